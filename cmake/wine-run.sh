@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# CTest's emulator for the Windows build: runs one program under Wine with the
+# Japanese ANSI code page (932) and the null graphics driver, so that tests need
+# no X server.  The prefix lives under build/wine/test.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+prefix="${VOREL_WINEPREFIX:-$("$here/../scripts/wine-prefix.sh" test)}"
+export WINEPREFIX="$prefix" WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+unset DISPLAY WAYLAND_DISPLAY
+exec wine "$@"

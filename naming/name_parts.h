@@ -1,0 +1,44 @@
+#pragma once
+
+// The steps of the new-name builder, for the builder itself and the preview
+// pass.  Not part of the naming interface.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "naming/rename_options.h"
+
+namespace naming_detail {
+
+// What the rules make of a name before it is joined and made unique.
+struct NameParts {
+  std::string stem;       // prefix, body and suffix
+  std::string extension;  // without the dot
+};
+
+// Split, prefix, body (numbering, digit reformatting, number only,
+// replacement), suffix and extension.  Advances nextNumber when numbering.
+NameParts BuildNameParts(const RenameOptions& options, std::string_view currentName,
+                         std::int32_t& nextNumber);
+
+// "stem.extension", or "stem(mark).extension" for a mark above 0, fitted into
+// kMaxNameBytes.
+std::string JoinCandidate(const NameParts& parts, std::int32_t mark);
+
+// Tries marks from `mark` upwards until isTaken says no; `mark` ends as the
+// one used (0 for the plain name).
+std::string MakeUnique(const NameParts& parts, const std::function<bool(std::string_view)>& isTaken,
+                       std::int32_t& mark);
+
+// True for a CP932 lead byte: the first byte of a double-byte character.
+constexpr bool IsLeadByte(unsigned char byte) {
+  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The longest beginning of text that has at most `room` bytes and does not end
+// inside a double-byte character.
+std::string_view CutToCharBoundary(std::string_view text, std::size_t room);
+
+}  // namespace naming_detail

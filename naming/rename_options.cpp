@@ -1,0 +1,12 @@
+#include "naming/rename_options.h"
+
+bool IsRuleEmpty(const RenameOptions& options) {
+  // The three number switches count by themselves; the others only with the
+  // text that names what is searched for or added.
+  if (options.Numbering || options.NumOnly || options.NumFix) return false;
+  if (options.SubStr && !options.SubFrom.empty()) return false;
+  if (options.Prefix && !options.PreStr.empty()) return false;
+  if (options.Suffix && !options.SufStr.empty()) return false;
+  if (options.Extent && !options.ExtFrom.empty()) return false;
+  return true;
+}

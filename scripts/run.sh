@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds Vorel.exe and starts it under Wine with the
+# Japanese locale on your display.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+if [ -z "${DISPLAY:-}" ]; then
+  cat >&2 <<'MSG'
+run: no display ($DISPLAY is not set), so Vorel's window has nowhere to appear.
+run: start it from a desktop session, or give it a virtual X display with Xvfb:
+run:     xvfb-run -a -s '-screen 0 1024x768x24' scripts/run.sh
+MSG
+  exit 1
+fi
+
+scripts/setup.sh
+cmake --preset windows
+cmake --build --preset windows --target Vorel
+
+export WINEPREFIX="$(scripts/wine-prefix.sh desktop)" WINEDEBUG=-all LANG=ja_JP.UTF-8
+exec wine build/windows/Vorel.exe

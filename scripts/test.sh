@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds both presets and runs every test: the portable
+# code natively under AddressSanitizer/UBSan, everything under Wine, and a
+# short bounded run of the fuzzer.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+scripts/setup.sh
+
+cmake --preset host
+cmake --build --preset host
+ctest --preset host
+
+cmake --preset windows
+cmake --build --preset windows
+
+# One persistent wineserver for all test programs: each then starts in a
+# fraction of a second instead of seconds.
+export WINEPREFIX="$(scripts/wine-prefix.sh test)" WINEDEBUG=-all
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+LANG=ja_JP.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
+ctest --preset windows
+
+scripts/fuzz.sh 20
