@@ -32,9 +32,9 @@ class FileSystem {
   // unless it is a drive's root.
   virtual std::string CurrentDirectory() = 0;
   // Fails when a file or folder of that name exists.
-  virtual bool MakeDirectory(const std::string& path) = 0;
+  virtual bool MakeFolder(const std::string& path) = 0;
   // Fails unless the folder is empty.
-  virtual bool RemoveDirectory(const std::string& path) = 0;
+  virtual bool RemoveFolder(const std::string& path) = 0;
   // Renames or moves; never replaces an existing entry (names compare without
   // regard to letter case).
   virtual bool Move(const std::string& from, const std::string& to) = 0;
