@@ -51,6 +51,7 @@ std::vector<std::string> ComputePreview(const RenameOptions& options,
 
   nextNumber = options.NumStart;
   PreviewPass pass(options);
+  pass.Reserve(currentNames.size());
   for (std::size_t row = 0; row < currentNames.size(); ++row)
     newNames[row] = pass.MakeNewName(currentNames[row], nextNumber);
   return newNames;

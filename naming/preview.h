@@ -27,6 +27,9 @@ class PreviewPass {
   // builder does.  The name is remembered as given.
   std::string MakeNewName(std::string_view currentName, std::int32_t& nextNumber);
 
+  // Makes room for the names of `rows` rows at once.
+  void Reserve(std::size_t rows) { given_.reserve(rows); }
+
   // True when an earlier row of this pass was given exactly this name.
   bool IsNameTaken(std::string_view candidate) const;
 

@@ -1,0 +1,80 @@
+// Speed of the work that every keystroke and every change of folder repeats:
+// the preview pass over a whole list, and the ordering of a listing.
+//   plain       every row gets a name of its own (prefix rule)
+//   collisions  every row wants the same name, so each needs a number in
+//               brackets: the worst case of the make-unique loop
+//   sort        ordering the names of a listing by CompareNames
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "folder/folder_listing.h"
+#include "naming/preview.h"
+
+namespace {
+
+std::vector<std::string> PhotoNames(std::size_t count) {
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) names.push_back("IMG_" + std::to_string(100000 + i) + ".JPG");
+  return names;
+}
+
+void RunPreview(benchmark::State& state, const RenameOptions& options) {
+  const std::vector<std::string> names = PhotoNames(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    std::int32_t next = 0;
+    benchmark::DoNotOptimize(ComputePreview(options, names, next));
+  }
+  state.counters["names/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PreviewPlain(benchmark::State& state) {
+  RenameOptions options;
+  options.Prefix = true;
+  options.PreStr = "trip_";
+  RunPreview(state, options);
+}
+
+void BM_PreviewCollisions(benchmark::State& state) {
+  // NumOnly keeps the first run of digits, 2024 on every row: all rows want
+  // "2024.JPG", and row k gets "2024(k).JPG".
+  RenameOptions options;
+  options.NumOnly = true;
+  std::vector<std::string> names;
+  names.reserve(static_cast<std::size_t>(state.range(0)));
+  for (std::int64_t i = 0; i < state.range(0); ++i) names.push_back("IMG_2024_" + std::to_string(i) + ".JPG");
+  for (auto _ : state) {
+    std::int32_t next = 0;
+    benchmark::DoNotOptimize(ComputePreview(options, names, next));
+  }
+  state.counters["names/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SortListing(benchmark::State& state) {
+  std::vector<std::string> names = PhotoNames(static_cast<std::size_t>(state.range(0)));
+  std::mt19937 random(42);
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::shuffle(names.begin(), names.end(), random);
+    state.ResumeTiming();
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return CompareNames(a.c_str(), b.c_str()) < 0; });
+  }
+  state.counters["names/s"] =
+      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_PreviewPlain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewCollisions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortListing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
