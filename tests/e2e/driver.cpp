@@ -1,0 +1,336 @@
+#include "tests/e2e/driver.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#ifndef VOREL_EXE_UNIX_PATH
+#error "the build passes the path of the Vorel.exe under test"
+#endif
+
+namespace e2e {
+namespace {
+
+// Wine maps the Linux root to drive Z:.
+std::string WindowsPath(std::string unixPath) {
+  std::replace(unixPath.begin(), unixPath.end(), '/', '\\');
+  return "Z:" + unixPath;
+}
+
+std::string ClassName(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string WindowText(HWND window) {
+  // WM_GETTEXT is marshalled across processes; GetWindowText is not.
+  char text[1024] = "";
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
+}
+
+DWORD ProcessOf(HWND window) {
+  DWORD process = 0;
+  GetWindowThreadProcessId(window, &process);
+  return process;
+}
+
+template <class Predicate>
+bool WaitUntil(DWORD timeoutMs, Predicate done) {
+  const DWORD start = GetTickCount();
+  for (;;) {
+    if (done()) return true;
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(20);
+  }
+}
+
+// A block of memory inside the other process, for list-view messages whose
+// parameters are pointers.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HANDLE process, SIZE_T size) : process_(process) {
+    address_ = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!address_) throw std::runtime_error("VirtualAllocEx failed");
+  }
+  ~RemoteBuffer() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
+  char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
+  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
+    WriteProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+  void Read(SIZE_T offset, void* data, SIZE_T size) const {
+    ReadProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_;
+  void* address_;
+};
+
+}  // namespace
+
+Installation::Installation(const std::string& folder) {
+  exePath_ = folder + "\\Vorel.exe";
+  iniPath_ = folder + "\\Vorel.ini";
+  const std::string source = WindowsPath(VOREL_EXE_UNIX_PATH);
+  if (!CopyFileA(source.c_str(), exePath_.c_str(), FALSE))
+    throw std::runtime_error("cannot copy " + source + " to " + exePath_);
+}
+
+std::string Installation::IniString(const char* section, const char* key) const {
+  char value[1024];
+  GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, iniPath_.c_str());
+  return value;
+}
+
+App::App(const Installation& installation) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  std::string commandLine = "\"" + installation.ExePath() + "\"";
+  if (!CreateProcessA(installation.ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &process_))
+    throw std::runtime_error("cannot start " + installation.ExePath());
+  WaitForInputIdle(process_.hProcess, 10000);
+  struct Context {
+    DWORD process;
+  } context{process_.dwProcessId};
+  const bool found = WaitUntil(20000, [&] {
+    dialog_ = FindTopLevel(
+        [](HWND window, void* c) {
+          return ProcessOf(window) == static_cast<Context*>(c)->process && IsWindowVisible(window) &&
+                 ClassName(window) == "#32770" && GetDlgItem(window, 1019) != nullptr;
+        },
+        &context);
+    return dialog_ != nullptr;
+  });
+  if (!found) throw std::runtime_error("the main dialog did not appear");
+}
+
+App::~App() {
+  if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, 5000);
+  }
+  CloseHandle(process_.hThread);
+  CloseHandle(process_.hProcess);
+}
+
+HWND App::FindTopLevel(bool (*match)(HWND, void*), void* context) const {
+  struct Search {
+    bool (*match)(HWND, void*);
+    void* context;
+    HWND found;
+  } search{match, context, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        if (!s->match(window, s->context)) return TRUE;
+        s->found = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND App::Control(int id) const { return GetDlgItem(dialog_, id); }
+
+std::string App::Text(int id) const { return WindowText(Control(id)); }
+
+void App::SetText(int id, const std::string& text) {
+  SendMessageA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool App::IsChecked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+bool App::IsEnabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
+
+void App::Click(int id) { SendMessageA(Control(id), BM_CLICK, 0, 0); }
+
+void App::ClickAsync(int id) { PostMessageA(Control(id), BM_CLICK, 0, 0); }
+
+void App::ChooseDigits(int index) {
+  HWND combo = Control(1003);
+  SendMessageA(combo, CB_SETCURSEL, index, 0);
+  SendMessageA(dialog_, WM_COMMAND, MAKEWPARAM(1003, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void App::PressEnterIn(int id) {
+  PostMessageA(Control(id), WM_KEYDOWN, VK_RETURN, 1);
+  PostMessageA(Control(id), WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+int App::RowCount() const {
+  return static_cast<int>(SendMessageA(Control(1019), LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::vector<std::string> App::Column(int column) const {
+  std::vector<std::string> cells;
+  const int rows = RowCount();
+  constexpr SIZE_T kTextRoom = 1024;
+  RemoteBuffer remote(process_.hProcess, sizeof(LVITEMA) + kTextRoom);
+  for (int row = 0; row < rows; ++row) {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = remote.At(sizeof(LVITEMA));
+    item.cchTextMax = kTextRoom;
+    remote.Write(0, &item, sizeof item);
+    char text[kTextRoom] = "";
+    remote.Write(sizeof(LVITEMA), text, 1);
+    SendMessageA(Control(1019), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.At(0)));
+    remote.Read(sizeof(LVITEMA), text, kTextRoom);
+    text[kTextRoom - 1] = '\0';
+    cells.push_back(text);
+  }
+  return cells;
+}
+
+std::string App::Cell(int row, int column) const {
+  const std::vector<std::string> cells = Column(column);
+  return row < static_cast<int>(cells.size()) ? cells[row] : std::string("<no row>");
+}
+
+bool App::WaitForStatus(const std::string& prefix, DWORD timeoutMs) const {
+  return WaitUntil(timeoutMs, [&] { return Text(1017).rfind(prefix, 0) == 0; });
+}
+
+bool App::WaitForMessageBox(std::string& caption, std::string& text, DWORD timeoutMs) {
+  struct Context {
+    DWORD process;
+    HWND dialog;
+  } context{process_.dwProcessId, dialog_};
+  const bool found = WaitUntil(timeoutMs, [&] {
+    messageBox_ = FindTopLevel(
+        [](HWND window, void* c) {
+          auto* context = static_cast<Context*>(c);
+          return window != context->dialog && ProcessOf(window) == context->process &&
+                 IsWindowVisible(window) && ClassName(window) == "#32770" && GetWindow(window, GW_OWNER) == context->dialog &&
+                 GetDlgItem(window, 1019) == nullptr && GetDlgItem(window, IDOK) != nullptr;
+        },
+        &context);
+    return messageBox_ != nullptr;
+  });
+  if (!found) return false;
+  caption = WindowText(messageBox_);
+  text.clear();
+  for (HWND child = GetWindow(messageBox_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == "Static") {
+      const std::string piece = WindowText(child);
+      if (!piece.empty()) text += piece;
+    }
+  }
+  return true;
+}
+
+void App::CloseMessageBox() {
+  if (messageBox_) PostMessageA(messageBox_, WM_COMMAND, IDOK, 0);
+  WaitUntil(5000, [&] { return !IsWindow(messageBox_); });
+  messageBox_ = nullptr;
+}
+
+HWND App::WaitForWindow(const std::string& captionPrefix, DWORD timeoutMs) const {
+  struct Context {
+    DWORD process;
+    HWND dialog;
+    const std::string* prefix;
+  } context{process_.dwProcessId, dialog_, &captionPrefix};
+  HWND found = nullptr;
+  WaitUntil(timeoutMs, [&] {
+    found = FindTopLevel(
+        [](HWND window, void* c) {
+          auto* context = static_cast<Context*>(c);
+          return window != context->dialog && ProcessOf(window) == context->process && IsWindowVisible(window) &&
+                 WindowText(window).rfind(*context->prefix, 0) == 0;
+        },
+        &context);
+    return found != nullptr;
+  });
+  return found;
+}
+
+void App::SystemCommand(WPARAM command) { PostMessageA(dialog_, WM_SYSCOMMAND, command, 0); }
+
+bool App::Close(DWORD timeoutMs) {
+  SystemCommand(SC_CLOSE);
+  return WaitForExit(timeoutMs);
+}
+
+bool App::WaitForExit(DWORD timeoutMs) {
+  return WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
+}
+
+RECT App::WindowRect() const {
+  RECT rect{};
+  GetWindowRect(dialog_, &rect);
+  return rect;
+}
+
+std::string MakeTempFolder(const char* tag) {
+  char base[MAX_PATH];
+  GetTempPathA(sizeof base, base);
+  for (unsigned n = GetTickCount() % 100000;; ++n) {
+    const std::string folder = std::string(base) + "vorel-e2e-" + tag + "-" + std::to_string(n);
+    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + folder);
+  }
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD written = 0;
+  ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<unreadable>";
+  std::string content;
+  char chunk[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+  CloseHandle(file);
+  return content;
+}
+
+std::vector<std::pair<std::string, std::string>> FolderContent(const std::string& folder) {
+  std::vector<std::pair<std::string, std::string>> content;
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return content;
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+      content.emplace_back(name + "\\", "");
+    else
+      content.emplace_back(name, ReadFile(folder + "\\" + name));
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+  std::sort(content.begin(), content.end());
+  return content;
+}
+
+void RemoveTree(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = folder + "\\" + name;
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveTree(path);
+      else
+        DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+  }
+  RemoveDirectoryA(folder.c_str());
+}
+
+}  // namespace e2e

@@ -1,0 +1,89 @@
+#pragma once
+
+// Drives a running Vorel.exe from another process through window messages
+// only, the way an automation tool does: find its windows, set texts, click,
+// read list cells across the process boundary.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A copy of Vorel.exe in a folder of its own, so that its settings file
+// (beside the exe) belongs to the test.
+class Installation {
+ public:
+  explicit Installation(const std::string& folder);
+  const std::string& ExePath() const { return exePath_; }
+  const std::string& IniPath() const { return iniPath_; }
+  std::string IniString(const char* section, const char* key) const;
+
+ private:
+  std::string exePath_;
+  std::string iniPath_;
+};
+
+// One running instance of the program.
+class App {
+ public:
+  explicit App(const Installation& installation);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  HWND Dialog() const { return dialog_; }
+  HWND Control(int id) const;
+
+  std::string Text(int id) const;
+  void SetText(int id, const std::string& text);
+  bool IsChecked(int id) const;
+  bool IsEnabled(int id) const;
+  // A mouse click on a button or check box (BM_CLICK), delivered without
+  // waiting for what the click starts.
+  void Click(int id);
+  // The same click posted: returns at once, for a click that may open a
+  // message box.
+  void ClickAsync(int id);
+  void ChooseDigits(int index);
+  void PressEnterIn(int id);
+
+  int RowCount() const;
+  std::string Cell(int row, int column) const;
+  std::vector<std::string> Column(int column) const;
+
+  // Waits until the status line shows a text that starts with `prefix`.
+  bool WaitForStatus(const std::string& prefix, DWORD timeoutMs = 20000) const;
+  // Waits for a message box owned by the dialog and returns its caption and
+  // text, or nothing after the timeout.  CloseMessageBox presses its OK.
+  bool WaitForMessageBox(std::string& caption, std::string& text, DWORD timeoutMs = 20000);
+  void CloseMessageBox();
+  // Any other top-level window of the process with this caption prefix.
+  HWND WaitForWindow(const std::string& captionPrefix, DWORD timeoutMs = 10000) const;
+
+  void SystemCommand(WPARAM command);
+  // Sends the caption's close command and waits for the process to end.
+  bool Close(DWORD timeoutMs = 20000);
+  bool WaitForExit(DWORD timeoutMs = 20000);
+
+  RECT WindowRect() const;
+
+ private:
+  HWND FindTopLevel(bool (*match)(HWND, void*), void* context) const;
+
+  PROCESS_INFORMATION process_{};
+  HWND dialog_ = nullptr;
+  HWND messageBox_ = nullptr;
+};
+
+// Folder helpers for the tests.
+std::string MakeTempFolder(const char* tag);
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+// Names (sorted byte-wise) and contents of the plain files in a folder, and
+// the names of its subfolders marked with a trailing backslash.
+std::vector<std::pair<std::string, std::string>> FolderContent(const std::string& folder);
+void RemoveTree(const std::string& folder);
+
+}  // namespace e2e

@@ -1,0 +1,159 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/e2e/driver.h"
+
+namespace e2e {
+namespace {
+
+using Content = std::vector<std::pair<std::string, std::string>>;
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    home_ = MakeTempFolder("home");
+    photos_ = MakeTempFolder("photos");
+    installation_ = std::make_unique<Installation>(home_);
+  }
+  void TearDown() override {
+    RemoveTree(home_);
+    RemoveTree(photos_);
+  }
+
+  void Put(const std::string& name, const std::string& content) { WriteFile(photos_ + "\\" + name, content); }
+
+  std::string home_;
+  std::string photos_;
+  std::unique_ptr<Installation> installation_;
+};
+
+// The typical run: type a folder, number with three digits, rename, read the
+// count; the files on disk carry the new names and their own contents.
+TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
+  Put("IMG_2041.JPG", "first");
+  Put("IMG_2040.JPG", "second");
+  Put("notes.txt", "third");
+  App app(*installation_);
+  EXPECT_TRUE(app.IsChecked(IDC_NUM_FIX)) << "first start formats numbers";
+
+  app.SetText(IDC_DIR, photos_);
+  ASSERT_EQ(app.RowCount(), 3);
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"IMG_2040.JPG", "IMG_2041.JPG", "notes.txt"}));
+
+  app.Click(IDC_NUMBERING);
+  app.ChooseDigits(2);
+  EXPECT_EQ(app.Text(IDC_DIGITS), "3");
+  EXPECT_EQ(app.Column(1), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
+
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
+  EXPECT_EQ(FolderContent(photos_), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
+
+  ASSERT_TRUE(app.Close());
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+  EXPECT_EQ(installation_->IniString("Settings", "Numbering"), "1");
+  EXPECT_EQ(installation_->IniString("Settings", "FixDigits"), "3");
+}
+
+// A rename that partly fails is reported, and nothing is lost: x.jpeg cannot
+// become x.jpg beside X.jpg (names compare without letter case), a.jpeg can.
+TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
+  Put("x.jpeg", "x");
+  Put("X.jpg", "big x");
+  Put("a.jpeg", "a");
+  App app(*installation_);
+  app.SetText(IDC_DIR, photos_);
+  app.Click(IDC_NUM_FIX);  // off: only the extension rule
+  app.Click(IDC_EXTENT);
+  app.SetText(IDC_EXT_FROM, "jpeg");
+  app.SetText(IDC_EXT_TO, "jpg");
+  EXPECT_EQ(app.Column(1), (std::vector<std::string>{"X.jpg", "a.jpg", "x.jpg"}));
+
+  app.ClickAsync(IDC_RENAME_ALL);
+  std::string caption, text;
+  ASSERT_TRUE(app.WaitForMessageBox(caption, text));
+  EXPECT_EQ(caption, "Error");
+  EXPECT_NE(text.find("x.jpeg"), std::string::npos) << text;
+  EXPECT_NE(text.find("x.jpg"), std::string::npos) << text;
+  app.CloseMessageBox();
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  EXPECT_EQ(FolderContent(photos_), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
+  ASSERT_TRUE(app.Close());
+}
+
+// Every rule setting and the window position come back after a restart.
+TEST_F(EndToEnd, SettingsSurviveARestart) {
+  Put("a1.txt", "a");
+  POINT where{};
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUMBERING);
+    app.SetText(IDC_NUM_START, "7");
+    app.SetText(IDC_DIGITS, "4");
+    app.Click(IDC_PREFIX);
+    app.SetText(IDC_PRE_STR, "trip_");
+    app.Click(IDC_SUFFIX);
+    app.SetText(IDC_SUF_STR, "_x");
+    app.Click(IDC_EXTENT);
+    app.SetText(IDC_EXT_FROM, "txt");
+    app.SetText(IDC_EXT_TO, "md");
+    SetWindowPos(app.Dialog(), nullptr, 40, 30, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT rect = app.WindowRect();
+    where = {rect.left, rect.top};
+    ASSERT_TRUE(app.Close());
+  }
+  EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(where.x));
+
+  App again(*installation_);
+  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  EXPECT_TRUE(again.IsChecked(IDC_NUMBERING));
+  EXPECT_EQ(again.Text(IDC_NUM_START), "7");
+  EXPECT_TRUE(again.IsChecked(IDC_NUM_FIX));
+  EXPECT_EQ(again.Text(IDC_DIGITS), "4");
+  EXPECT_TRUE(again.IsChecked(IDC_PREFIX));
+  EXPECT_EQ(again.Text(IDC_PRE_STR), "trip_");
+  EXPECT_EQ(again.Text(IDC_SUF_STR), "_x");
+  EXPECT_EQ(again.Text(IDC_EXT_TO), "md");
+  EXPECT_FALSE(again.IsEnabled(IDC_NUM_ONLY)) << "numbering disables number-only";
+  const RECT rect = again.WindowRect();
+  EXPECT_EQ(rect.left, where.x);
+  EXPECT_EQ(rect.top, where.y);
+  EXPECT_EQ(again.Column(1), (std::vector<std::string>{"trip_0007_x.md"}));
+  ASSERT_TRUE(again.Close());
+}
+
+// Enter in the folder field ends the program and saves what was typed.
+TEST_F(EndToEnd, EnterInTheFolderFieldClosesAndSaves) {
+  App app(*installation_);
+  app.SetText(IDC_DIR, photos_);
+  app.PressEnterIn(IDC_DIR);
+  ASSERT_TRUE(app.WaitForExit());
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+  EXPECT_EQ(FolderContent(photos_), Content{});
+}
+
+// The About box opens from the system menu and shows name and version.
+TEST_F(EndToEnd, AboutBoxFromTheSystemMenu) {
+  App app(*installation_);
+  app.SystemCommand(IDM_ABOUTBOX);
+  HWND about = app.WaitForWindow("Plindexについて");
+  ASSERT_NE(about, nullptr);
+  char text[256] = "";
+  SendMessageA(GetDlgItem(about, IDC_APP_NAME), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Vorel");
+  SendMessageA(GetDlgItem(about, IDC_VERSION), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, "Version 1.1.0");
+  PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
+  ASSERT_TRUE(app.Close());
+}
+
+}  // namespace
+}  // namespace e2e
