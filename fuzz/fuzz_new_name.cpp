@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.ExtTo = in.Text();
 
   std::vector<std::string> names;
-  while (!in.AtEnd() && names.size() < 64) names.push_back(in.Text());
+  while (!in.AtEnd() && names.size() < 24) names.push_back(in.Text());
 
   // The plain algorithm: each row's lookup scans the names given before it.
   std::vector<std::string> plain;

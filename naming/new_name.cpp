@@ -81,18 +81,23 @@ std::string ReformatFirstRun(std::string_view stem, std::int32_t width) {
 
 // Every match of `from`, left to right and without overlap, becomes `to`.  The
 // scan goes byte by byte and does not step over double-byte characters.
+//
+// A body longer than kMaxNameBytes + 1 bytes is cut when the name is joined,
+// and the cut looks at no byte after that, so the rewriting stops there: a
+// long `to` over a long name costs no more than a short one.
 std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  constexpr std::size_t kEnough = kMaxNameBytes + 1;
   std::string out;
   out.reserve(text.size());
   std::size_t pos = 0;
-  for (;;) {
+  while (out.size() <= kEnough) {
     const std::size_t hit = text.find(from, pos);
     if (hit == std::string_view::npos) break;
     out += text.substr(pos, hit - pos);
     out += to;
     pos = hit + from.size();
   }
-  out += text.substr(pos);
+  if (out.size() <= kEnough) out += text.substr(pos);
   return out;
 }
 

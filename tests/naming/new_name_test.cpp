@@ -188,6 +188,18 @@ TEST(MakeNewName, OverlongNamesAreFittedInto259Bytes) {
   next = 7;
   EXPECT_EQ(MakeNewName(huge, "a.txt", next, never), "7" + std::string(254, ' ') + ".txt");
 
+  // A replacement that lengthens the body: only what fits is kept, and a
+  // double-byte character at the cut goes whole.
+  RenameOptions longer;
+  longer.SubStr = true;
+  longer.SubFrom = "a";
+  longer.SubTo = "bb";
+  EXPECT_EQ(MakeNewName(longer, std::string(200, 'a') + ".txt", next, never), std::string(255, 'b') + ".txt");
+  longer.SubTo = "\x95\x5C";  // 表
+  std::string wideBody;
+  for (int i = 0; i < 127; ++i) wideBody += "\x95\x5C";
+  EXPECT_EQ(MakeNewName(longer, std::string(200, 'a') + ".txt", next, never), wideBody + ".txt");
+
   // The mark in brackets takes its room from the stem.
   std::vector<std::string> given;
   const auto taken = [&](std::string_view c) { return std::find(given.begin(), given.end(), c) != given.end(); };
