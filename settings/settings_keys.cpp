@@ -1,0 +1,58 @@
+#include "settings/settings_keys.h"
+
+namespace {
+
+constexpr bool TextsFitTheBuffer() {
+  for (const SettingKey& key : kSettingKeys)
+    if (key.kind == SettingKind::kText && (key.readSize == 0 || key.readSize > kSettingTextSize)) return false;
+  return true;
+}
+static_assert(TextsFitTheBuffer(), "a text key's read size exceeds the load buffer");
+
+}  // namespace
+
+void LoadSettingsGroup(const CSettingsFile& settings, HWND dialog, int group) {
+  char text[kSettingTextSize];
+  for (const SettingKey& key : kSettingKeys) {
+    if (key.group != group) continue;
+    switch (key.kind) {
+      case SettingKind::kText:
+        settings.GetString(kSettingsSection, key.name, key.defaultText, text, key.readSize);
+        SetDlgItemTextA(dialog, key.controlId, text);
+        break;
+      case SettingKind::kCheck:
+        CheckDlgButton(dialog, key.controlId,
+                       static_cast<UINT>(settings.GetInt(kSettingsSection, key.name, key.defaultValue)));
+        break;
+      case SettingKind::kSignedInt:
+        SetDlgItemInt(dialog, key.controlId,
+                      static_cast<UINT>(settings.GetInt(kSettingsSection, key.name, key.defaultValue)), TRUE);
+        break;
+    }
+  }
+}
+
+int SaveSettings(CSettingsFile& settings, HWND dialog) {
+  char text[kSettingTextSize];
+  int failures = 0;
+  for (const SettingKey& key : kSettingKeys) {
+    BOOL failed = FALSE;
+    switch (key.kind) {
+      case SettingKind::kText:
+        text[0] = '\0';
+        GetDlgItemTextA(dialog, key.controlId, text, sizeof text);
+        failed = settings.WriteString(kSettingsSection, key.name, text);
+        break;
+      case SettingKind::kCheck:
+        failed = settings.WriteInt(kSettingsSection, key.name,
+                                   static_cast<int>(IsDlgButtonChecked(dialog, key.controlId)));
+        break;
+      case SettingKind::kSignedInt:
+        failed = settings.WriteInt(kSettingsSection, key.name,
+                                   static_cast<int>(GetDlgItemInt(dialog, key.controlId, nullptr, TRUE)));
+        break;
+    }
+    if (failed) ++failures;
+  }
+  return failures;
+}
