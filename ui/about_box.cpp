@@ -1,0 +1,197 @@
+#include "ui/about_box.h"
+
+#include <shellapi.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "res/resource.h"
+
+extern const char* g_pszAppName;
+
+namespace {
+
+constexpr std::size_t kPathBytes = 260;
+constexpr int kLinkTextBytes = 260;
+constexpr std::size_t kLinkTargetBytes = 268;
+constexpr DWORD kFixedFileInfoSignature = 0xFEEF04BD;
+
+void OpenWithShell(HWND link, const char* target) {
+  ShellExecuteA(link, nullptr, target, nullptr, nullptr, SW_SHOW);
+}
+
+HCURSOR LoadSystemHandCursor() { return LoadCursorA(nullptr, IDC_HAND); }
+
+// The raw dialog manager leaves a dialog where its template puts it (0, 0), so
+// the box centres itself before it is first shown.
+void CentreOverOwner(HWND dialog) {
+  HWND owner = GetWindow(dialog, GW_OWNER);
+  const bool against_owner = owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner);
+
+  MONITORINFO monitor = {};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoA(MonitorFromWindow(against_owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT area = monitor.rcWork;
+
+  RECT centre_on = area;
+  if (against_owner) GetWindowRect(owner, &centre_on);
+
+  RECT box;
+  GetWindowRect(dialog, &box);
+  const int width = box.right - box.left;
+  const int height = box.bottom - box.top;
+  int left = (centre_on.left + centre_on.right - width) / 2;
+  int top = (centre_on.top + centre_on.bottom - height) / 2;
+
+  if (left + width > area.right) left = area.right - width;
+  if (left < area.left) left = area.left;
+  if (top + height > area.bottom) top = area.bottom - height;
+  if (top < area.top) top = area.top;
+
+  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void OpenLinkTarget(HWND link) {
+  const char* prefix = reinterpret_cast<const char*>(GetWindowLongPtrA(link, GWLP_USERDATA));
+  char text[kLinkTextBytes];
+  GetWindowTextA(link, text, kLinkTextBytes);
+  char target[kLinkTargetBytes];
+  std::snprintf(target, sizeof target, "%s%s", prefix != nullptr ? prefix : "", text);
+  g_pfnOpenLinkTarget(link, target);
+}
+
+}  // namespace
+
+HCURSOR g_hLinkCursor = nullptr;
+void (*g_pfnOpenLinkTarget)(HWND link, const char* target) = OpenWithShell;
+HCURSOR (*g_pfnLoadSystemHandCursor)() = LoadSystemHandCursor;
+
+INT_PTR ShowAboutBox(HWND owner) {
+  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), owner, AboutDlgProc, 0);
+}
+
+INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      SetDlgItemTextA(dialog, IDC_APP_NAME, g_pszAppName);
+      char version[kVersionTextBytes];
+      GetVersionText(version);
+      SetDlgItemTextA(dialog, IDC_VERSION, version);
+      MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_URL), nullptr);
+      MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_MAIL), "mailto:");
+      CentreOverOwner(dialog);
+      return FALSE;  // no initial focus
+    }
+    case WM_COMMAND:
+      // The whole parameter: a notification code in the high half is not a close.
+      if (wParam == IDOK || wParam == IDCANCEL) {
+        EndDialog(dialog, static_cast<INT_PTR>(wParam));
+        return TRUE;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void FormatVersionText(char* buffer, std::size_t size, DWORD fileVersionMS, DWORD fileVersionLS) {
+  std::snprintf(buffer, size, "Version %d.%d.%d", static_cast<int>((fileVersionMS >> 16) & 0xFF),
+                static_cast<int>(fileVersionMS & 0xFF), static_cast<int>((fileVersionLS >> 16) & 0xFF));
+}
+
+void GetVersionTextOfFile(const char* path, char* buffer) {
+  buffer[0] = '\0';
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  if (size == 0) return;
+  auto block = std::make_unique<char[]>(size);
+  if (!GetFileVersionInfoA(path, 0, size, block.get())) return;
+  void* record = nullptr;
+  UINT length = 0;
+  if (!VerQueryValueA(block.get(), "\\", &record, &length) || record == nullptr ||
+      length < sizeof(VS_FIXEDFILEINFO)) {
+    return;
+  }
+  const auto* info = static_cast<const VS_FIXEDFILEINFO*>(record);
+  if (info->dwSignature != kFixedFileInfoSignature) return;
+  FormatVersionText(buffer, kVersionTextBytes, info->dwFileVersionMS, info->dwFileVersionLS);
+}
+
+void GetVersionText(char* buffer) {
+  char path[kPathBytes];
+  const DWORD length = GetModuleFileNameA(nullptr, path, kPathBytes);
+  if (length == 0 || length >= kPathBytes) {
+    buffer[0] = '\0';
+    return;
+  }
+  GetVersionTextOfFile(path, buffer);
+}
+
+void MakeLinkControl(HWND control, const char* prefix) {
+  if (g_hLinkCursor == nullptr) {
+    g_hLinkCursor = g_pfnLoadSystemHandCursor();
+    if (g_hLinkCursor == nullptr) {
+      g_hLinkCursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_LINK_HAND));
+    }
+  }
+  // The static control's own procedure is dropped for good: with the default
+  // hit-testing the link gets the mouse messages a static passes through.
+  SetWindowLongPtrA(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(LinkWndProc));
+  SetWindowLongPtrA(control, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(prefix));
+}
+
+LRESULT CALLBACK LinkWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_SETCURSOR:
+      SetCursor(g_hLinkCursor);
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window, &paint);
+      DrawLinkText(window, dc);
+      EndPaint(window, &paint);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      SetCapture(window);
+      return 0;
+    case WM_LBUTTONUP: {
+      if (GetCapture() != window) return 0;
+      ReleaseCapture();
+      const POINT at = {static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+      RECT client;
+      GetClientRect(window, &client);
+      if (PtInRect(&client, at)) OpenLinkTarget(window);
+      return 0;
+    }
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+void DrawLinkText(HWND window, HDC dc) {
+  LOGFONTA description = {};
+  auto parent_font = reinterpret_cast<HFONT>(SendMessageA(GetParent(window), WM_GETFONT, 0, 0));
+  if (parent_font == nullptr || GetObjectA(parent_font, sizeof description, &description) == 0) {
+    GetObjectA(GetStockObject(SYSTEM_FONT), sizeof description, &description);
+  }
+  description.lfUnderline = TRUE;
+  HFONT underlined = CreateFontIndirectA(&description);
+
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+
+  const COLORREF old_colour = SetTextColor(dc, RGB(0, 0, 255));
+  HGDIOBJ old_font = SelectObject(dc, underlined);
+  const int old_mode = SetBkMode(dc, TRANSPARENT);
+
+  RECT client;
+  GetClientRect(window, &client);
+  DrawTextA(dc, text.c_str(), -1, &client, DT_SINGLELINE | DT_NOPREFIX);
+
+  SelectObject(dc, old_font);
+  SetBkMode(dc, old_mode);
+  SetTextColor(dc, old_colour);
+  DeleteObject(underlined);
+}
