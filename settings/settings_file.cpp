@@ -23,9 +23,7 @@ CSettingsFile::CSettingsFile(HINSTANCE instance) {
   MakeSettingsPath(m_szPath, kPathSize);
 }
 
-CSettingsFile::CSettingsFile(const char* path) {
-  std::snprintf(m_szPath, kPathSize, "%s", path);
-}
+CSettingsFile::CSettingsFile(const char* path) { std::snprintf(m_szPath, kPathSize, "%s", path); }
 
 DWORD CSettingsFile::GetString(const char* section, const char* key, const char* defaultText, char* buffer,
                                DWORD size) const {

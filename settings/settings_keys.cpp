@@ -4,7 +4,8 @@ namespace {
 
 constexpr bool TextsFitTheBuffer() {
   for (const SettingKey& key : kSettingKeys)
-    if (key.kind == SettingKind::kText && (key.readSize == 0 || key.readSize > kSettingTextSize)) return false;
+    if (key.kind == SettingKind::kText && (key.readSize == 0 || key.readSize > kSettingTextSize))
+      return false;
   return true;
 }
 static_assert(TextsFitTheBuffer(), "a text key's read size exceeds the load buffer");

@@ -1,0 +1,281 @@
+#include "settings/settings_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/settings/settings_test_support.h"
+
+namespace {
+
+using settings_test::ImmutableFile;
+using settings_test::ProfileWriteSpy;
+using settings_test::ReadBytes;
+using settings_test::TempFolder;
+using settings_test::WriteBytes;
+
+enum class ControlClass : WORD { kButton = 0x0080, kEdit = 0x0081, kComboBox = 0x0085 };
+
+struct Control {
+  int id;
+  ControlClass controlClass;
+};
+
+// The controls the settings feed, as the main dialog has them.
+const Control kControls[] = {
+    {IDC_DIR, ControlClass::kEdit},       {IDC_NUMBERING, ControlClass::kButton},
+    {IDC_NUM_START, ControlClass::kEdit}, {IDC_NUM_ONLY, ControlClass::kButton},
+    {IDC_NUM_FIX, ControlClass::kButton}, {IDC_DIGITS, ControlClass::kComboBox},
+    {IDC_SUB_STR, ControlClass::kButton}, {IDC_SUB_FROM, ControlClass::kEdit},
+    {IDC_SUB_TO, ControlClass::kEdit},    {IDC_PREFIX, ControlClass::kButton},
+    {IDC_PRE_STR, ControlClass::kEdit},   {IDC_SUFFIX, ControlClass::kButton},
+    {IDC_SUF_STR, ControlClass::kEdit},   {IDC_EXTENT, ControlClass::kButton},
+    {IDC_EXT_FROM, ControlClass::kEdit},  {IDC_EXT_TO, ControlClass::kEdit},
+};
+
+bool IsCheckBox(int id) {
+  for (const Control& control : kControls)
+    if (control.id == id) return control.controlClass == ControlClass::kButton;
+  return false;
+}
+
+INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
+
+// A hidden modeless dialog built from a template in memory, holding an edit
+// field, check box or drop-down for each id of kControls.
+class ControlsDialog {
+ public:
+  ControlsDialog() {
+    std::vector<WORD> words;
+    auto align = [&words] {
+      if (words.size() % 2) words.push_back(0);
+    };
+    auto put = [&words](const void* data, size_t size) {
+      const WORD* from = static_cast<const WORD*>(data);
+      words.insert(words.end(), from, from + size / sizeof(WORD));
+    };
+    const DLGTEMPLATE dialog{WS_POPUP, 0, static_cast<WORD>(std::size(kControls)), 0, 0, 300, 400};
+    put(&dialog, sizeof dialog);
+    words.insert(words.end(), {0, 0, 0});  // no menu, default class, no title
+    short y = 0;
+    for (const Control& control : kControls) {
+      align();
+      DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+      switch (control.controlClass) {
+        case ControlClass::kButton:
+          style |= BS_AUTOCHECKBOX;
+          break;
+        case ControlClass::kEdit:
+          style |= ES_AUTOHSCROLL | WS_BORDER;
+          break;
+        case ControlClass::kComboBox:
+          style |= CBS_DROPDOWN | WS_VSCROLL;
+          break;
+      }
+      // A drop-down's height includes its list.
+      const short height = control.controlClass == ControlClass::kComboBox ? 80 : 12;
+      const DLGITEMTEMPLATE item{style, 0, 0, y, 200, height, static_cast<WORD>(control.id)};
+      put(&item, sizeof item);
+      words.insert(words.end(),
+                   {0xFFFF, static_cast<WORD>(control.controlClass), 0, 0});  // no title, no data
+      y = static_cast<short>(y + 14);
+    }
+    window_ = CreateDialogIndirectParamA(
+        GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()), nullptr, PlainDialogProc, 0);
+  }
+  ~ControlsDialog() {
+    if (window_) DestroyWindow(window_);
+  }
+  ControlsDialog(const ControlsDialog&) = delete;
+  ControlsDialog& operator=(const ControlsDialog&) = delete;
+
+  HWND Window() const { return window_; }
+
+  // A check box's state as "0"/"1", any other control's text.
+  std::string Value(int id) const {
+    if (IsCheckBox(id)) return std::to_string(IsDlgButtonChecked(window_, id));
+    char text[1024] = "";
+    GetDlgItemTextA(window_, id, text, sizeof text);
+    return text;
+  }
+  void SetValue(int id, const std::string& value) const {
+    if (IsCheckBox(id))
+      CheckDlgButton(window_, id, static_cast<UINT>(std::stoi(value)));
+    else
+      SetDlgItemTextA(window_, id, value.c_str());
+  }
+
+  void LoadAll(const CSettingsFile& settings) const {
+    for (int group = 0; group < kSettingGroupCount; ++group) LoadSettingsGroup(settings, window_, group);
+  }
+
+ private:
+  HWND window_ = nullptr;
+};
+
+struct KeyValue {
+  int id;
+  const char* key;
+  const char* value;
+};
+
+// Every control at a value other than its default.
+const KeyValue kChanged[] = {
+    {IDC_DIR, "Dir", "C:\\写真\\表示"}, {IDC_NUMBERING, "Numbering", "1"}, {IDC_NUM_START, "NumStart", "-5"},
+    {IDC_NUM_ONLY, "NumOnly", "1"},     {IDC_NUM_FIX, "NumFix", "0"},      {IDC_DIGITS, "FixDigits", "4"},
+    {IDC_SUB_STR, "SubStr", "1"},       {IDC_SUB_FROM, "SubFrom", "IMG_"}, {IDC_SUB_TO, "SubTo", "写真_"},
+    {IDC_PREFIX, "Prefix", "1"},        {IDC_PRE_STR, "PreStr", "pre-"},   {IDC_SUFFIX, "Suffix", "1"},
+    {IDC_SUF_STR, "SufStr", "-suf"},    {IDC_EXTENT, "Extent", "1"},       {IDC_EXT_FROM, "ExtFrom", "jpeg"},
+    {IDC_EXT_TO, "ExtTo", "jpg"},
+};
+
+std::string SettingsText(const KeyValue (&values)[16]) {
+  std::string text = "[Settings]\r\n";
+  for (const KeyValue& v : values) text += std::string(v.key) + "=" + v.value + "\r\n";
+  return text;
+}
+
+class SettingsKeysTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(blank_.Window(), nullptr) << "cannot create the test dialog: " << GetLastError();
+  }
+  std::string IniPath() const { return folder_.Path() + "\\Vorel.ini"; }
+
+  TempFolder folder_;
+  ControlsDialog blank_;
+};
+
+TEST_F(SettingsKeysTest, NoFileLoadsTheDefaults) {
+  const KeyValue kDefaults[] = {
+      {IDC_DIR, "Dir", ""},           {IDC_NUMBERING, "Numbering", "0"}, {IDC_NUM_START, "NumStart", "1"},
+      {IDC_NUM_ONLY, "NumOnly", "0"}, {IDC_NUM_FIX, "NumFix", "1"},      {IDC_DIGITS, "FixDigits", "2"},
+      {IDC_SUB_STR, "SubStr", "0"},   {IDC_SUB_FROM, "SubFrom", ""},     {IDC_SUB_TO, "SubTo", ""},
+      {IDC_PREFIX, "Prefix", "0"},    {IDC_PRE_STR, "PreStr", ""},       {IDC_SUFFIX, "Suffix", "0"},
+      {IDC_SUF_STR, "SufStr", ""},    {IDC_EXTENT, "Extent", "0"},       {IDC_EXT_FROM, "ExtFrom", ""},
+      {IDC_EXT_TO, "ExtTo", ""},
+  };
+  // Start from values that differ from every default.
+  for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
+  blank_.SetValue(IDC_NUM_FIX, "0");
+  const CSettingsFile settings(IniPath().c_str());
+  blank_.LoadAll(settings);
+  for (const KeyValue& v : kDefaults) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
+  EXPECT_EQ(ReadBytes(IniPath()), "<missing>");
+}
+
+TEST_F(SettingsKeysTest, RoundTripOfEveryKeyInOrder) {
+  ControlsDialog saved;
+  for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
+  CSettingsFile settings(IniPath().c_str());
+  EXPECT_EQ(SaveSettings(settings, saved.Window()), 0);
+  EXPECT_EQ(ReadBytes(IniPath()), SettingsText(kChanged));
+
+  blank_.LoadAll(CSettingsFile(IniPath().c_str()));
+  for (const KeyValue& v : kChanged) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
+}
+
+TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
+  const std::vector<int> kGroups[kSettingGroupCount] = {
+      {IDC_DIR},
+      {IDC_NUMBERING, IDC_NUM_START},
+      {IDC_NUM_ONLY},
+      {IDC_NUM_FIX, IDC_DIGITS},
+      {IDC_SUB_STR, IDC_SUB_FROM, IDC_SUB_TO},
+      {IDC_PREFIX, IDC_PRE_STR},
+      {IDC_SUFFIX, IDC_SUF_STR},
+      {IDC_EXTENT, IDC_EXT_FROM, IDC_EXT_TO},
+  };
+  // Stored values that all differ from a new dialog's empty texts and clear ticks.
+  KeyValue stored[16];
+  std::copy(std::begin(kChanged), std::end(kChanged), stored);
+  stored[4].value = "1";  // NumFix
+  WriteBytes(IniPath(), SettingsText(stored));
+  const CSettingsFile settings(IniPath().c_str());
+
+  for (int group = 0; group < kSettingGroupCount; ++group) {
+    ControlsDialog dialog;
+    LoadSettingsGroup(settings, dialog.Window(), group);
+    for (const KeyValue& v : stored) {
+      const bool inGroup =
+          std::find(kGroups[group].begin(), kGroups[group].end(), v.id) != kGroups[group].end();
+      const std::string blank = IsCheckBox(v.id) ? "0" : "";
+      EXPECT_EQ(dialog.Value(v.id), inGroup ? v.value : blank) << "group " << group << ", " << v.key;
+    }
+  }
+}
+
+TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
+  const std::string k300(300, 'a');
+  struct Case {
+    int id;
+    std::string text;
+    const char* key;
+    std::string stored;
+    std::string loaded;
+  };
+  const Case kCases[] = {
+      {IDC_DIR, k300, "Dir", k300.substr(0, 259), k300.substr(0, 259)},
+      {IDC_SUB_FROM, k300, "SubFrom", k300.substr(0, 259), k300.substr(0, 259)},
+      // ExtFrom is written from the same buffer but read back with a smaller one.
+      {IDC_EXT_FROM, k300, "ExtFrom", k300.substr(0, 259), k300.substr(0, 255)},
+      {IDC_NUM_START, "", "NumStart", "0", "0"},
+      {IDC_DIGITS, "", "FixDigits", "0", "0"},
+      {IDC_NUM_START, "abc", "NumStart", "0", "0"},
+      {IDC_NUM_START, "-2147483648", "NumStart", "-2147483648", "-2147483648"},
+      {IDC_DIGITS, "-3", "FixDigits", "-3", "-3"},
+  };
+  ControlsDialog saved;
+  for (const Case& c : kCases) {
+    saved.SetValue(c.id, c.text);
+    CSettingsFile settings(IniPath().c_str());
+    EXPECT_EQ(SaveSettings(settings, saved.Window()), 0);
+    const std::string line = "\r\n" + std::string(c.key) + "=" + c.stored + "\r\n";
+    EXPECT_NE(ReadBytes(IniPath()).find(line), std::string::npos) << c.key << " " << c.text;
+    blank_.LoadAll(settings);
+    EXPECT_EQ(blank_.Value(c.id), c.loaded) << c.key << " " << c.text;
+  }
+}
+
+TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
+  std::vector<std::string> allKeys;
+  for (const KeyValue& v : kChanged) allKeys.push_back(v.key);
+  for (int failAt : {1, 8, 16}) {
+    DeleteFileA(IniPath().c_str());
+    ControlsDialog saved;
+    for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
+    CSettingsFile settings(IniPath().c_str());
+    int failures = 0;
+    std::vector<std::string> keys;
+    {
+      ProfileWriteSpy spy(failAt);
+      ASSERT_TRUE(spy.Installed());
+      failures = SaveSettings(settings, saved.Window());
+      keys = spy.Keys();
+    }
+    EXPECT_EQ(failures, 1) << failAt;
+    EXPECT_EQ(keys, allKeys) << failAt;
+    std::string expected = "[Settings]\r\n";
+    for (int i = 0; i < 16; ++i)
+      if (i != failAt - 1) expected += std::string(kChanged[i].key) + "=" + kChanged[i].value + "\r\n";
+    EXPECT_EQ(ReadBytes(IniPath()), expected) << failAt;
+  }
+}
+
+TEST_F(SettingsKeysTest, UnwritableFileLosesTheSettingsSilently) {
+  const std::string content = "[Settings]\r\nDir=C:\\old\r\n";
+  WriteBytes(IniPath(), content);
+  ImmutableFile immutable(IniPath());
+  if (!immutable.Made()) GTEST_SKIP() << "cannot make the settings file unwritable: chattr +i is unavailable";
+
+  for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
+  CSettingsFile settings(IniPath().c_str());
+  EXPECT_EQ(SaveSettings(settings, blank_.Window()), 16);
+  EXPECT_EQ(ReadBytes(IniPath()), content);
+}
+
+}  // namespace

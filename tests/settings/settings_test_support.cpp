@@ -1,0 +1,177 @@
+#include "tests/settings/settings_test_support.h"
+
+#include <cstring>
+#include <stdexcept>
+
+namespace settings_test {
+
+TempFolder::TempFolder() {
+  char base[MAX_PATH];
+  GetTempPathA(sizeof base, base);
+  for (unsigned n = GetTickCount() % 100000;; ++n) {
+    path_ = std::string(base) + "vorel-settings-" + std::to_string(n);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
+  }
+}
+
+TempFolder::~TempFolder() {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        DeleteFileA((path_ + "\\" + data.cFileName).c_str());
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path_.c_str());
+}
+
+void WriteBytes(const std::string& path, const std::string& content) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+}
+
+std::string ReadBytes(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<missing>";
+  std::string content;
+  char chunk[4096];
+  DWORD got = 0;
+  while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+  CloseHandle(file);
+  return content;
+}
+
+namespace {
+
+// Wine's own export that maps a DOS path to the Linux one; it takes UTF-16.
+std::string UnixPathOf(const std::string& path) {
+  using UnixFileName = char*(CDECL*)(const WCHAR*);
+  auto unixFileName = reinterpret_cast<UnixFileName>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "wine_get_unix_file_name")));
+  if (!unixFileName) return "";
+  WCHAR wide[MAX_PATH];
+  if (!MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, wide, MAX_PATH)) return "";
+  char* unixPath = unixFileName(wide);
+  if (!unixPath) return "";
+  std::string result = unixPath;
+  HeapFree(GetProcessHeap(), 0, unixPath);
+  return result;
+}
+
+// Wine starts a Linux program like a Windows one, but its process handle is
+// signalled before the program has run and its exit code does not come back:
+// callers wait for the effect instead.
+void RunChattr(const char* flag, const std::string& unixPath) {
+  std::string command = std::string("/usr/bin/chattr ") + flag + " \"" + unixPath + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return;
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+}
+
+bool Writable(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+bool WaitForWritable(const std::string& path, bool writable) {
+  for (int tries = 0; tries < 100; ++tries) {
+    if (Writable(path) == writable) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+}  // namespace
+
+ImmutableFile::ImmutableFile(const std::string& path) : path_(path), unixPath_(UnixPathOf(path)) {
+  if (unixPath_.empty()) return;
+  RunChattr("+i", unixPath_);
+  made_ = WaitForWritable(path_, false);
+}
+
+ImmutableFile::~ImmutableFile() {
+  if (unixPath_.empty()) return;
+  RunChattr("-i", unixPath_);
+  WaitForWritable(path_, true);
+}
+
+namespace {
+
+using WriteProfileString = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
+
+struct SpyState {
+  WriteProfileString real = nullptr;
+  int failAt = 0;
+  std::vector<std::string> keys;
+};
+SpyState g_spy;
+
+BOOL WINAPI SpiedWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
+  g_spy.keys.push_back(key ? key : "");
+  if (static_cast<int>(g_spy.keys.size()) == g_spy.failAt) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  return g_spy.real(section, key, value, file);
+}
+
+// The import address table slot through which this program calls function.
+void** ImportSlot(const char* dll, const char* function) {
+  auto* base = reinterpret_cast<BYTE*>(GetModuleHandleA(nullptr));
+  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
+  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+  const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
+  for (auto* entry = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); entry->Name;
+       ++entry) {
+    if (_stricmp(reinterpret_cast<char*>(base + entry->Name), dll) != 0) continue;
+    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->OriginalFirstThunk);
+    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + entry->FirstThunk);
+    for (; names->u1.AddressOfData; ++names, ++slots) {
+      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
+      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+      if (std::strcmp(reinterpret_cast<char*>(byName->Name), function) == 0)
+        return reinterpret_cast<void**>(&slots->u1.Function);
+    }
+  }
+  return nullptr;
+}
+
+void Patch(void** slot, void* value) {
+  DWORD old = 0;
+  VirtualProtect(slot, sizeof *slot, PAGE_READWRITE, &old);
+  *slot = value;
+  VirtualProtect(slot, sizeof *slot, old, &old);
+}
+
+}  // namespace
+
+ProfileWriteSpy::ProfileWriteSpy(int failAt) {
+  slot_ = ImportSlot("kernel32.dll", "WritePrivateProfileStringA");
+  if (!slot_) return;
+  original_ = *slot_;
+  g_spy = SpyState{reinterpret_cast<WriteProfileString>(original_), failAt, {}};
+  Patch(slot_, reinterpret_cast<void*>(&SpiedWrite));
+}
+
+ProfileWriteSpy::~ProfileWriteSpy() {
+  if (slot_) Patch(slot_, original_);
+}
+
+const std::vector<std::string>& ProfileWriteSpy::Keys() const { return g_spy.keys; }
+
+}  // namespace settings_test
