@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/dialog.h"
 #include "res/resource.h"
 
 extern const char* g_pszAppName;
@@ -22,35 +23,6 @@ void OpenWithShell(HWND link, const char* target) {
 }
 
 HCURSOR LoadSystemHandCursor() { return LoadCursorA(nullptr, IDC_HAND); }
-
-// The raw dialog manager leaves a dialog where its template puts it (0, 0), so
-// the box centres itself before it is first shown.
-void CentreOverOwner(HWND dialog) {
-  HWND owner = GetWindow(dialog, GW_OWNER);
-  const bool against_owner = owner != nullptr && IsWindowVisible(owner) && !IsIconic(owner);
-
-  MONITORINFO monitor = {};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoA(MonitorFromWindow(against_owner ? owner : dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
-  const RECT area = monitor.rcWork;
-
-  RECT centre_on = area;
-  if (against_owner) GetWindowRect(owner, &centre_on);
-
-  RECT box;
-  GetWindowRect(dialog, &box);
-  const int width = box.right - box.left;
-  const int height = box.bottom - box.top;
-  int left = (centre_on.left + centre_on.right - width) / 2;
-  int top = (centre_on.top + centre_on.bottom - height) / 2;
-
-  if (left + width > area.right) left = area.right - width;
-  if (left < area.left) left = area.left;
-  if (top + height > area.bottom) top = area.bottom - height;
-  if (top < area.top) top = area.top;
-
-  SetWindowPos(dialog, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
 
 void OpenLinkTarget(HWND link) {
   const char* prefix = reinterpret_cast<const char*>(GetWindowLongPtrA(link, GWLP_USERDATA));
@@ -80,7 +52,8 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
       SetDlgItemTextA(dialog, IDC_VERSION, version);
       MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_URL), nullptr);
       MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_MAIL), "mailto:");
-      CentreOverOwner(dialog);
+      // The raw dialog manager leaves the box where its template puts it (0, 0).
+      CenterWindow(dialog);
       return FALSE;  // no initial focus
     }
     case WM_COMMAND:

@@ -64,9 +64,9 @@ HWND CreateOwner(const RECT& rect, bool visible = true) {
     window_class.lpszClassName = "AboutBoxTestOwner";
     return RegisterClassA(&window_class);
   }();
-  return CreateWindowExA(0, MAKEINTATOM(kClass), "Owner", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0), rect.left, rect.top,
-                         rect.right - rect.left, rect.bottom - rect.top, nullptr, nullptr,
-                         GetModuleHandleA(nullptr), nullptr);
+  return CreateWindowExA(0, MAKEINTATOM(kClass), "Owner", WS_OVERLAPPEDWINDOW | (visible ? WS_VISIBLE : 0),
+                         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, nullptr,
+                         nullptr, GetModuleHandleA(nullptr), nullptr);
 }
 
 // The owner must exist: the dialog manager sends WM_ENTERIDLE only to an owner.
@@ -99,7 +99,8 @@ class AboutBoxTest : public ::testing::Test {
     g_pfnOpenLinkTarget = RecordTarget;
     owner_ = CreateOwner(RECT{100, 100, 500, 400});
     ASSERT_NE(owner_, nullptr);
-    box_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), owner_, AboutDlgProc, 0);
+    box_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), owner_, AboutDlgProc,
+                              0);
     ASSERT_NE(box_, nullptr) << GetLastError();
   }
   void TearDown() override {
@@ -136,7 +137,11 @@ TEST_F(AboutBoxTest, LinksReplaceTheStaticProcedure) {
     HWND link = Item(c.id);
     EXPECT_EQ(GetWindowLongPtrA(link, GWLP_WNDPROC), reinterpret_cast<LONG_PTR>(LinkWndProc)) << c.id;
     const char* prefix = reinterpret_cast<const char*>(GetWindowLongPtrA(link, GWLP_USERDATA));
-    EXPECT_EQ(prefix == nullptr ? std::string("(none)") : prefix, c.prefix == nullptr ? "(none)" : c.prefix);
+    if (c.prefix == nullptr) {
+      EXPECT_EQ(prefix, nullptr);
+    } else {
+      EXPECT_STREQ(prefix, c.prefix);
+    }
     // A static text is transparent to the mouse; the link takes it itself.
     RECT rect;
     GetWindowRect(link, &rect);
@@ -158,18 +163,11 @@ LPARAM PointIn(HWND link, At at) {
   GetClientRect(link, &client);
   const int w = client.right;
   const int h = client.bottom;
-  int x = 0;
-  int y = 0;
-  switch (at) {
-    case At::kInside: x = w / 2, y = h / 2; break;
-    case At::kTopLeft: x = 0, y = 0; break;
-    case At::kLastInside: x = w - 1, y = h - 1; break;
-    case At::kRightEdge: x = w, y = h / 2; break;
-    case At::kBottomEdge: x = w / 2, y = h; break;
-    case At::kLeftOfIt: x = -1, y = h / 2; break;
-    case At::kAboveIt: x = w / 2, y = -3; break;
-  }
-  return MAKELPARAM(static_cast<WORD>(static_cast<short>(x)), static_cast<WORD>(static_cast<short>(y)));
+  // In the order of At.
+  const POINT kPoints[] = {{w / 2, h / 2}, {0, 0},      {w - 1, h - 1}, {w, h / 2},
+                           {w / 2, h},     {-1, h / 2}, {w / 2, -3}};
+  const POINT p = kPoints[static_cast<int>(at)];
+  return MAKELPARAM(static_cast<WORD>(static_cast<short>(p.x)), static_cast<WORD>(static_cast<short>(p.y)));
 }
 
 TEST_F(AboutBoxTest, ClickOpensTargetOnlyForPressAndReleaseInside) {
@@ -182,16 +180,18 @@ TEST_F(AboutBoxTest, ClickOpensTargetOnlyForPressAndReleaseInside) {
     std::string opened;  // empty: nothing opened
   };
   const Case kCases[] = {
-      {IDC_SUPPORT_URL, true, At::kInside, web},
-      {IDC_SUPPORT_MAIL, true, At::kInside, mail},
-      {IDC_SUPPORT_URL, true, At::kTopLeft, web},
-      {IDC_SUPPORT_MAIL, true, At::kLastInside, mail},
-      {IDC_SUPPORT_URL, true, At::kRightEdge, ""},
-      {IDC_SUPPORT_URL, true, At::kBottomEdge, ""},
-      {IDC_SUPPORT_MAIL, true, At::kLeftOfIt, ""},
-      {IDC_SUPPORT_MAIL, true, At::kAboveIt, ""},
-      {IDC_SUPPORT_URL, false, At::kInside, ""},
-      {IDC_SUPPORT_MAIL, false, At::kInside, ""},
+      // clang-format off
+      {IDC_SUPPORT_URL,  true,  At::kInside,     web},
+      {IDC_SUPPORT_MAIL, true,  At::kInside,     mail},
+      {IDC_SUPPORT_URL,  true,  At::kTopLeft,    web},
+      {IDC_SUPPORT_MAIL, true,  At::kLastInside, mail},
+      {IDC_SUPPORT_URL,  true,  At::kRightEdge,  ""},
+      {IDC_SUPPORT_URL,  true,  At::kBottomEdge, ""},
+      {IDC_SUPPORT_MAIL, true,  At::kLeftOfIt,   ""},
+      {IDC_SUPPORT_MAIL, true,  At::kAboveIt,    ""},
+      {IDC_SUPPORT_URL,  false, At::kInside,     ""},
+      {IDC_SUPPORT_MAIL, false, At::kInside,     ""},
+      // clang-format on
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << "link " << c.id << ", release at " << static_cast<int>(c.release)
@@ -227,8 +227,9 @@ TEST_F(AboutBoxTest, SetCursorShowsTheLinkCursor) {
   for (int id : {IDC_SUPPORT_URL, IDC_SUPPORT_MAIL}) {
     SetCursor(arrow);
     HWND link = Item(id);
-    EXPECT_EQ(SendMessageA(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
-              0);
+    EXPECT_EQ(
+        SendMessageA(link, WM_SETCURSOR, reinterpret_cast<WPARAM>(link), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+        0);
     EXPECT_EQ(GetCursor(), g_hLinkCursor) << id;
   }
 }
@@ -412,9 +413,10 @@ TEST(AboutBoxModal, ClosesOnOkAndCancelOnly) {
       {"IDOK, code 1",
        [](HWND box) { EXPECT_EQ(AboutDlgProc(box, WM_COMMAND, MAKEWPARAM(IDOK, 1), 0), FALSE); }, kLeftOpen},
       {"IDCANCEL, code 5",
-       [](HWND box) { EXPECT_EQ(AboutDlgProc(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, 5), 0), FALSE); }, kLeftOpen},
-      {"a link's id",
-       [](HWND box) { EXPECT_EQ(AboutDlgProc(box, WM_COMMAND, IDC_SUPPORT_URL, 0), FALSE); }, kLeftOpen},
+       [](HWND box) { EXPECT_EQ(AboutDlgProc(box, WM_COMMAND, MAKEWPARAM(IDCANCEL, 5), 0), FALSE); },
+       kLeftOpen},
+      {"a link's id", [](HWND box) { EXPECT_EQ(AboutDlgProc(box, WM_COMMAND, IDC_SUPPORT_URL, 0), FALSE); },
+       kLeftOpen},
       {"sent command 3", [](HWND box) { SendMessageA(box, WM_COMMAND, 3, 0); }, kLeftOpen},
   };
   HWND owner = CreateOwner(RECT{100, 100, 500, 400});
@@ -478,9 +480,15 @@ TEST(AboutBoxModal, OpensCentredOverOwnerInsideWorkArea) {
       EXPECT_GE(a.low, a.area_low);
       EXPECT_LE(a.high, a.area_high);
       switch (a.place) {
-        case Place::kCentred: EXPECT_NEAR(a.low + a.high, a.owner_low + a.owner_high, 1); break;
-        case Place::kLow: EXPECT_EQ(a.low, a.area_low); break;
-        case Place::kHigh: EXPECT_EQ(a.high, a.area_high); break;
+        case Place::kCentred:
+          EXPECT_NEAR(a.low + a.high, a.owner_low + a.owner_high, 1);
+          break;
+        case Place::kLow:
+          EXPECT_EQ(a.low, a.area_low);
+          break;
+        case Place::kHigh:
+          EXPECT_EQ(a.high, a.area_high);
+          break;
       }
     }
     DestroyWindow(owner);
@@ -521,7 +529,8 @@ TEST(VersionText, EmptyWithoutReadableVersionInformation) {
   ASSERT_NE(GetTempPathA(sizeof folder, folder), 0u);
   char plain_file[MAX_PATH];
   ASSERT_NE(GetTempFileNameA(folder, "ver", 0, plain_file), 0u);
-  HANDLE file = CreateFileA(plain_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file =
+      CreateFileA(plain_file, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);
   DWORD written = 0;
   WriteFile(file, "MZ not really a program", 23, &written, nullptr);
@@ -608,6 +617,7 @@ TEST(AboutResources, DialogTemplateMatchesTheLayout) {
   constexpr WORD kStatic = 0x0082;
   constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
   constexpr DWORD kText = kChild | WS_GROUP;
+  constexpr DWORD kNoPrefix = kText | SS_LEFT | SS_NOPREFIX;
   struct Item {
     WORD id;
     WORD window_class;
@@ -619,12 +629,12 @@ TEST(AboutResources, DialogTemplateMatchesTheLayout) {
       {IDOK, kButton, kChild | WS_TABSTOP | BS_DEFPUSHBUTTON, 143, 10, 36, 14, {0, u"OK"}},
       {0xFFFF, kStatic, kChild | SS_ICON, 12, 6, 20, 20, {IDR_MAINFRAME, u""}},
       {IDC_APP_NAME, kStatic, kText | SS_LEFT, 37, 9, 53, 8, {0, u"Vorel"}},
-      {IDC_VERSION, kStatic, kText | SS_LEFT | SS_NOPREFIX, 93, 9, 46, 8, {0, u""}},
+      {IDC_VERSION, kStatic, kNoPrefix, 93, 9, 46, 8, {0, u""}},
       {0xFFFF, kStatic, kText | SS_LEFT, 37, 20, 94, 8, {0, u"(C) 2026 Vorel project"}},
       {0xFFFF, kStatic, kText | SS_RIGHT, 9, 36, 27, 8, {0, u"Support :"}},
-      {IDC_SUPPORT_URL, kStatic, kText | SS_LEFT | SS_NOPREFIX, 39, 36, 121, 8, {0, u"https://vorel.example.jp/"}},
+      {IDC_SUPPORT_URL, kStatic, kNoPrefix, 39, 36, 121, 8, {0, u"https://vorel.example.jp/"}},
       {0xFFFF, kStatic, kText | SS_RIGHT, 12, 46, 24, 8, {0, u"E-mail :"}},
-      {IDC_SUPPORT_MAIL, kStatic, kText | SS_LEFT | SS_NOPREFIX, 39, 46, 64, 8, {0, u"vorel@example.jp"}},
+      {IDC_SUPPORT_MAIL, kStatic, kNoPrefix, 39, 46, 64, 8, {0, u"vorel@example.jp"}},
   };
   ASSERT_EQ(count, std::size(kItems));
   for (const Item& want : kItems) {
@@ -643,8 +653,8 @@ TEST(AboutResources, DialogTemplateMatchesTheLayout) {
 
 TEST(AboutResources, Cursor107IsAMonochromeHandWithHotSpotAtTheFingerTip) {
   DWORD size = 0;
-  const auto* group = static_cast<const WORD*>(ResourceBytes(MAKEINTRESOURCEA(12) /* RT_GROUP_CURSOR */,
-                                                             IDC_LINK_HAND, &size));
+  const auto* group = static_cast<const WORD*>(
+      ResourceBytes(MAKEINTRESOURCEA(12) /* RT_GROUP_CURSOR */, IDC_LINK_HAND, &size));
   ASSERT_NE(group, nullptr);
   ASSERT_GE(size, 6u + 14u);
   EXPECT_EQ(group[1], 2) << "cursor directory";
@@ -655,7 +665,8 @@ TEST(AboutResources, Cursor107IsAMonochromeHandWithHotSpotAtTheFingerTip) {
   EXPECT_EQ(entry[3], 1);
   const WORD image_id = entry[6];
 
-  const auto* image = static_cast<const BYTE*>(ResourceBytes(MAKEINTRESOURCEA(1) /* RT_CURSOR */, image_id, &size));
+  const auto* image =
+      static_cast<const BYTE*>(ResourceBytes(MAKEINTRESOURCEA(1) /* RT_CURSOR */, image_id, &size));
   ASSERT_NE(image, nullptr);
   WORD hot_spot[2];
   std::memcpy(hot_spot, image, sizeof hot_spot);
