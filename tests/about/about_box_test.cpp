@@ -123,6 +123,9 @@ TEST_F(AboutBoxTest, ShowsNameVersionAndLinks) {
   EXPECT_EQ(TextOf(Item(IDC_VERSION)), "Version 1.1.0");
   EXPECT_EQ(TextOf(Item(IDC_SUPPORT_URL)), kWebAddress);
   EXPECT_EQ(TextOf(Item(IDC_SUPPORT_MAIL)), kMailAddress);
+  // The second control shows the program's icon.
+  HWND icon = GetWindow(GetWindow(box_, GW_CHILD), GW_HWNDNEXT);
+  EXPECT_NE(SendMessageA(icon, STM_GETICON, 0, 0), 0);
   // No initial focus asked of the dialog manager.
   EXPECT_EQ(AboutDlgProc(box_, WM_INITDIALOG, 0, 0), FALSE);
 }
