@@ -8,6 +8,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 kind="${1:?usage: wine-prefix.sh test|desktop}"
 base="$root/build/wine/base"
 prefix="$root/build/wine/$kind"
+# Raise this when the settings below change, so that existing prefixes get them.
+settings_version=2
 
 export WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8
 unset DISPLAY
@@ -24,13 +26,22 @@ fi
 if [ ! -f "$prefix/.vorel-ready" ]; then
   rm -rf "$prefix"
   cp -a "$base" "$prefix"
-  rm -f "$prefix/.vorel-ready"
+  rm -f "$prefix/.vorel-ready" "$prefix/.vorel-settings"
+  touch "$prefix/.vorel-ready"
+fi
+
+if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; then
+  reg() { WINEPREFIX="$prefix" wine reg add "$@" /f >/dev/null 2>&1; }
   case "$kind" in
-    test)    WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1 ;;
-    desktop) WINEPREFIX="$prefix" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ;;
+    test)    reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null ;;
+    desktop) reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N ;;
     *) echo "wine-prefix: unknown kind $kind" >&2; exit 2 ;;
   esac
+  # The dialogs ask for the proportional "ＭＳ Ｐゴシック"; without this Wine
+  # gives the fixed-width IPAGothic, and labels that fit on Windows wrap.
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic'
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d 'IPAPGothic'
   WINEPREFIX="$prefix" wineserver -w
-  touch "$prefix/.vorel-ready"
+  echo "$settings_version" > "$prefix/.vorel-settings"
 fi
 echo "$prefix"
