@@ -1,0 +1,152 @@
+// The batch rename with one service call failing, for every call of a few
+// scenes, and with every call failing from some call on.  After each run the
+// tree on disk must be exactly what the result says it is.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "folder/batch_rename.h"
+#include "folder/win32_file_system.h"
+#include "tests/folder/failing_file_system.h"
+#include "tests/folder/rename_request.h"
+#include "tests/folder/temp_folder.h"
+
+namespace folder_test {
+namespace {
+
+struct Scene {
+  const char* what;
+  Content before;  // in the folder; every file has content of its own
+  Rules rules;
+};
+
+const Scene kScenes[] = {
+    {"shift",
+     {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}, {"keep\\", kFolderMark}, {"keep\\k", "k"}},
+     Numbered(2)},
+    {"swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbered(9)},
+    {"cycle", {{"10.txt", "ten"}, {"11.txt", "eleven"}, {"9.txt", "nine"}}, Numbered(9)},
+    {"subfolder collision",
+     {{"1.txt", "one"},
+      {"2.txt\\", kFolderMark},
+      {"2.txt\\in.txt", "in"},
+      {"3.txt", "three"},
+      {"5.txt", "five"}},
+     Numbered(2)},
+    {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replaced("a", "A")},
+};
+
+const std::uint32_t kErrors[] = {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_ALREADY_EXISTS,
+                                 ERROR_PATH_NOT_FOUND};
+
+Content SceneTree(const Scene& scene) {
+  Content tree{{"target\\", kFolderMark}};
+  for (const auto& [relative, data] : scene.before) tree["target\\" + relative] = data;
+  return tree;
+}
+
+// What the tree must hold after a run whose result is `result`: everything
+// not listed as it was, each listed file where the result puts it.
+Content Expected(const Scene& scene, const BatchRenameRequest& request, const BatchRenameResult& result,
+                 const std::string& root) {
+  Content expected = SceneTree(scene);
+  auto relativeTo = [&](const std::string& full) { return full.substr(root.size() + 1); };
+
+  // Like the rename itself: every file that is not where it was leaves first.
+  const bool ran = result.refusal == RenameRefusal::kNone || result.refusal == RenameRefusal::kNothingMoved;
+  std::vector<std::pair<std::string, std::string>> arrivals;  // where, content
+  for (const RenameRow& row : request.rows) {
+    if (!ran || row.currentName == row.newName) continue;
+    const RenameProblem* problem = nullptr;
+    for (const RenameProblem& p : result.problems)
+      if (p.currentName == row.currentName) problem = &p;
+    if (problem && problem->kind != RenameProblemKind::kLeftInWorkFolder) continue;
+    const auto old = expected.find("target\\" + row.currentName);
+    arrivals.emplace_back(problem ? relativeTo(problem->leftAt) : "target\\" + StoredName(row.newName),
+                          old->second);
+    expected.erase(old);
+  }
+  for (const auto& [where, data] : arrivals)
+    EXPECT_TRUE(expected.emplace(where, data).second) << "two files at " << where;
+  if (result.workFolderLeft) expected[relativeTo(result.workFolderPath) + "\\"] = kFolderMark;
+  return expected;
+}
+
+TEST(FaultInjection, EveryCallOfEveryScene) {
+  Win32FileSystem real;
+  const std::string start = CurrentDirectory();
+  // Index 0: one call fails; 1: every call from there on fails.
+  int runs[2] = {}, injected[2] = {};
+  int leftFiles = 0, leftFolders = 0, refusals = 0;
+
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    std::size_t callsOfACleanRun = 0;
+    {
+      TempFolder temp;
+      temp.Make(SceneTree(scene));
+      FailingFileSystem recorder(real);
+      const BatchRenameResult clean = BatchRename(recorder, RequestFor(real, temp / "target", scene.rules));
+      ASSERT_EQ(clean.refusal, RenameRefusal::kNone);
+      callsOfACleanRun = recorder.calls().size();
+    }
+
+    for (const bool sticky : {false, true}) {
+      for (const std::uint32_t error : kErrors) {
+        for (std::size_t k = 0; k < callsOfACleanRun; ++k) {
+          SCOPED_TRACE((sticky ? "from call " : "call ") + std::to_string(k) + " error " +
+                       std::to_string(error));
+          TempFolder temp;
+          temp.Make(SceneTree(scene));
+          const BatchRenameRequest request = RequestFor(real, temp / "target", scene.rules);
+
+          FailingFileSystem failing(
+              real, sticky ? FailingFileSystem::FromCall(k) : FailingFileSystem::Call(k), error);
+          const BatchRenameResult result = BatchRename(failing, request);
+          ++runs[sticky];
+          injected[sticky] += failing.injected();
+          for (const RenameProblem& p : result.problems)
+            leftFiles += p.kind == RenameProblemKind::kLeftInWorkFolder;
+          leftFolders += result.workFolderLeft;
+          refusals += result.refusal != RenameRefusal::kNone;
+          SetCurrentDirectoryA(start.c_str());
+
+          EXPECT_EQ(temp.Read(), Expected(scene, request, result, temp.path()));
+          int changed = 0;
+          for (const RenameRow& row : request.rows) changed += row.currentName != row.newName;
+          if (result.refusal == RenameRefusal::kNone) {
+            EXPECT_EQ(result.renamed, changed - static_cast<int>(result.problems.size()));
+          } else {
+            EXPECT_EQ(result.renamed, 0);
+          }
+          EXPECT_EQ(HasRenameProblems(result), !result.problems.empty() || result.workFolderLeft);
+          const std::string report = FormatRenameProblems(result);
+          for (const RenameProblem& p : result.problems) {
+            EXPECT_NE(report.find(p.currentName + " → " + p.newName), std::string::npos) << report;
+            if (!p.leftAt.empty()) {
+              EXPECT_NE(report.find(p.leftAt), std::string::npos) << report;
+            }
+          }
+          if (result.workFolderLeft) {
+            EXPECT_NE(report.find(result.workFolderPath), std::string::npos) << report;
+          }
+        }
+      }
+    }
+  }
+  std::printf(
+      "fault injection: %d runs with one failing call (%d failures injected), %d runs with every call "
+      "failing "
+      "from some call on (%d failures injected); %d files left in the work folder and named, %d work folders "
+      "left and named, %d runs refused\n",
+      runs[0], injected[0], runs[1], injected[1], leftFiles, leftFolders, refusals);
+  EXPECT_EQ(injected[0], runs[0]) << "every call of a clean run is reached with the failure before it";
+  EXPECT_GT(leftFiles, 0) << "no run reached the case of a file that can take neither name";
+}
+
+}  // namespace
+}  // namespace folder_test

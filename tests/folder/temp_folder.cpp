@@ -1,0 +1,188 @@
+#include "tests/folder/temp_folder.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace folder_test {
+namespace {
+
+bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
+
+// Under Wine the folders go to Z:\tmp, whose Linux path is plain /tmp, so that
+// a Linux program can be pointed at them.
+std::string TempRoot() {
+  if (UnderWine() && GetFileAttributesA("Z:\\tmp") == FILE_ATTRIBUTE_DIRECTORY) return "Z:\\tmp\\";
+  char base[MAX_PATH];
+  const DWORD length = GetTempPathA(sizeof base, base);
+  if (length == 0 || length >= sizeof base) throw std::runtime_error("no temporary directory");
+  return base;
+}
+
+// Runs a Linux program from the Wine process and waits until `done`.
+bool RunUnixUntil(const std::string& commandLine, const std::function<bool()>& done) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return false;
+  WaitForSingleObject(process.hProcess, 5000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  // Wine need not wait for a Linux child: poll for its effect.
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+bool HasAttributes(const std::string& path, DWORD attributes) {
+  return GetFileAttributesA(path.c_str()) == attributes;
+}
+
+std::string UnixPath(const std::string& path) {
+  if (path.size() < 3 || path.compare(0, 3, "Z:\\") != 0) return {};
+  std::string unix = path.substr(2);
+  for (char& c : unix) {
+    if (static_cast<unsigned char>(c) >= 0x80) return {};  // ASCII only: Linux sees UTF-8
+    if (c == '\\') c = '/';
+  }
+  return unix;
+}
+
+void ReadTreeInto(const std::string& folder, const std::string& relative, Content& content) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return;
+  do {
+    const std::string name = data.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string full = folder + "\\" + name;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      content[relative + name + "\\"] = kFolderMark;
+      ReadTreeInto(full, relative + name + "\\", content);
+    } else {
+      content[relative + name] = ReadFile(full);
+    }
+  } while (FindNextFileA(search, &data));
+  FindClose(search);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+  static unsigned counter = 0;
+  const std::string root = TempRoot();
+  for (;;) {
+    path_ = root + "vorel-folder-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
+  }
+}
+
+TempFolder::~TempFolder() {
+  // A folder cannot be removed while it is some process's current directory.
+  SetCurrentDirectoryA(TempRoot().c_str());
+  RemoveTree(path_);
+}
+
+std::string TempFolder::operator/(const std::string& relative) const { return path_ + "\\" + relative; }
+
+void TempFolder::Make(const Content& content) const {
+  // The map orders "a\" before "a\b", so a folder is made before its entries.
+  for (const auto& [relative, data] : content) {
+    if (data == kFolderMark) {
+      MakeFolder(*this / relative.substr(0, relative.size() - 1));
+    } else {
+      WriteFile(*this / relative, data);
+    }
+  }
+}
+
+Content TempFolder::ReadTree(const std::string& folder) {
+  Content content;
+  ReadTreeInto(folder, "", content);
+  return content;
+}
+
+void WriteFile(const std::string& path, const std::string& content) {
+  HANDLE file =
+      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
+}
+
+std::string ReadFile(const std::string& path) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return "<unreadable>";
+  std::string content;
+  char chunk[4096];
+  DWORD got = 0;
+  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
+  CloseHandle(file);
+  return content;
+}
+
+void MakeFolder(const std::string& path) {
+  if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("cannot make " + path);
+}
+
+void RemoveTree(const std::string& path) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &data);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = data.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string full = path + "\\" + name;
+      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        UndoReadOnlyFolder(full);
+        RemoveTree(full);
+      } else {
+        DeleteFileA(full.c_str());
+      }
+    } while (FindNextFileA(search, &data));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+std::string CurrentDirectory() {
+  char buffer[MAX_PATH];
+  const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
+  return std::string(buffer, length < sizeof buffer ? length : 0);
+}
+
+bool MakeReadOnlyFolder(const std::string& path) {
+  constexpr DWORD kReadOnlyFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
+  if (GetFileAttributesA(path.c_str()) == kReadOnlyFolder) return true;
+  const std::string unix = UnixPath(path);
+  if (!UnderWine() || unix.empty()) return false;
+  return RunUnixUntil("/bin/chmod 555 " + unix, [&] { return HasAttributes(path, kReadOnlyFolder); });
+}
+
+void UndoReadOnlyFolder(const std::string& path) {
+  if (!(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY)) return;
+  SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+  const std::string unix = UnixPath(path);
+  if (UnderWine() && !unix.empty())
+    RunUnixUntil("/bin/chmod 755 " + unix, [&] { return HasAttributes(path, FILE_ATTRIBUTE_DIRECTORY); });
+}
+
+bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names) {
+  const std::string unix = UnixPath(folder);
+  if (!UnderWine() || unix.empty()) return false;
+  std::string command = "/usr/bin/touch";
+  for (const std::string& name : names) command += " " + unix + "/" + name;
+  return RunUnixUntil(command, [&] { return TempFolder::ReadTree(folder).size() == names.size(); });
+}
+
+}  // namespace folder_test

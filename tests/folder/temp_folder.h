@@ -1,0 +1,54 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace folder_test {
+
+// Every entry under a folder, by its path relative to that folder: a file
+// maps to its content, a folder (its path ending in a backslash) to "<folder>".
+using Content = std::map<std::string, std::string>;
+inline constexpr const char* kFolderMark = "<folder>";
+
+// A fresh folder under the temporary directory, removed with everything in it
+// when the object goes.  The current directory is moved out of it first.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  // path() + "\" + relative.
+  std::string operator/(const std::string& relative) const;
+
+  // Makes the files and folders of content under path() (folders first).
+  void Make(const Content& content) const;
+  Content Read() const { return ReadTree(path_); }
+
+  static Content ReadTree(const std::string& folder);
+
+ private:
+  std::string path_;
+};
+
+void WriteFile(const std::string& path, const std::string& content);
+std::string ReadFile(const std::string& path);
+void MakeFolder(const std::string& path);
+void RemoveTree(const std::string& path);
+std::string CurrentDirectory();
+
+// Gives a folder the attribute word 0x11 (folder, read-only).  Windows stores
+// the read-only bit of a folder; Wine does not, but reads a Linux folder of
+// mode 0555 as read-only, so under Wine the folder's mode is changed by
+// /bin/chmod.  Returns false when the word did not become 0x11.
+bool MakeReadOnlyFolder(const std::string& path);
+void UndoReadOnlyFolder(const std::string& path);
+
+// Makes empty files with plain ASCII names through Linux, for names that
+// differ only in letter case, which Win32 cannot make side by side.
+bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names);
+
+}  // namespace folder_test
