@@ -185,7 +185,8 @@ const MessageMapEntry* CDialog::FindEntry(UINT message, WPARAM wParam, LPARAM lP
 // length, bytes}, ended by a control of 0.
 void CDialog::ExecuteDlgInit() {
   const HINSTANCE instance = GetResourceInstance();
-  HRSRC found = FindResourceA(instance, MAKEINTRESOURCEA(m_nIDTemplate), MAKEINTRESOURCEA(kDlgInitResourceType));
+  HRSRC found =
+      FindResourceA(instance, MAKEINTRESOURCEA(m_nIDTemplate), MAKEINTRESOURCEA(kDlgInitResourceType));
   if (!found) return;
   HGLOBAL loaded = LoadResource(instance, found);
   const auto* data = static_cast<const unsigned char*>(loaded ? LockResource(loaded) : nullptr);
