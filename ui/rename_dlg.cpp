@@ -1,0 +1,398 @@
+#include "ui/rename_dlg.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <utility>
+
+#include "app/app_globals.h"
+#include "folder/folder_listing.h"
+#include "folder/win32_file_system.h"
+#include "framework/app.h"
+#include "res/resource.h"
+
+namespace {
+
+// One column of the file list.
+struct ListColumn {
+  char caption[268];
+  int width;
+};
+
+// Ended by the entry of width 0.
+ListColumn g_listColumns[] = {
+    {"現在名", 200},
+    {"改名後", 256},
+    {"", 0},
+};
+
+// The ticks that decide the numbering, number-only and replacement controls.
+struct NumberingTicks {
+  bool numbering;
+  bool numOnly;
+  bool subStr;
+};
+
+struct NumberingRule {
+  int control;
+  bool (*enabled)(const NumberingTicks& ticks);
+};
+
+// Numbering wins over number-only, and both over the replacement.
+constexpr NumberingRule kNumberingRules[] = {
+    {IDC_NUM_START, [](const NumberingTicks& t) { return t.numbering; }},
+    {IDC_NUM_ONLY, [](const NumberingTicks& t) { return !t.numbering; }},
+    {IDC_SUB_STR, [](const NumberingTicks& t) { return !t.numbering && !t.numOnly; }},
+    {IDC_SUB_FROM, [](const NumberingTicks& t) { return t.subStr && !t.numbering && !t.numOnly; }},
+    {IDC_SUB_TO, [](const NumberingTicks& t) { return t.subStr && !t.numbering && !t.numOnly; }},
+};
+
+// A check box that enables its own fields (0 marks no field) and nothing else.
+struct IndependentRule {
+  int checkBox;
+  int fields[2];
+};
+
+constexpr IndependentRule kIndependentRules[] = {
+    {IDC_NUM_FIX, {IDC_DIGITS, 0}},
+    {IDC_PREFIX, {IDC_PRE_STR, 0}},
+    {IDC_SUFFIX, {IDC_SUF_STR, 0}},
+    {IDC_EXTENT, {IDC_EXT_FROM, IDC_EXT_TO}},
+};
+
+bool IsTicked(HWND dialog, int id) { return IsDlgButtonChecked(dialog, id) == BST_CHECKED; }
+
+void EnableControl(HWND dialog, int id, bool enabled) { EnableWindow(GetDlgItem(dialog, id), enabled); }
+
+// Applies the rules of the numbering group to the given controls only.
+void ApplyNumberingRules(HWND dialog, std::initializer_list<int> controls) {
+  const NumberingTicks ticks{IsTicked(dialog, IDC_NUMBERING), IsTicked(dialog, IDC_NUM_ONLY),
+                             IsTicked(dialog, IDC_SUB_STR)};
+  for (const NumberingRule& rule : kNumberingRules) {
+    if (std::find(controls.begin(), controls.end(), rule.control) != controls.end())
+      EnableControl(dialog, rule.control, rule.enabled(ticks));
+  }
+}
+
+void ApplyIndependentRule(HWND dialog, int checkBox) {
+  for (const IndependentRule& rule : kIndependentRules) {
+    if (rule.checkBox != checkBox) continue;
+    const bool ticked = IsTicked(dialog, checkBox);
+    for (int field : rule.fields) {
+      if (field) EnableControl(dialog, field, ticked);
+    }
+  }
+}
+
+// The control's text, cut to maxBytes.
+std::string ReadText(HWND dialog, int id, std::size_t maxBytes) {
+  char text[kMaxAffixBytes + 1] = "";
+  GetDlgItemTextA(dialog, id, text, static_cast<int>(std::min(maxBytes, kMaxAffixBytes) + 1));
+  return text;
+}
+
+// The control's text as a signed decimal number; 0 when it is none.
+int ReadSignedInt(HWND dialog, int id) {
+  BOOL converted = FALSE;
+  const int value = static_cast<int>(GetDlgItemInt(dialog, id, &converted, TRUE));
+  return converted ? value : 0;
+}
+
+// Copies text into a buffer of `room` bytes, cut to room - 1 and terminated.
+void CopyCut(const std::string& text, char* buffer, int room) {
+  if (!buffer || room <= 0) return;
+  const std::size_t length = std::min(text.size(), static_cast<std::size_t>(room - 1));
+  std::memcpy(buffer, text.data(), length);
+  buffer[length] = '\0';
+}
+
+// Whether name begins with prefix, letter case ignored as the list view's own
+// type-ahead search does.
+bool StartsWithIgnoringCase(const std::string& name, const char* prefix, int prefixBytes) {
+  if (static_cast<int>(name.size()) < prefixBytes) return false;
+  return CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.data(), prefixBytes, prefix,
+                        prefixBytes) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+CRenameDlg::CRenameDlg(HWND parent)
+    : CDialog(IDD_RENAME_DIALOG, parent),
+      m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+
+CRenameDlg::~CRenameDlg() = default;
+
+MessageMap CRenameDlg::GetMessageMap() const {
+  static const MessageMapEntry kEntries[] = {
+      {WM_DESTROY, 0, 0, &Thunk<&CRenameDlg::OnDestroy>},
+      // WM_SYSCOMMAND -> OnSysCommand joins here, with the About box.
+      {WM_PAINT, 0, 0, &Thunk<&CRenameDlg::OnPaint>},
+      {WM_QUERYDRAGICON, 0, 0, &Thunk<&CRenameDlg::OnQueryDragIcon>},
+      // WM_DROPFILES -> OnDropFiles joins here, with the folder selection.
+      {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>},
+      // BN_CLICKED IDC_BROWSE -> OnBrowse joins here, with the folder selection.
+      {WM_COMMAND, BN_CLICKED, IDC_NUMBERING, &Thunk<&CRenameDlg::OnNumbering>},
+      {WM_COMMAND, EN_CHANGE, IDC_NUM_START, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, BN_CLICKED, IDC_NUM_ONLY, &Thunk<&CRenameDlg::OnNumOnly>},
+      {WM_COMMAND, BN_CLICKED, IDC_NUM_FIX, &Thunk<&CRenameDlg::OnNumFix>},
+      {WM_COMMAND, CBN_SELCHANGE, IDC_DIGITS, &Thunk<&CRenameDlg::OnSelchangeDigits>},
+      {WM_COMMAND, CBN_EDITCHANGE, IDC_DIGITS, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, BN_CLICKED, IDC_SUB_STR, &Thunk<&CRenameDlg::OnSubStr>},
+      {WM_COMMAND, EN_CHANGE, IDC_SUB_FROM, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, EN_CHANGE, IDC_SUB_TO, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, BN_CLICKED, IDC_PREFIX, &Thunk<&CRenameDlg::OnPrefix>},
+      {WM_COMMAND, EN_CHANGE, IDC_PRE_STR, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, BN_CLICKED, IDC_SUFFIX, &Thunk<&CRenameDlg::OnSuffix>},
+      {WM_COMMAND, EN_CHANGE, IDC_SUF_STR, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, BN_CLICKED, IDC_EXTENT, &Thunk<&CRenameDlg::OnExtent>},
+      {WM_COMMAND, EN_CHANGE, IDC_EXT_FROM, &Thunk<&CRenameDlg::OnChangeRule>},
+      {WM_COMMAND, EN_CHANGE, IDC_EXT_TO, &Thunk<&CRenameDlg::OnChangeRule>},
+      // BN_CLICKED IDC_RENAME_ALL -> OnRenameAll joins here, with the batch rename.
+      // The file list holds no rows of its own: it asks for what it shows.
+      {WM_NOTIFY, static_cast<UINT>(LVN_GETDISPINFOA), IDC_FILES, &Thunk<&CRenameDlg::OnGetDispInfo>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_ODFINDITEMA), IDC_FILES, &Thunk<&CRenameDlg::OnFindItem>},
+  };
+  return kEntries;
+}
+
+void CRenameDlg::DoDataExchange(CDataExchange* pDX) {
+  DDX_Control(pDX, IDC_DIGITS, m_cbDigits);
+  DDX_Control(pDX, IDC_FILES, m_lcFiles);
+}
+
+BOOL CRenameDlg::OnInitDialog() {
+  CDialog::OnInitDialog();
+  // The About item of the system menu is added here.
+
+  SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+
+  m_bInitializing = 1;
+  SetWindowTextA(m_hWnd, g_pszAppName);
+  // The settings are loaded into the controls here.
+
+  m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  for (int i = 0; g_listColumns[i].width > 0; ++i) {
+    LVCOLUMNA column{};
+    column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = g_listColumns[i].width;
+    column.pszText = g_listColumns[i].caption;
+    column.iSubItem = i;
+    m_lcFiles.InsertColumn(i, column);
+  }
+  SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  // The stored window position is restored here.
+
+  m_bInitializing = 0;
+  RefreshFileList();
+  UpdatePreview();
+  return TRUE;
+}
+
+void CRenameDlg::OnDestroy() {
+  ClearFileList();
+  // The settings are saved here, and m_pSettings deleted.
+  RemoveWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0);
+  Default();
+}
+
+void CRenameDlg::OnPaint() {
+  if (!IsIconic(m_hWnd)) {
+    Default();
+    return;
+  }
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(m_hWnd, &paint);
+  SendMessageA(m_hWnd, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  const int iconWidth = GetSystemMetrics(SM_CXICON);
+  const int iconHeight = GetSystemMetrics(SM_CYICON);
+  RECT client;
+  GetClientRect(m_hWnd, &client);
+  const int x = MinimisedIconOffset(client.right - client.left, iconWidth);
+  const int y = MinimisedIconOffset(client.bottom - client.top, iconHeight);
+  DrawIcon(dc, x, y, m_hIcon);
+  EndPaint(m_hWnd, &paint);
+}
+
+HCURSOR CRenameDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
+
+void CRenameDlg::OnChangeDir() {
+  RefreshFileList();
+  UpdatePreview();
+}
+
+void CRenameDlg::OnChangeRule() { UpdatePreview(); }
+
+void CRenameDlg::OnNumbering() {
+  ApplyNumberingRules(m_hWnd, {IDC_NUM_START, IDC_NUM_ONLY, IDC_SUB_STR});
+  OnNumFix();
+  OnSubStr();
+  UpdatePreview();
+}
+
+void CRenameDlg::OnNumOnly() {
+  ApplyNumberingRules(m_hWnd, {IDC_SUB_STR});
+  OnSubStr();
+  UpdatePreview();
+}
+
+void CRenameDlg::OnNumFix() {
+  ApplyIndependentRule(m_hWnd, IDC_NUM_FIX);
+  UpdatePreview();
+}
+
+void CRenameDlg::OnSelchangeDigits() {
+  SetDlgItemInt(m_hWnd, IDC_DIGITS, static_cast<UINT>(m_cbDigits.GetCurSel() + 1), TRUE);
+  UpdatePreview();
+}
+
+void CRenameDlg::OnSubStr() {
+  ApplyNumberingRules(m_hWnd, {IDC_SUB_FROM, IDC_SUB_TO});
+  UpdatePreview();
+}
+
+void CRenameDlg::OnPrefix() {
+  ApplyIndependentRule(m_hWnd, IDC_PREFIX);
+  UpdatePreview();
+}
+
+void CRenameDlg::OnSuffix() {
+  ApplyIndependentRule(m_hWnd, IDC_SUFFIX);
+  UpdatePreview();
+}
+
+void CRenameDlg::OnExtent() {
+  ApplyIndependentRule(m_hWnd, IDC_EXTENT);
+  UpdatePreview();
+}
+
+void CRenameDlg::OnGetDispInfo(NMHDR* header) {
+  LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
+  const FileRow* row = RowAt(item.iItem);
+  if (!row) return;
+  if (item.mask & LVIF_TEXT) {
+    static const std::string kNoText;
+    const std::string& text = item.iSubItem == 0   ? row->currentName
+                              : item.iSubItem == 1 ? row->newName
+                                                   : kNoText;
+    CopyCut(text, item.pszText, item.cchTextMax);
+  }
+  if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->currentName.c_str());
+}
+
+// Type-ahead in the list: the first row from iStart on whose current name
+// begins with the typed text; -1 when there is none.
+LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
+  const LVFINDINFOA& find = reinterpret_cast<NMLVFINDITEMA*>(header)->lvfi;
+  const int count = static_cast<int>(m_rows.size());
+  if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz || count == 0) return -1;
+  const int prefixBytes = static_cast<int>(std::strlen(find.psz));
+  const bool whole = !(find.flags & LVFI_PARTIAL);
+  const int start = std::clamp(reinterpret_cast<NMLVFINDITEMA*>(header)->iStart, 0, count);
+  const int steps = (find.flags & LVFI_WRAP) ? count : count - start;
+  for (int step = 0; step < steps; ++step) {
+    const int index = (start + step) % count;
+    const std::string& name = m_rows[index].currentName;
+    if (whole ? CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, find.psz, -1) ==
+                    CSTR_EQUAL
+              : StartsWithIgnoringCase(name, find.psz, prefixBytes))
+      return index;
+  }
+  return -1;
+}
+
+RenameOptions CRenameDlg::ReadRenameOptions() const {
+  RenameOptions options;
+  options.Numbering = IsTicked(m_hWnd, IDC_NUMBERING);
+  options.NumStart = ReadSignedInt(m_hWnd, IDC_NUM_START);
+  options.NumOnly = IsTicked(m_hWnd, IDC_NUM_ONLY);
+  options.NumFix = IsTicked(m_hWnd, IDC_NUM_FIX);
+  options.FixDigits = ReadSignedInt(m_hWnd, IDC_DIGITS);
+  options.SubStr = IsTicked(m_hWnd, IDC_SUB_STR);
+  options.SubFrom = ReadText(m_hWnd, IDC_SUB_FROM, kMaxPatternBytes);
+  options.SubTo = ReadText(m_hWnd, IDC_SUB_TO, kMaxPatternBytes);
+  options.Prefix = IsTicked(m_hWnd, IDC_PREFIX);
+  options.PreStr = ReadText(m_hWnd, IDC_PRE_STR, kMaxAffixBytes);
+  options.Suffix = IsTicked(m_hWnd, IDC_SUFFIX);
+  options.SufStr = ReadText(m_hWnd, IDC_SUF_STR, kMaxAffixBytes);
+  options.Extent = IsTicked(m_hWnd, IDC_EXTENT);
+  options.ExtFrom = ReadText(m_hWnd, IDC_EXT_FROM, kMaxPatternBytes);
+  options.ExtTo = ReadText(m_hWnd, IDC_EXT_TO, kMaxPatternBytes);
+  return options;
+}
+
+void CRenameDlg::RefreshFileList() {
+  if (m_bInitializing) return;
+  ClearFileList();
+
+  char folderText[kMaxFolderTextBytes + 1] = "";
+  GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
+  Win32FileSystem fileSystem;
+  FolderListing listing = ListFolder(fileSystem, folderText);
+  m_listedFolder = std::move(listing.folder);
+  if (listing.searched) m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
+  if (listing.names.empty()) return;
+
+  m_rows.reserve(listing.names.size());
+  for (std::string& name : listing.names) m_rows.push_back({std::move(name), {}});
+  m_lcFiles.SetRedraw(FALSE);
+  m_lcFiles.SetItemCountEx(static_cast<int>(m_rows.size()));
+  m_lcFiles.SetRedraw(TRUE);
+  m_lcFiles.Invalidate();
+}
+
+void CRenameDlg::ClearFileList() {
+  m_rows.clear();
+  m_rows.shrink_to_fit();
+  m_preview = PreviewPass();
+  m_lcFiles.DeleteAllItems();
+}
+
+void CRenameDlg::UpdatePreview() {
+  if (m_bInitializing) return;
+  SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
+  for (FileRow& row : m_rows) row.newName.clear();
+
+  const RenameOptions options = ReadRenameOptions();
+  const bool ruleInEffect = !IsRuleEmpty(options);
+  EnableControl(m_hWnd, IDC_RENAME_ALL, ruleInEffect);
+  m_preview = ruleInEffect ? PreviewPass(options) : PreviewPass();
+  if (ruleInEffect) {
+    m_nNextNumber = options.NumStart;
+    m_preview.Reserve(m_rows.size());
+    char newName[kNameBufferBytes];
+    for (FileRow& row : m_rows) {
+      MakeNewName(row.currentName.c_str(), newName);
+      row.newName = newName;
+    }
+  }
+  // Only the rows in view are drawn again, each asking for its cells.
+  m_lcFiles.Invalidate(FALSE);
+}
+
+BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_preview.IsNameTaken(candidate); }
+
+void CRenameDlg::MakeNewName(const char* current, char newName[kNameBufferBytes]) {
+  CopyCut(m_preview.MakeNewName(current, m_nNextNumber), newName, static_cast<int>(kNameBufferBytes));
+}
+
+const CRenameDlg::FileRow* CRenameDlg::RowAt(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return nullptr;
+  return &m_rows[index];
+}
+
+// The list view of a virtual list answers LVIF_PARAM with 0 without asking
+// its owner; the row data is the owner's, so the answer is filled in here.
+LRESULT CALLBACK CRenameDlg::FileListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                          DWORD_PTR self) {
+  const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+  if (message == LVM_GETITEMA && result) {
+    auto* item = reinterpret_cast<LVITEMA*>(lParam);
+    if (item->mask & LVIF_PARAM) {
+      const FileRow* row = reinterpret_cast<const CRenameDlg*>(self)->RowAt(item->iItem);
+      item->lParam = row ? reinterpret_cast<LPARAM>(row->currentName.c_str()) : 0;
+    }
+  }
+  return result;
+}

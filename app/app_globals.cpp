@@ -1,0 +1,3 @@
+#include "app/app_globals.h"
+
+const char* g_pszAppName = "";

@@ -1,0 +1,26 @@
+#include "app/rename_app.h"
+
+#include "app/app_name.h"
+#include "ui/rename_dlg.h"
+
+namespace {
+
+// The executable's path, cut down to the application name; g_pszAppName
+// points into it for the life of the process.
+char g_szModulePath[260];
+
+}  // namespace
+
+CRenameApp theApp;
+
+CRenameApp::~CRenameApp() = default;
+
+BOOL CRenameApp::InitInstance() {
+  GetModuleFileNameA(m_hInstance, g_szModulePath, sizeof g_szModulePath);
+  g_pszAppName = CutToAppName(g_szModulePath);
+
+  CRenameDlg dialog;
+  m_pMainWnd = &dialog;
+  dialog.DoModal();
+  return FALSE;
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <windows.h>
+
+#include "app/app_globals.h"
+#include "framework/app.h"
+
+// The application: names itself after its executable and runs the main
+// dialog once.
+class CRenameApp : public CWinApp {
+ public:
+  ~CRenameApp() override;
+  // Returns FALSE, after the dialog has closed: the program then ends.
+  BOOL InitInstance() override;
+};
