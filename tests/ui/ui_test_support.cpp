@@ -1,0 +1,99 @@
+#include "tests/ui/ui_test_support.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <stdexcept>
+
+namespace ui_test {
+
+TempFolder::TempFolder() {
+  char base[MAX_PATH];
+  GetTempPathA(sizeof base, base);
+  for (unsigned n = GetTickCount() % 100000;; ++n) {
+    path_ = std::string(base) + "vorel-ui-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
+    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
+  }
+}
+
+TempFolder::~TempFolder() {
+  char base[MAX_PATH];
+  GetTempPathA(sizeof base, base);
+  SetCurrentDirectoryA(base);
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string path = path_ + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        RemoveDirectoryA(path.c_str());
+      else
+        DeleteFileA(path.c_str());
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+  RemoveDirectoryA(path_.c_str());
+}
+
+void TempFolder::AddFiles(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) {
+    const std::string path = path_ + "\\" + name;
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
+    CloseHandle(file);
+  }
+}
+
+void TempFolder::AddFolder(const std::string& name) const {
+  const std::string path = path_ + "\\" + name;
+  if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("cannot make " + path);
+}
+
+void RemoveSettingsFile() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length < 3) return;
+  std::memcpy(path + length - 3, "ini", 3);
+  DeleteFileA(path);
+}
+
+void PumpMessages(HWND dialog) {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+std::string WindowText(HWND window) {
+  char text[1024] = "";
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+std::vector<std::string> ListColumn(HWND list, int column) {
+  std::vector<std::string> cells;
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  for (int row = 0; row < rows; ++row) {
+    char text[1024] = "";
+    LVITEMA item{};
+    item.iSubItem = column;
+    item.pszText = text;
+    item.cchTextMax = sizeof text;
+    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
+    cells.push_back(text);
+  }
+  return cells;
+}
+
+void InitListViewClass() {
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&classes);
+}
+
+}  // namespace ui_test

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+// A fresh folder under the temporary folder, removed with its files when the
+// object goes.  The current directory is moved out of it first.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Makes empty files of these names in the folder.
+  void AddFiles(const std::vector<std::string>& names) const;
+  void AddFolder(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+// Removes the settings file beside this test program, so that a dialog
+// starts from the defaults and leaves nothing for the next test.
+void RemoveSettingsFile();
+
+// Delivers every posted message, passing those for `dialog` through
+// IsDialogMessage as a dialog's message loop does.
+void PumpMessages(HWND dialog);
+
+std::string WindowText(HWND window);
+
+// The texts of one column of a list view, read with LVM_GETITEMTEXTA.
+std::vector<std::string> ListColumn(HWND list, int column);
+
+// Registers the list view class, as the program's entry point does.
+void InitListViewClass();
+
+}  // namespace ui_test
