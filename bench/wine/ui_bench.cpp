@@ -1,0 +1,142 @@
+// Times the main dialog on large folders, in the real dialog created from
+// template 102 in this process:
+//   - folder to preview: from writing the folder field to the filled and
+//     painted list, with a prefix rule in effect;
+//   - keystroke to preview: from writing the prefix field with one more
+//     character to the recomputed and painted list;
+// and, to show what the first one is made of, the listing alone.
+//
+//   ui_bench.exe [-r REPETITIONS] FOLDER [FOLDER ...]
+//
+// The folders hold empty files made natively by scripts/bench-ui.sh.
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "folder/folder_listing.h"
+#include "folder/win32_file_system.h"
+#include "res/resource.h"
+#include "ui/rename_dlg.h"
+
+namespace {
+
+double Seconds() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER now;
+  QueryPerformanceCounter(&now);
+  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// The settings file a dialog of this program would leave beside it.
+void RemoveSettingsFile() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  if (length < 3) return;
+  std::memcpy(path + length - 3, "ini", 3);
+  DeleteFileA(path);
+}
+
+void Click(HWND dialog, int id, bool tick) {
+  SendDlgItemMessageA(dialog, id, BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
+  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Writes a field (its change notification runs the handler before the write
+// returns) and paints what changed; returns the seconds it took.
+double TimedWrite(HWND dialog, int id, const std::string& text) {
+  const double start = Seconds();
+  SetDlgItemTextA(dialog, id, text.c_str());
+  UpdateWindow(dialog);
+  UpdateWindow(GetDlgItem(dialog, IDC_FILES));
+  return Seconds() - start;
+}
+
+std::string LastCell(HWND list, int column) {
+  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  char text[300] = "";
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = text;
+  item.cchTextMax = sizeof text;
+  SendMessageA(list, LVM_GETITEMTEXTA, rows - 1, reinterpret_cast<LPARAM>(&item));
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int repetitions = 5;
+  std::vector<std::string> folders;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-r") == 0 && i + 1 < argc)
+      repetitions = std::max(1, std::atoi(argv[++i]));
+    else
+      folders.push_back(argv[i]);
+  }
+  if (folders.empty()) {
+    std::fprintf(stderr, "usage: ui_bench [-r REPETITIONS] FOLDER [FOLDER ...]\n");
+    return 2;
+  }
+
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
+  InitCommonControlsEx(&classes);
+  RemoveSettingsFile();
+
+  std::printf("main dialog under Wine, median of %d runs (seconds)\n", repetitions);
+  std::printf("%9s  %12s  %16s  %19s  %s\n", "files", "listing only", "folder->preview", "keystroke->preview",
+              "last row");
+  for (const std::string& folder : folders) {
+    CRenameDlg dialog;
+    if (!dialog.Create()) {
+      std::fprintf(stderr, "ui_bench: the dialog could not be created\n");
+      return 1;
+    }
+    HWND window = dialog.m_hWnd;
+    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_SUFFIX, IDC_EXTENT})
+      Click(window, id, false);
+    SetDlgItemTextA(window, IDC_PRE_STR, "x");
+    Click(window, IDC_PREFIX, true);
+
+    std::vector<double> listing, toPreview, keystroke;
+    std::size_t files = 0;
+    for (int run = 0; run < repetitions; ++run) {
+      Win32FileSystem fileSystem;
+      const double start = Seconds();
+      files = ListFolder(fileSystem, folder).names.size();
+      listing.push_back(Seconds() - start);
+
+      SetDlgItemTextA(window, IDC_DIR, "");
+      toPreview.push_back(TimedWrite(window, IDC_DIR, folder));
+    }
+    std::string prefix = "x";
+    for (int run = 0; run < repetitions; ++run) {
+      prefix += static_cast<char>('a' + run % 26);
+      keystroke.push_back(TimedWrite(window, IDC_PRE_STR, prefix));
+    }
+    const std::string last = LastCell(GetDlgItem(window, IDC_FILES), 1);
+    std::printf("%9zu  %12.3f  %16.3f  %19.4f  %s\n", files, Median(listing), Median(toPreview),
+                Median(keystroke), last.c_str());
+    std::fflush(stdout);
+    DestroyWindow(window);
+  }
+  RemoveSettingsFile();
+  return 0;
+}
