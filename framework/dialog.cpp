@@ -172,6 +172,7 @@ const MessageMapEntry* CDialog::FindEntry(UINT message, WPARAM wParam, LPARAM lP
     id = LOWORD(wParam);
   } else if (message == WM_NOTIFY) {
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header) return nullptr;
     code = header->code;
     id = static_cast<UINT>(header->idFrom);
   }

@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-// A window handle and nothing else.  The wrappers below hold no state of their
-// own: every call is one message to the control.
+// A window handle and nothing else.  The control wrappers built on it hold no
+// state of their own either: every call is one message to the window.
 class CWnd {
  public:
   HWND m_hWnd = nullptr;
