@@ -148,14 +148,36 @@ TEST_F(DialogBase, SystemCommandCanFallBackToTheDefaultClose) {
   EXPECT_FALSE(IsWindow(window_));
 }
 
-// Reads and closes, from another thread, the first error box owned by
-// `owner`, while the dialog's thread waits inside it.
+// The message box owned by `owner` with the caption "Error", among the
+// windows of the owner's thread; null when there is none (yet).
+HWND FindErrorBox(HWND owner) {
+  struct Search {
+    HWND owner;
+    HWND box;
+  } search{owner, nullptr};
+  EnumThreadWindows(
+      GetWindowThreadProcessId(owner, nullptr),
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(parameter);
+        char name[16] = "";
+        GetClassNameA(window, name, sizeof name);
+        if (lstrcmpA(name, "#32770") != 0 || GetWindow(window, GW_OWNER) != s->owner ||
+            ui_test::WindowText(window) != "Error")
+          return TRUE;
+        s->box = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.box;
+}
+
+// Reads and closes, from another thread, the error box owned by `owner`,
+// while the dialog's thread waits inside it.
 std::thread CloseErrorBox(HWND owner, std::string* caption, std::string* text) {
   return std::thread([owner, caption, text] {
     const DWORD start = GetTickCount();
     while (GetTickCount() - start < 10000) {
-      HWND box = FindWindowA("#32770", "Error");
-      if (box && GetWindow(box, GW_OWNER) == owner) {
+      if (HWND box = FindErrorBox(owner)) {
         *caption = ui_test::WindowText(box);
         for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
           char name[16] = "";
