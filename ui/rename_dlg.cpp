@@ -10,6 +10,8 @@
 #include "folder/win32_file_system.h"
 #include "framework/app.h"
 #include "res/resource.h"
+#include "ui/about_box.h"
+#include "ui/settings_keys.h"
 
 namespace {
 
@@ -125,12 +127,12 @@ CRenameDlg::~CRenameDlg() = default;
 MessageMap CRenameDlg::GetMessageMap() const {
   static const MessageMapEntry kEntries[] = {
       {WM_DESTROY, 0, 0, &Thunk<&CRenameDlg::OnDestroy>},
-      // WM_SYSCOMMAND -> OnSysCommand joins here, with the About box.
+      {WM_SYSCOMMAND, 0, 0, &Thunk<&CRenameDlg::OnSysCommand>},
       {WM_PAINT, 0, 0, &Thunk<&CRenameDlg::OnPaint>},
       {WM_QUERYDRAGICON, 0, 0, &Thunk<&CRenameDlg::OnQueryDragIcon>},
-      // WM_DROPFILES -> OnDropFiles joins here, with the folder selection.
+      {WM_DROPFILES, 0, 0, &Thunk<&CRenameDlg::OnDropFiles>},
       {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>},
-      // BN_CLICKED IDC_BROWSE -> OnBrowse joins here, with the folder selection.
+      {WM_COMMAND, BN_CLICKED, IDC_BROWSE, &Thunk<&CRenameDlg::OnBrowse>},
       {WM_COMMAND, BN_CLICKED, IDC_NUMBERING, &Thunk<&CRenameDlg::OnNumbering>},
       {WM_COMMAND, EN_CHANGE, IDC_NUM_START, &Thunk<&CRenameDlg::OnChangeRule>},
       {WM_COMMAND, BN_CLICKED, IDC_NUM_ONLY, &Thunk<&CRenameDlg::OnNumOnly>},
@@ -147,7 +149,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_COMMAND, BN_CLICKED, IDC_EXTENT, &Thunk<&CRenameDlg::OnExtent>},
       {WM_COMMAND, EN_CHANGE, IDC_EXT_FROM, &Thunk<&CRenameDlg::OnChangeRule>},
       {WM_COMMAND, EN_CHANGE, IDC_EXT_TO, &Thunk<&CRenameDlg::OnChangeRule>},
-      // BN_CLICKED IDC_RENAME_ALL -> OnRenameAll joins here, with the batch rename.
+      {WM_COMMAND, BN_CLICKED, IDC_RENAME_ALL, &Thunk<&CRenameDlg::OnRenameAll>},
       // The file list holds no rows of its own: it asks for what it shows.
       {WM_NOTIFY, static_cast<UINT>(LVN_GETDISPINFOA), IDC_FILES, &Thunk<&CRenameDlg::OnGetDispInfo>},
       {WM_NOTIFY, static_cast<UINT>(LVN_ODFINDITEMA), IDC_FILES, &Thunk<&CRenameDlg::OnFindItem>},
@@ -162,14 +164,29 @@ void CRenameDlg::DoDataExchange(CDataExchange* pDX) {
 
 BOOL CRenameDlg::OnInitDialog() {
   CDialog::OnInitDialog();
-  // The About item of the system menu is added here.
+  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
+    const std::string item = std::string(g_pszAppName) + " のﾊﾞｰｼﾞｮﾝ情報(&A)...";
+    AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, item.c_str());
+  }
 
   SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
 
   m_bInitializing = 1;
   SetWindowTextA(m_hWnd, g_pszAppName);
-  // The settings are loaded into the controls here.
+  // Each group of settings is followed by its control rule, so that the
+  // enabled states match what was loaded.
+  static constexpr void (CRenameDlg::*kGroupRules[kSettingGroupCount])() = {
+      nullptr,  // the folder
+      &CRenameDlg::OnNumbering, &CRenameDlg::OnNumOnly, &CRenameDlg::OnNumFix, &CRenameDlg::OnSubStr,
+      &CRenameDlg::OnPrefix,    &CRenameDlg::OnSuffix,  &CRenameDlg::OnExtent,
+  };
+  m_pSettings = new CSettingsFile(GetResourceInstance());
+  for (int group = 0; group < kSettingGroupCount; ++group) {
+    LoadSettingsGroup(*m_pSettings, m_hWnd, group);
+    if (kGroupRules[group]) (this->*kGroupRules[group])();
+  }
 
   m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT);
   for (int i = 0; g_listColumns[i].width > 0; ++i) {
@@ -182,7 +199,11 @@ BOOL CRenameDlg::OnInitDialog() {
     m_lcFiles.InsertColumn(i, column);
   }
   SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
-  // The stored window position is restored here.
+  // A stored position shows the window at once; without one it stays hidden
+  // and the framework centres it when this returns.
+  int left = 0, top = 0;
+  if (!m_pSettings->LoadWindowPos(&left, &top))
+    SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
 
   m_bInitializing = 0;
   RefreshFileList();
@@ -192,7 +213,14 @@ BOOL CRenameDlg::OnInitDialog() {
 
 void CRenameDlg::OnDestroy() {
   ClearFileList();
-  // The settings are saved here, and m_pSettings deleted.
+  if (m_pSettings) {
+    SaveSettings(*m_pSettings, m_hWnd);
+    RECT window;
+    GetWindowRect(m_hWnd, &window);
+    m_pSettings->SaveWindowRect(&window);
+    delete m_pSettings;
+    m_pSettings = nullptr;
+  }
   RemoveWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0);
   Default();
 }
@@ -213,6 +241,16 @@ void CRenameDlg::OnPaint() {
   const int y = MinimisedIconOffset(client.bottom - client.top, iconHeight);
   DrawIcon(dc, x, y, m_hIcon);
   EndPaint(m_hWnd, &paint);
+}
+
+void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
+  // The About item and the caption's "?" button both open the About box; the
+  // window never enters the system's context-help mode.
+  const UINT command = nID & 0xFFF0;
+  if (command == IDM_ABOUTBOX || command == SC_CONTEXTHELP)
+    ShowAboutBox(m_hWnd);
+  else
+    Default();
 }
 
 HCURSOR CRenameDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
@@ -324,10 +362,14 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
 
 void CRenameDlg::RefreshFileList() {
   if (m_bInitializing) return;
-  ClearFileList();
-
   char folderText[kMaxFolderTextBytes + 1] = "";
   GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
+  RefreshFileListOf(folderText);
+}
+
+void CRenameDlg::RefreshFileListOf(std::string folderText) {
+  if (m_bInitializing) return;
+  ClearFileList();
   Win32FileSystem fileSystem;
   FolderListing listing = ListFolder(fileSystem, folderText);
   m_listedFolder = std::move(listing.folder);

@@ -63,6 +63,8 @@ class CRenameDlg : public CDialog {
   RenameOptions ReadRenameOptions() const;
   // Rebuilds the rows from the folder field.
   void RefreshFileList();
+  // Rebuilds the rows from the given folder text.
+  void RefreshFileListOf(std::string folderText);
   // Drops every row, its copy of its name included.
   void ClearFileList();
   // Recomputes the new-name column and enables the rename button iff a rule

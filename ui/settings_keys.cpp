@@ -1,4 +1,4 @@
-#include "settings/settings_keys.h"
+#include "ui/settings_keys.h"
 
 namespace {
 

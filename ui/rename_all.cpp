@@ -1,0 +1,55 @@
+// The rename button: reads the dialog, hands the rows to the batch rename and
+// shows what came of it.
+
+#include <cstdio>
+
+#include "folder/batch_rename.h"
+#include "folder/win32_file_system.h"
+#include "res/resource.h"
+#include "ui/rename_dlg.h"
+
+namespace {
+
+void ShowError(HWND dialog, const std::string& text) {
+  MessageBoxA(dialog, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+}
+
+}  // namespace
+
+void CRenameDlg::OnRenameAll() {
+  char folderText[kNameBufferBytes] = "";
+  GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
+
+  BatchRenameRequest request;
+  request.folderTextEmpty = folderText[0] == '\0';
+  request.folder = m_listedFolder;
+  request.ruleInEffect = !IsRuleEmpty(ReadRenameOptions());
+  request.rows.reserve(m_rows.size());
+  for (const FileRow& row : m_rows) request.rows.push_back({row.currentName, row.newName});
+  HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
+  request.beforeMove = [status](const std::string& currentName) {
+    SetWindowTextA(status, ProgressText(currentName).c_str());
+    // The dialog takes no input during the run, but shows how far it got.
+    UpdateWindow(status);
+  };
+
+  Win32FileSystem fileSystem;
+  const BatchRenameResult result = BatchRename(fileSystem, request);
+  std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", result.workFolder.c_str());
+
+  if (result.refusal != RenameRefusal::kNone) {
+    std::string text = RefusalMessage(result.refusal);
+    // When nothing moved because every move failed, the same box says why.
+    if (HasRenameProblems(result)) text += "\r\n\r\n" + FormatRenameProblems(result);
+    ShowError(m_hWnd, text);
+    return;
+  }
+
+  // The list shows the folder that was renamed, also when the folder field
+  // holds a relative path (which the drive root, where the rename left the
+  // current directory, would resolve differently).
+  RefreshFileListOf(m_listedFolder);
+  UpdatePreview();
+  SetDlgItemTextA(m_hWnd, IDC_STATUS, RenamedText(result.renamed).c_str());
+  if (HasRenameProblems(result)) ShowError(m_hWnd, FormatRenameProblems(result));
+}
