@@ -27,4 +27,4 @@ for i in "${!sizes[@]}"; do
   done
 done
 echo "batch rename under Wine: ours (with the listing and preview after it) beside a plain MoveFileA loop"
-cmake/wine-run.sh "$build/bench/wine/rename_bench.exe" "${args[@]}" 2>&1 | grep -v -e '^wine: ' -e setlocale
+cmake/wine-run.sh "$build/bench/wine/rename_bench.exe" "${args[@]}" 2>&1 | grep --line-buffered -v -e '^wine: ' -e setlocale
