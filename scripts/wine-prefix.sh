@@ -9,7 +9,7 @@ kind="${1:?usage: wine-prefix.sh test|desktop}"
 base="$root/build/wine/base"
 prefix="$root/build/wine/$kind"
 # Raise this when the settings below change, so that existing prefixes get them.
-settings_version=2
+settings_version=3
 
 export WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8
 unset DISPLAY
@@ -41,7 +41,14 @@ if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; th
   # gives the fixed-width IPAGothic, and labels that fit on Windows wrap.
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic'
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d 'IPAPGothic'
-  WINEPREFIX="$prefix" wineserver -w
+  # wineboot stores the non-client fonts with the ANSI character set, which
+  # has no Japanese glyphs: captions such as "Plindexについて" showed boxes.
+  # Without the stored values Wine derives them from the locale.
+  for font in CaptionFont SmCaptionFont MenuFont MessageFont StatusFont IconFont; do
+    WINEPREFIX="$prefix" wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v "$font" /f >/dev/null 2>&1 || true
+  done
+  # No wait for the wineserver here: a persistent one (tests start one) never
+  # ends, and it keeps the registry it was given.
   echo "$settings_version" > "$prefix/.vorel-settings"
 fi
 echo "$prefix"

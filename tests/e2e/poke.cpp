@@ -11,6 +11,13 @@
 
 namespace {
 
+BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM search) {
+  auto* found = reinterpret_cast<HWND*>(search);
+  if (GetWindow(window, GW_OWNER) != found[0] || !IsWindowVisible(window)) return TRUE;
+  found[1] = window;
+  return FALSE;
+}
+
 BOOL CALLBACK FindMainDialog(HWND window, LPARAM found) {
   char name[16] = "";
   GetClassNameA(window, name, sizeof name);
@@ -42,8 +49,10 @@ int main(int argc, char** argv) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   for (int tries = 0; tries < 100; ++tries) {
     Sleep(100);
-    HWND about = GetWindow(dialog, GW_ENABLEDPOPUP);
-    if (!about || about == dialog) continue;
+    HWND search[2] = {dialog, nullptr};
+    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(search));
+    HWND about = search[1];
+    if (!about) continue;
     RECT r;
     GetWindowRect(about, &r);
     std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
