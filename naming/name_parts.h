@@ -4,7 +4,6 @@
 // pass.  Not part of the naming interface.
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -19,18 +18,27 @@ struct NameParts {
 };
 
 // Split, prefix, body (numbering, digit reformatting, number only,
-// replacement), suffix and extension.  Advances nextNumber when numbering.
-NameParts BuildNameParts(const RenameOptions& options, std::string_view currentName,
-                         std::int32_t& nextNumber);
+// replacement), suffix and extension, into `parts` (whose room is reused).
+// Advances nextNumber when numbering.
+void BuildNameParts(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
+                    NameParts& parts);
 
 // "stem.extension", or "stem(mark).extension" for a mark above 0, fitted into
-// kMaxNameBytes.
-std::string JoinCandidate(const NameParts& parts, std::int32_t mark);
+// kMaxNameBytes, into `name` (whose room is reused).
+void JoinCandidate(const NameParts& parts, std::int32_t mark, std::string& name);
 
-// Tries marks from `mark` upwards until isTaken says no; `mark` ends as the
-// one used (0 for the plain name).
-std::string MakeUnique(const NameParts& parts, const std::function<bool(std::string_view)>& isTaken,
-                       std::int32_t& mark);
+// Tries marks from `mark` upwards until isTaken says no, leaving the name in
+// `name`; `mark` ends as the one used (0 for the plain name).
+template <class IsTaken>
+void MakeUnique(const NameParts& parts, const IsTaken& isTaken, std::int32_t& mark, std::string& name) {
+  for (;;) {
+    JoinCandidate(parts, mark, name);
+    // The one case where the loop gives up: a lookup that calls every mark up
+    // to INT32_MAX taken, which no folder can hold.
+    if (!isTaken(std::string_view(name)) || mark == INT32_MAX) return;
+    ++mark;
+  }
+}
 
 // True for a CP932 lead byte: the first byte of a double-byte character.
 constexpr bool IsLeadByte(unsigned char byte) {

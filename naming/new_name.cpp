@@ -1,7 +1,6 @@
 #include "naming/new_name.h"
 
 #include <charconv>
-#include <limits>
 
 #include "naming/name_parts.h"
 
@@ -118,8 +117,8 @@ std::string_view CutToCharBoundary(std::string_view text, std::size_t room) {
   return text.substr(0, end);
 }
 
-NameParts BuildNameParts(const RenameOptions& options, std::string_view currentName,
-                         std::int32_t& nextNumber) {
+void BuildNameParts(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
+                    NameParts& parts) {
   // A name splits at its first dot.  No second byte of a CP932 character is
   // below 0x40, so the byte found is a real dot.
   const std::size_t dot = currentName.find('.');
@@ -127,7 +126,7 @@ NameParts BuildNameParts(const RenameOptions& options, std::string_view currentN
   const std::string_view extension =
       dot == std::string_view::npos ? std::string_view() : currentName.substr(dot + 1);
 
-  NameParts parts;
+  parts.stem.clear();
   if (options.Prefix) parts.stem = options.PreStr;
 
   if (options.Numbering) {
@@ -148,7 +147,6 @@ NameParts BuildNameParts(const RenameOptions& options, std::string_view currentN
 
   parts.extension = options.Extent && extension == options.ExtFrom ? std::string_view(options.ExtTo)
                                                                    : extension;
-  return parts;
 }
 
 // A name that would outgrow kMaxNameBytes is fitted by cutting the end of its
@@ -158,7 +156,7 @@ NameParts BuildNameParts(const RenameOptions& options, std::string_view currentN
 // for as the room allows, and different marks still give different names: for
 // one digit count of the mark the kept stem and extension are the same and the
 // marks differ, so the make-unique loop ends.
-std::string JoinCandidate(const NameParts& parts, std::int32_t mark) {
+void JoinCandidate(const NameParts& parts, std::int32_t mark, std::string& name) {
   char markText[16];
   std::size_t markLength = 0;
   if (mark > 0) {
@@ -180,24 +178,10 @@ std::string JoinCandidate(const NameParts& parts, std::int32_t mark) {
     }
   }
 
-  std::string name;
-  name.reserve(stem.size() + fixed + extension.size());
-  name += stem;
+  name.assign(stem);
   name.append(markText, markLength);
   name += '.';
   name += extension;
-  return name;
-}
-
-std::string MakeUnique(const NameParts& parts, const std::function<bool(std::string_view)>& isTaken,
-                       std::int32_t& mark) {
-  for (;;) {
-    std::string candidate = JoinCandidate(parts, mark);
-    // The one case where the loop gives up: a lookup that calls every mark up
-    // to INT32_MAX taken, which no folder can hold.
-    if (!isTaken(candidate) || mark == std::numeric_limits<std::int32_t>::max()) return candidate;
-    ++mark;
-  }
 }
 
 }  // namespace naming_detail
@@ -205,7 +189,10 @@ std::string MakeUnique(const NameParts& parts, const std::function<bool(std::str
 std::string MakeNewName(const RenameOptions& options, std::string_view currentName,
                         std::int32_t& nextNumber,
                         const std::function<bool(std::string_view)>& isTaken) {
-  const naming_detail::NameParts parts = naming_detail::BuildNameParts(options, currentName, nextNumber);
+  naming_detail::NameParts parts;
+  naming_detail::BuildNameParts(options, currentName, nextNumber, parts);
   std::int32_t mark = 0;
-  return naming_detail::MakeUnique(parts, isTaken, mark);
+  std::string name;
+  naming_detail::MakeUnique(parts, isTaken, mark, name);
+  return name;
 }

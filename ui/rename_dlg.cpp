@@ -101,7 +101,7 @@ int ReadSignedInt(HWND dialog, int id) {
 }
 
 // Copies text into a buffer of `room` bytes, cut to room - 1 and terminated.
-void CopyCut(const std::string& text, char* buffer, int room) {
+void CopyCut(std::string_view text, char* buffer, int room) {
   if (!buffer || room <= 0) return;
   const std::size_t length = std::min(text.size(), static_cast<std::size_t>(room - 1));
   std::memcpy(buffer, text.data(), length);
