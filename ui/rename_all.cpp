@@ -35,7 +35,10 @@ void CRenameDlg::OnRenameAll() {
 
   Win32FileSystem fileSystem;
   const BatchRenameResult result = BatchRename(fileSystem, request);
-  std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", result.workFolder.c_str());
+  // Only the search for a work folder writes the name; a refusal before it
+  // leaves the last one as it was.
+  if (!result.workFolder.empty())
+    std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", result.workFolder.c_str());
 
   if (result.refusal != RenameRefusal::kNone) {
     std::string text = RefusalMessage(result.refusal);
