@@ -1,0 +1,709 @@
+// The rename button pressed in the real dialog, over real folders.  The error
+// boxes it opens are modal: a hook on this thread reads each one as it opens
+// and closes it with OK, so the button's handler returns by itself.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app_globals.h"
+#include "res/resource.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/rename_dlg.h"
+
+namespace {
+
+class TestRenameDlg : public CRenameDlg {
+ public:
+  using CRenameDlg::m_listedFolder;
+  using CRenameDlg::m_szWorkDir;
+};
+
+// A temporary folder that also empties its subfolders when it goes.
+class Folder : public ui_test::TempFolder {
+ public:
+  ~Folder() {
+    char base[MAX_PATH];
+    GetTempPathA(sizeof base, base);
+    SetCurrentDirectoryA(base);
+    EmptyTree(Path());
+  }
+
+  static void EmptyTree(const std::string& path) {
+    WIN32_FIND_DATAA entry;
+    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+      const std::string name = entry.cFileName;
+      if (name == "." || name == "..") continue;
+      const std::string child = path + "\\" + name;
+      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        EmptyTree(child);
+        RemoveDirectoryA(child.c_str());
+      } else {
+        DeleteFileA(child.c_str());
+      }
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+  }
+};
+
+// Each file's contents name the file it was made as, so that a file's
+// contents tell which file now carries a name.
+std::string ContentsOf(const std::string& originalName) { return "contents of " + originalName; }
+
+void MakeFiles(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const std::string path = folder + "\\" + name;
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+    const std::string contents = ContentsOf(name);
+    DWORD written = 0;
+    WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
+    CloseHandle(file);
+    ASSERT_EQ(written, contents.size()) << path;
+  }
+}
+
+void MakeFolders(const std::string& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names)
+    ASSERT_TRUE(CreateDirectoryA((folder + "\\" + name).c_str(), nullptr)) << name;
+}
+
+// A folder's entries as FindFirstFileA reports them: each file's name mapped
+// to its contents, each subfolder's to "{...}" around its own entries.
+std::string ReadTree(const std::string& folder);
+
+std::map<std::string, std::string> ReadFolder(const std::string& folder) {
+  std::map<std::string, std::string> entries;
+  WIN32_FIND_DATAA entry;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const std::string name = entry.cFileName;
+    if (name == "." || name == "..") continue;
+    const std::string path = folder + "\\" + name;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      entries[name] = "{" + ReadTree(path) + "}";
+      continue;
+    }
+    std::string contents;
+    HANDLE file =
+        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+      char buffer[256];
+      DWORD read = 0;
+      while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) contents.append(buffer, read);
+      CloseHandle(file);
+    } else {
+      contents = "<unreadable>";
+    }
+    entries[name] = contents;
+  } while (FindNextFileA(search, &entry));
+  FindClose(search);
+  return entries;
+}
+
+std::string ReadTree(const std::string& folder) {
+  std::string text;
+  for (const auto& [name, contents] : ReadFolder(folder)) text += name + "=" + contents + ";";
+  return text;
+}
+
+// What a folder should hold: files under their names now, each with the
+// contents of the file it was made as, and empty subfolders.
+struct NowHolds {
+  std::string name;
+  std::string madeAs;
+};
+
+std::map<std::string, std::string> Expected(const std::vector<NowHolds>& files,
+                                            const std::vector<std::string>& emptyFolders = {}) {
+  std::map<std::string, std::string> entries;
+  for (const NowHolds& file : files) entries[file.name] = ContentsOf(file.madeAs);
+  for (const std::string& folder : emptyFolders) entries[folder] = "{}";
+  return entries;
+}
+
+std::string CurrentDirectory() {
+  char path[MAX_PATH] = "";
+  GetCurrentDirectoryA(sizeof path, path);
+  return path;
+}
+
+bool SettingsFileExists() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::memcpy(path + length - 3, "ini", 3);
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// One message box as it opened.
+struct SeenBox {
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;
+  bool errorIcon = false;
+  std::vector<int> buttons;
+};
+
+// Once installed, reads every dialog box that this thread opens while the
+// object lives, and ends it with OK.  A message box's controls are filled by
+// its WM_INITDIALOG, so they are read just after that message returns.
+class BoxCatcher {
+ public:
+  BoxCatcher() = default;
+  void Install() {
+    active_ = this;
+    hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &BoxCatcher::Hook, nullptr, GetCurrentThreadId());
+  }
+  ~BoxCatcher() {
+    if (hook_) UnhookWindowsHookEx(hook_);
+    active_ = nullptr;
+  }
+  BoxCatcher(const BoxCatcher&) = delete;
+  BoxCatcher& operator=(const BoxCatcher&) = delete;
+
+  bool Installed() const { return hook_ != nullptr; }
+  std::vector<SeenBox> boxes;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+    if (code == HC_ACTION && active_ && call->message == WM_INITDIALOG) {
+      active_->boxes.push_back(Read(call->hwnd));
+      PostMessageA(call->hwnd, WM_COMMAND, IDOK, 0);
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static SeenBox Read(HWND box) {
+    SeenBox seen;
+    seen.owner = GetWindow(box, GW_OWNER);
+    seen.caption = ui_test::WindowText(box);
+    const HICON errorIcon = LoadIconA(nullptr, IDI_HAND);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[32] = "";
+      GetClassNameA(child, name, sizeof name);
+      if (lstrcmpiA(name, "Button") == 0) {
+        if (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) seen.buttons.push_back(GetDlgCtrlID(child));
+      } else if (lstrcmpiA(name, "Static") == 0) {
+        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+          seen.errorIcon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == errorIcon;
+        } else {
+          seen.text += ui_test::WindowText(child);
+        }
+      }
+    }
+    return seen;
+  }
+
+  static thread_local BoxCatcher* active_;
+  HHOOK hook_ = nullptr;
+};
+
+thread_local BoxCatcher* BoxCatcher::active_ = nullptr;
+
+// What the status line received: the texts written to it, and each time it
+// painted, the text it showed then.  The control is subclassed through the
+// ANSI window procedure, so that its texts arrive as the program's bytes.
+// Wine's static control draws a new text at once, where Windows' only marks
+// itself for the next WM_PAINT; the recorder marks it as Windows does, so that
+// a text nobody lets the control paint shows up here too.
+struct StatusEvent {
+  bool paint;
+  std::string text;
+};
+
+class StatusRecorder {
+ public:
+  void Attach(HWND status) {
+    active_ = this;
+    status_ = status;
+    previous_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusRecorder::Proc)));
+  }
+  void Detach() {
+    if (previous_ && IsWindow(status_))
+      SetWindowLongPtrA(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    previous_ = nullptr;
+    active_ = nullptr;
+  }
+  bool Attached() const { return previous_ != nullptr; }
+
+  std::vector<StatusEvent> events;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    StatusRecorder* self = active_;
+    if (message == WM_PAINT) self->events.push_back({true, ui_test::WindowText(window)});
+    const LRESULT result = CallWindowProcA(self->previous_, window, message, wParam, lParam);
+    if (message == WM_SETTEXT) {
+      self->events.push_back({false, reinterpret_cast<const char*>(lParam)});
+      InvalidateRect(window, nullptr, TRUE);
+    }
+    return result;
+  }
+
+  static thread_local StatusRecorder* active_;
+  HWND status_ = nullptr;
+  WNDPROC previous_ = nullptr;
+};
+
+thread_local StatusRecorder* StatusRecorder::active_ = nullptr;
+
+const std::string kErrorCaption = "Error";
+
+class RenameAll : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { ui_test::InitListViewClass(); }
+
+  void SetUp() override {
+    ui_test::RemoveSettingsFile();
+    ASSERT_FALSE(SettingsFileExists());
+    g_pszAppName = "VorelUiTest";
+    ASSERT_TRUE(dialog_.Create());
+    window_ = dialog_.m_hWnd;
+    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_PREFIX, IDC_SUFFIX, IDC_EXTENT})
+      Click(id, false);
+    SetText(IDC_DIR, "");
+    recorder_.Attach(Item(IDC_STATUS));
+    ASSERT_TRUE(recorder_.Attached());
+    // After the dialog's own WM_INITDIALOG, which the catcher would answer.
+    catcher_.Install();
+    ASSERT_TRUE(catcher_.Installed());
+  }
+
+  void TearDown() override {
+    recorder_.Detach();
+    if (IsWindow(window_)) DestroyWindow(window_);
+    ui_test::RemoveSettingsFile();
+  }
+
+ public:
+  // Public, for the rule lambdas of the case tables.
+  HWND Item(int id) const { return GetDlgItem(window_, id); }
+  void Click(int id, bool tick) {
+    SendMessageA(Item(id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  void SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
+  std::string Text(int id) const { return ui_test::WindowText(Item(id)); }
+  std::vector<std::string> Column(int column) const { return ui_test::ListColumn(Item(IDC_FILES), column); }
+
+  void Prefix(const std::string& text) {
+    SetText(IDC_PRE_STR, text);
+    Click(IDC_PREFIX, true);
+  }
+  void Extension(const std::string& from, const std::string& to) {
+    SetText(IDC_EXT_FROM, from);
+    SetText(IDC_EXT_TO, to);
+    Click(IDC_EXTENT, true);
+  }
+
+ protected:
+  // The button's click notification, as the button sends it; also when the
+  // button is disabled, to reach the handler's own checks.
+  void PressRename() {
+    catcher_.boxes.clear();
+    status_.clear();
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
+  }
+
+  // The one error box the run showed, checked for its caption, icon, button
+  // and owner.
+  std::string OnlyErrorText() const {
+    EXPECT_EQ(catcher_.boxes.size(), 1u);
+    if (catcher_.boxes.empty()) return "";
+    const SeenBox& box = catcher_.boxes.front();
+    EXPECT_EQ(box.caption, kErrorCaption);
+    EXPECT_TRUE(box.errorIcon);
+    EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
+    EXPECT_EQ(box.owner, window_);
+    return box.text;
+  }
+
+  std::vector<std::string> StatusTexts() const {
+    std::vector<std::string> texts;
+    for (const StatusEvent& event : status_) {
+      if (!event.paint) texts.push_back(event.text);
+    }
+    return texts;
+  }
+
+  std::vector<std::string> ProgressTexts() const {
+    std::vector<std::string> texts;
+    for (const std::string& text : StatusTexts()) {
+      if (text.rfind("処理中：", 0) == 0) texts.push_back(text);
+    }
+    return texts;
+  }
+
+  TestRenameDlg dialog_;
+  HWND window_ = nullptr;
+  BoxCatcher catcher_;
+  StatusRecorder recorder_;
+  std::vector<StatusEvent>& status_ = recorder_.events;
+};
+
+// --- Refusals ----------------------------------------------------------------
+
+TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
+  enum FolderText { kEmpty, kNeverExisted, kRemovedAfterListing, kExisting };
+  struct Case {
+    const char* what;
+    FolderText folderText;
+    bool rule;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"no folder, no rule", kEmpty, false, "フォルダが指定されていません"},
+      {"no folder", kEmpty, true, "フォルダが指定されていません"},
+      {"missing folder, no rule", kNeverExisted, false, "指定されたフォルダが存在しません"},
+      {"missing folder", kNeverExisted, true, "指定されたフォルダが存在しません"},
+      {"folder removed after the listing", kRemovedAfterListing, true, "指定されたフォルダが存在しません"},
+      {"no rule", kExisting, false, "名前変換の指示がどれも指定されていません"},
+  };
+  Folder elsewhere;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    MakeFiles(folder.Path(), {"a.txt", "b.txt"});
+    const std::string gone = folder.Path() + "\\gone";
+    switch (c.folderText) {
+      case kEmpty:
+        SetText(IDC_DIR, "");
+        break;
+      case kNeverExisted:
+        SetText(IDC_DIR, folder.Path() + "\\missing");
+        break;
+      case kRemovedAfterListing:
+        MakeFolders(folder.Path(), {"gone"});
+        MakeFiles(gone, {"c.txt"});
+        SetText(IDC_DIR, gone);
+        ASSERT_EQ(Column(0), std::vector<std::string>{"c.txt"});
+        SetCurrentDirectoryA(elsewhere.Path().c_str());
+        ASSERT_TRUE(DeleteFileA((gone + "\\c.txt").c_str()));
+        ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
+        break;
+      case kExisting:
+        SetText(IDC_DIR, folder.Path());
+        break;
+    }
+    if (c.rule) Prefix("x");
+    const std::vector<std::string> names = Column(0), newNames = Column(1);
+    const auto before = ReadFolder(folder.Path());
+    SetText(IDC_STATUS, "earlier status");
+    std::strcpy(dialog_.m_szWorkDir, "$_Temp7_$");
+    SetCurrentDirectoryA(elsewhere.Path().c_str());
+
+    PressRename();
+
+    EXPECT_EQ(OnlyErrorText(), c.message);
+    EXPECT_EQ(ReadFolder(folder.Path()), before);
+    EXPECT_EQ(Column(0), names);
+    EXPECT_EQ(Column(1), newNames);
+    EXPECT_EQ(Text(IDC_STATUS), "earlier status");
+    EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp7_$") << "no work folder was tried";
+    EXPECT_EQ(CurrentDirectory(), c.folderText == kExisting ? folder.Path() : elsewhere.Path());
+    Click(IDC_PREFIX, false);
+  }
+}
+
+TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+  };
+  const Case kCases[] = {
+      {"every name stays", {"a.txt", "b.png"}},
+      {"empty folder", {}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    MakeFiles(folder.Path(), c.files);
+    SetText(IDC_DIR, folder.Path());
+    Extension("jpeg", "jpg");
+    ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
+    ASSERT_EQ(Column(0), c.files);
+    ASSERT_EQ(Column(1), c.files);
+    const auto before = ReadFolder(folder.Path());
+    SetText(IDC_STATUS, "3 個のファイルを改名しました。");
+
+    PressRename();
+
+    EXPECT_EQ(OnlyErrorText(), "指定されたフォルダにはファイルが存在しません");
+    EXPECT_EQ(ReadFolder(folder.Path()), before) << "no work folder is left";
+    EXPECT_EQ(Column(0), c.files);
+    EXPECT_EQ(Column(1), c.files);
+    EXPECT_EQ(Text(IDC_STATUS), "3 個のファイルを改名しました。");
+    EXPECT_TRUE(StatusTexts().empty()) << "the run wrote no status text";
+    EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp0_$");
+    Click(IDC_EXTENT, false);
+  }
+}
+
+TEST_F(RenameAll, RefusesWhenEveryWorkFolderNameIsTaken) {
+  Folder folder;
+  MakeFiles(folder.Path(), {"a.txt"});
+  std::vector<std::string> taken;
+  for (int n = 0; n < 256; ++n) taken.push_back("$_Temp" + std::to_string(n) + "_$");
+  MakeFolders(folder.Path(), taken);
+  SetText(IDC_DIR, folder.Path());
+  Prefix("x");
+  ASSERT_EQ(Column(0), std::vector<std::string>{"a.txt"});
+  const auto before = ReadFolder(folder.Path());
+
+  PressRename();
+
+  EXPECT_EQ(OnlyErrorText(), "作業用のフォルダが作成できません");
+  EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp255_$") << "the last name tried";
+  EXPECT_EQ(ReadFolder(folder.Path()), before);
+  EXPECT_EQ(Column(0), std::vector<std::string>{"a.txt"});
+  EXPECT_EQ(Column(1), std::vector<std::string>{"xa.txt"});
+  EXPECT_TRUE(ProgressTexts().empty());
+}
+
+// --- Runs --------------------------------------------------------------------
+
+struct RunCase {
+  const char* what;
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  void (*rules)(RenameAll& test);
+  std::vector<std::string> moved;  // in list order
+  std::vector<NowHolds> after;
+  std::vector<std::string> listAfter, previewAfter;
+  const char* workFolder;
+};
+
+class RenameAllRuns : public RenameAll {
+ public:
+  void Run(const RunCase& c) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    MakeFiles(folder.Path(), c.files);
+    MakeFolders(folder.Path(), c.folders);
+    SetText(IDC_DIR, folder.Path());
+    c.rules(*this);
+    ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
+
+    PressRename();
+
+    EXPECT_TRUE(catcher_.boxes.empty()) << (catcher_.boxes.empty() ? "" : catcher_.boxes[0].text);
+    EXPECT_EQ(ReadFolder(folder.Path()), Expected(c.after, c.folders));
+    EXPECT_EQ(Column(0), c.listAfter);
+    EXPECT_EQ(Column(1), c.previewAfter);
+    std::vector<std::string> progress;
+    for (const std::string& name : c.moved) progress.push_back("処理中：" + name);
+    EXPECT_EQ(ProgressTexts(), progress);
+    EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
+    EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
+    EXPECT_EQ(dialog_.m_listedFolder, folder.Path());
+    EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
+    EXPECT_FALSE(SettingsFileExists()) << "a run saves no settings";
+    for (int id : {IDC_NUMBERING, IDC_SUB_STR, IDC_PREFIX, IDC_EXTENT}) Click(id, false);
+  }
+};
+
+TEST_F(RenameAllRuns, RenamesOnDiskAndListsTheNewNames) {
+  const RunCase kCases[] = {
+      {"prefix, a name without extension",
+       {"README", "a.txt"},
+       {},
+       [](RenameAll& t) { t.Prefix("x"); },
+       {"README", "a.txt"},
+       {{"xREADME", "README"}, {"xa.txt", "a.txt"}},
+       {"xREADME", "xa.txt"},
+       {"xxREADME.", "xxa.txt"},
+       "$_Temp0_$"},
+      {"numbering from 2 onto a name given up in the same run",
+       {"1.txt", "2.txt"},
+       {},
+       [](RenameAll& t) {
+         t.SetText(IDC_NUM_START, "2");
+         t.Click(IDC_NUMBERING, true);
+       },
+       {"1.txt", "2.txt"},
+       {{"2.txt", "1.txt"}, {"3.txt", "2.txt"}},
+       {"2.txt", "3.txt"},
+       {"2.txt", "3.txt"},
+       "$_Temp0_$"},
+      {"letter case only",
+       {"a.txt", "b.txt"},
+       {},
+       [](RenameAll& t) {
+         t.SetText(IDC_SUB_FROM, "a");
+         t.SetText(IDC_SUB_TO, "A");
+         t.Click(IDC_SUB_STR, true);
+       },
+       {"a.txt"},
+       {{"A.txt", "a.txt"}, {"b.txt", "b.txt"}},
+       {"A.txt", "b.txt"},
+       {"A.txt", "b.txt"},
+       "$_Temp0_$"},
+      {"a double-byte name whose trail byte is a backslash",
+       {"表.txt"},
+       {},
+       [](RenameAll& t) { t.Prefix("x"); },
+       {"表.txt"},
+       {{"x表.txt", "表.txt"}},
+       {"x表.txt"},
+       {"xx表.txt"},
+       "$_Temp0_$"},
+      {"a work folder left from before",
+       {"a.txt", "b.txt"},
+       {"$_Temp0_$"},
+       [](RenameAll& t) { t.Prefix("p"); },
+       {"a.txt", "b.txt"},
+       {{"pa.txt", "a.txt"}, {"pb.txt", "b.txt"}},
+       {"pa.txt", "pb.txt"},
+       {"ppa.txt", "ppb.txt"},
+       "$_Temp1_$"},
+  };
+  for (const RunCase& c : kCases) Run(c);
+}
+
+TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    std::vector<NowHolds> after;
+    const char* failedFrom;
+    const char* failedTo;
+    const char* renamedFrom;
+  };
+  const Case kCases[] = {
+      {"a name taken by letter case",
+       {"x.jpeg", "X.jpg", "y.jpeg"},
+       {},
+       {{"x.jpeg", "x.jpeg"}, {"X.jpg", "X.jpg"}, {"y.jpg", "y.jpeg"}},
+       "x.jpeg",
+       "x.jpg",
+       "y.jpeg"},
+      {"a name taken by a subfolder",
+       {"sub.jpeg", "z.jpeg"},
+       {"sub.jpg"},
+       {{"sub.jpeg", "sub.jpeg"}, {"z.jpg", "z.jpeg"}},
+       "sub.jpeg",
+       "sub.jpg",
+       "z.jpeg"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Folder folder;
+    MakeFiles(folder.Path(), c.files);
+    MakeFolders(folder.Path(), c.folders);
+    SetText(IDC_DIR, folder.Path());
+    Extension("jpeg", "jpg");
+
+    PressRename();
+
+    const std::string text = OnlyErrorText();
+    EXPECT_NE(text.find(c.failedFrom), std::string::npos) << text;
+    EXPECT_NE(text.find(c.failedTo), std::string::npos) << text;
+    EXPECT_EQ(text.find(c.renamedFrom), std::string::npos) << text;
+    EXPECT_EQ(text.find("$_Temp"), std::string::npos) << "nothing is left in a work folder: " << text;
+    EXPECT_EQ(ReadFolder(folder.Path()), Expected(c.after, c.folders));
+    EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを改名しました。");
+    std::vector<std::string> listed;
+    for (const auto& [name, contents] : Expected(c.after)) listed.push_back(name);
+    EXPECT_EQ(Column(0), listed);
+    Click(IDC_EXTENT, false);
+  }
+}
+
+// A rule that puts a path into a new name moves nothing, not even out of the
+// folder, and the box that says nothing was renamed names the file.
+TEST_F(RenameAll, NewNamesThatAreNoPlainNamesAreNeverMoved) {
+  Folder folder;
+  MakeFiles(folder.Path(), {"a.txt", "b.txt"});
+  SetText(IDC_DIR, folder.Path());
+  SetText(IDC_SUB_FROM, "a");
+  SetText(IDC_SUB_TO, "..\\");
+  Click(IDC_SUB_STR, true);
+  ASSERT_EQ(Column(1), (std::vector<std::string>{"..\\.txt", "b.txt"}));
+  const auto before = ReadFolder(folder.Path());
+
+  PressRename();
+
+  const std::string text = OnlyErrorText();
+  const std::string noFiles = "指定されたフォルダにはファイルが存在しません";
+  EXPECT_EQ(text.substr(0, noFiles.size()), noFiles) << text;
+  EXPECT_NE(text.find("a.txt"), std::string::npos) << text;
+  EXPECT_NE(text.find("..\\.txt"), std::string::npos) << text;
+  EXPECT_EQ(ReadFolder(folder.Path()), before);
+  EXPECT_EQ(GetFileAttributesA((folder.Path() + "\\..\\.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_TRUE(ProgressTexts().empty());
+}
+
+TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
+  Folder folder;
+  MakeFiles(folder.Path(), {"a.txt", "b.dat", "c.txt"});
+  SetText(IDC_DIR, folder.Path());
+  Extension("txt", "dat");
+  ASSERT_TRUE(IsWindowVisible(Item(IDC_STATUS)));
+  UpdateWindow(window_);
+
+  PressRename();
+
+  EXPECT_TRUE(catcher_.boxes.empty());
+  const std::vector<std::string> progress = {"処理中：a.txt", "処理中：c.txt"};
+  EXPECT_EQ(ProgressTexts(), progress);
+  // Painted while it still showed each text, before anything else was
+  // written: the run itself takes no messages, so only the handler can have
+  // made it paint.
+  for (const std::string& text : progress) {
+    bool painted = false;
+    for (std::size_t i = 0; i < status_.size(); ++i) {
+      if (status_[i].paint || status_[i].text != text) continue;
+      for (std::size_t j = i + 1; j < status_.size() && status_[j].paint; ++j)
+        painted |= status_[j].text == text;
+    }
+    EXPECT_TRUE(painted) << text;
+  }
+  const std::vector<std::string> texts = StatusTexts();
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back(), "2 個のファイルを改名しました。");
+  EXPECT_EQ(ReadFolder(folder.Path()),
+            Expected({{"a.dat", "a.txt"}, {"b.dat", "b.dat"}, {"c.dat", "c.txt"}}));
+}
+
+// A relative folder text names the folder it named when the list was built,
+// even after the current directory moved to a place where the same text names
+// another folder with files of the same names.
+TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
+  Folder listed, decoy;
+  for (const Folder* parent : {&listed, &decoy}) {
+    MakeFolders(parent->Path(), {"sub"});
+    MakeFiles(parent->Path() + "\\sub", {"1.txt", "2.txt"});
+  }
+  ASSERT_TRUE(SetCurrentDirectoryA(listed.Path().c_str()));
+  SetText(IDC_DIR, "sub");
+  ASSERT_EQ(dialog_.m_listedFolder, listed.Path() + "\\sub");
+  ASSERT_TRUE(SetCurrentDirectoryA(decoy.Path().c_str()));
+  Prefix("x");
+  ASSERT_EQ(Column(1), (std::vector<std::string>{"x1.txt", "x2.txt"}));
+
+  PressRename();
+
+  EXPECT_TRUE(catcher_.boxes.empty());
+  EXPECT_EQ(ReadFolder(listed.Path() + "\\sub"), Expected({{"x1.txt", "1.txt"}, {"x2.txt", "2.txt"}}));
+  EXPECT_EQ(ReadFolder(decoy.Path() + "\\sub"), Expected({{"1.txt", "1.txt"}, {"2.txt", "2.txt"}}));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"x1.txt", "x2.txt"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"xx1.txt", "xx2.txt"}));
+  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
+  EXPECT_EQ(dialog_.m_listedFolder, listed.Path() + "\\sub");
+}
+
+}  // namespace
