@@ -21,6 +21,8 @@ BOOL CRenameApp::InitInstance() {
 
   CRenameDlg dialog;
   m_pMainWnd = &dialog;
-  dialog.DoModal();
+  // A dialog that could not be made (no display, say) ends the program with
+  // a failure code instead of silently.
+  if (dialog.DoModal() == -1) m_nExitCode = 1;
   return FALSE;
 }

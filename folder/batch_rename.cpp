@@ -5,15 +5,9 @@
 #include <utility>
 
 #include "folder/folder_listing.h"
+#include "naming/cp932.h"
 
 namespace {
-
-constexpr bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
-}
-constexpr bool IsTrailByte(unsigned char byte) {
-  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 // True when path ends in a backslash of its own, not in the trail byte of a
 // double-byte character such as "表".

@@ -40,5 +40,5 @@ int RunWinApp(HINSTANCE instance) {
     ReportCurrentException(nullptr);
     return 1;
   }
-  return 0;
+  return app->m_nExitCode;
 }

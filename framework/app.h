@@ -18,6 +18,8 @@ class CWinApp {
   virtual BOOL InitInstance();
 
   HINSTANCE m_hInstance = nullptr;
+  // What the process returns once InitInstance is done.
+  int m_nExitCode = 0;
   // The main window while it exists; the dialog base clears it when that
   // window is destroyed.
   CWnd* m_pMainWnd = nullptr;

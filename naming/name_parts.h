@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "naming/cp932.h"
 #include "naming/rename_options.h"
 
 namespace naming_detail {
@@ -38,11 +39,6 @@ void MakeUnique(const NameParts& parts, const IsTaken& isTaken, std::int32_t& ma
     if (!isTaken(std::string_view(name)) || mark == INT32_MAX) return;
     ++mark;
   }
-}
-
-// True for a CP932 lead byte: the first byte of a double-byte character.
-constexpr bool IsLeadByte(unsigned char byte) {
-  return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
 
 // The longest beginning of text that has at most `room` bytes and does not end

@@ -14,8 +14,17 @@ MSG
 fi
 
 scripts/setup.sh
+if ! xdpyinfo >/dev/null 2>&1; then
+  echo "run: the X display $DISPLAY does not answer; start Xvfb (see above) or check DISPLAY." >&2
+  exit 1
+fi
 cmake --preset windows
 cmake --build --preset windows --target Vorel
 
 export WINEPREFIX="$(scripts/wine-prefix.sh desktop)" WINEDEBUG=-all LANG=ja_JP.UTF-8
-exec wine build/windows/Vorel.exe
+status=0
+wine build/windows/Vorel.exe || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "run: Vorel ended with exit code $status (it exits 1 when its window could not be made)." >&2
+fi
+exit "$status"

@@ -17,8 +17,11 @@ cmake --build --preset windows
 # One persistent wineserver for all test programs: each then starts in a
 # fraction of a second instead of seconds.
 export WINEPREFIX="$(scripts/wine-prefix.sh test)" WINEDEBUG=-all
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
+if wineserver -p 2>/dev/null; then
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+else
+  echo "test: a wineserver already serves $WINEPREFIX; using it"
+fi
 LANG=ja_JP.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
 ctest --preset windows
 

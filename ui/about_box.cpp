@@ -4,12 +4,12 @@
 
 #include <cstdio>
 #include <memory>
-#include <string>
+#include <new>
 
+#include "app/app_globals.h"
 #include "framework/dialog.h"
 #include "res/resource.h"
 
-extern const char* g_pszAppName;
 
 namespace {
 
@@ -78,8 +78,9 @@ void GetVersionTextOfFile(const char* path, char* buffer) {
   DWORD ignored = 0;
   const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
   if (size == 0) return;
-  auto block = std::make_unique<char[]>(size);
-  if (!GetFileVersionInfoA(path, 0, size, block.get())) return;
+  // No exception may leave the dialog procedure that asks for this.
+  std::unique_ptr<char[]> block(new (std::nothrow) char[size]);
+  if (!block || !GetFileVersionInfoA(path, 0, size, block.get())) return;
   void* record = nullptr;
   UINT length = 0;
   if (!VerQueryValueA(block.get(), "\\", &record, &length) || record == nullptr ||
@@ -152,8 +153,14 @@ void DrawLinkText(HWND window, HDC dc) {
   description.lfUnderline = TRUE;
   HFONT underlined = CreateFontIndirectA(&description);
 
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(window)) + 1, '\0');
-  GetWindowTextA(window, text.data(), static_cast<int>(text.size()));
+  // Painting must not throw out of the window procedure.
+  const int textSize = GetWindowTextLengthA(window) + 1;
+  std::unique_ptr<char[]> text(new (std::nothrow) char[textSize]);
+  if (!text) {
+    DeleteObject(underlined);
+    return;
+  }
+  GetWindowTextA(window, text.get(), textSize);
 
   const COLORREF old_colour = SetTextColor(dc, RGB(0, 0, 255));
   HGDIOBJ old_font = SelectObject(dc, underlined);
@@ -161,7 +168,7 @@ void DrawLinkText(HWND window, HDC dc) {
 
   RECT client;
   GetClientRect(window, &client);
-  DrawTextA(dc, text.c_str(), -1, &client, DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextA(dc, text.get(), -1, &client, DT_SINGLELINE | DT_NOPREFIX);
 
   SelectObject(dc, old_font);
   SetBkMode(dc, old_mode);

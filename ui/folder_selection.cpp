@@ -32,7 +32,7 @@ BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const char* 
   return {hasFiles, hasFiles ? kHasFilesText : kNoFilesText};
 }
 
-int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPARAM data) {
+int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPARAM data) try {
   switch (event) {
     case BFFM_INITIALIZED: {
       // Open at the folder that the field names.
@@ -55,6 +55,9 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
     default:
       break;
   }
+  return 0;
+} catch (...) {
+  // The shell calls this; nothing may be thrown back into it.
   return 0;
 }
 

@@ -122,7 +122,9 @@ CRenameDlg::CRenameDlg(HWND parent)
     : CDialog(IDD_RENAME_DIALOG, parent),
       m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
 
-CRenameDlg::~CRenameDlg() = default;
+// A dialog whose window never ran OnDestroy (a modeless one destroyed with
+// the object) still releases its settings object.
+CRenameDlg::~CRenameDlg() { delete m_pSettings; }
 
 MessageMap CRenameDlg::GetMessageMap() const {
   static const MessageMapEntry kEntries[] = {
