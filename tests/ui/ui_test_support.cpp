@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 namespace ui_test {
 
@@ -94,6 +95,37 @@ std::vector<std::string> ListColumn(HWND list, int column) {
 void InitListViewClass() {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
+}
+
+namespace {
+DialogCloser* g_closer = nullptr;
+}  // namespace
+
+DialogCloser::DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect)
+    : keep_(keep), inspect_(std::move(inspect)) {
+  g_closer = this;
+  timer_ = SetTimer(nullptr, 0, 20, OnTimer);
+}
+
+DialogCloser::~DialogCloser() {
+  KillTimer(nullptr, timer_);
+  g_closer = nullptr;
+}
+
+void CALLBACK DialogCloser::OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (g_closer) EnumThreadWindows(GetCurrentThreadId(), OnWindow, reinterpret_cast<LPARAM>(g_closer));
+}
+
+BOOL CALLBACK DialogCloser::OnWindow(HWND window, LPARAM self) {
+  auto* closer = reinterpret_cast<DialogCloser*>(self);
+  char className[16] = "";
+  GetClassNameA(window, className, sizeof className);
+  if (window == closer->keep_ || std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window) ||
+      !closer->seen_.insert(window).second)
+    return TRUE;
+  if (closer->inspect_) closer->inspect_(window);
+  PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
+  return TRUE;
 }
 
 }  // namespace ui_test
