@@ -8,6 +8,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <ostream>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "folder/dropped_path.h"
 #include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"
@@ -141,6 +144,55 @@ TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
     if (c.rows) {
       EXPECT_EQ(Rows(), *c.rows);
     }
+  }
+}
+
+// No real folder can be named with a lone lead byte at its end, so the cut
+// inside a double-byte character is watched through file-system services
+// that only record the changes of directory asked for.
+class DirectoryChangeRecorder : public FileSystem {
+ public:
+  explicit DirectoryChangeRecorder(std::vector<std::string> enterable) : enterable_(std::move(enterable)) {}
+  bool FindAll(const std::string&, std::vector<FindEntry>&) override { return false; }
+  bool HasEntry(const std::string&) override { return false; }
+  bool ChangeDirectory(const std::string& path) override {
+    tried.push_back(path);
+    return std::find(enterable_.begin(), enterable_.end(), path) != enterable_.end();
+  }
+  std::string CurrentDirectory() override { return ""; }
+  bool MakeFolder(const std::string&) override { return false; }
+  bool RemoveFolder(const std::string&) override { return false; }
+  bool Move(const std::string&, const std::string&) override { return false; }
+  std::uint32_t LastError() override { return 0; }
+
+  std::vector<std::string> tried;
+
+ private:
+  std::vector<std::string> enterable_;
+};
+
+TEST(DroppedPath, IsCutByteWiseAtEvery0x5C) {
+  // "C:\d\a表": the last 0x5C is the second byte of 表.
+  const std::string dropped = std::string("C:\\d\\a") + kBackslashKanji;
+  const std::string insideKanji = "C:\\d\\a\x95";
+  struct Case {
+    const char* what;
+    std::vector<std::string> enterable;
+    std::string folder;
+    std::vector<std::string> tried;
+  };
+  const Case kCases[] = {
+      {"the cut inside the character names nothing", {"C:\\d"}, "C:\\d", {dropped, insideKanji, "C:\\d"}},
+      {"the cut inside the character names a folder",
+       {insideKanji, "C:\\d"},
+       insideKanji,
+       {dropped, insideKanji}},
+      {"nothing can be entered", {}, "C:", {dropped, insideKanji, "C:\\d", "C:"}},
+  };
+  for (const Case& c : kCases) {
+    DirectoryChangeRecorder fileSystem(c.enterable);
+    EXPECT_EQ(FolderOfDroppedPath(fileSystem, dropped), c.folder) << c.what;
+    EXPECT_EQ(fileSystem.tried, c.tried) << c.what;
   }
 }
 
