@@ -538,7 +538,10 @@ TEST(RenameDialogModal, IsCentredFocusedAndEndsWithCancel) {
           GetWindowRect(window, &seen.rect);
           seen.focus = GetDlgCtrlID(GetFocus());
           seen.visible = IsWindowVisible(window) != FALSE;
-          PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 1);
+          // Escape goes to a control of the dialog even when the focus has
+          // not arrived yet; a message to no window would be lost.
+          HWND focus = GetFocus();
+          PostMessageA(focus ? focus : GetDlgItem(window, IDC_DIR), WM_KEYDOWN, VK_ESCAPE, 1);
           return FALSE;
         },
         0);
