@@ -161,9 +161,7 @@ void App::PressEnterIn(int id) {
   PostMessageA(Control(id), WM_KEYUP, VK_RETURN, 0xC0000001);
 }
 
-int App::RowCount() const {
-  return static_cast<int>(SendMessageA(Control(1019), LVM_GETITEMCOUNT, 0, 0));
-}
+int App::RowCount() const { return static_cast<int>(SendMessageA(Control(1019), LVM_GETITEMCOUNT, 0, 0)); }
 
 std::vector<std::string> App::Column(int column) const {
   std::vector<std::string> cells;
@@ -207,8 +205,9 @@ bool App::WaitForMessageBox(std::string& caption, std::string& text, DWORD timeo
         [](HWND window, void* c) {
           auto* context = static_cast<Context*>(c);
           return window != context->dialog && ProcessOf(window) == context->process &&
-                 IsWindowVisible(window) && ClassName(window) == "#32770" && GetWindow(window, GW_OWNER) == context->dialog &&
-                 GetDlgItem(window, 1019) == nullptr && GetDlgItem(window, IDOK) != nullptr;
+                 IsWindowVisible(window) && ClassName(window) == "#32770" &&
+                 GetWindow(window, GW_OWNER) == context->dialog && GetDlgItem(window, 1019) == nullptr &&
+                 GetDlgItem(window, IDOK) != nullptr;
         },
         &context);
     return messageBox_ != nullptr;
@@ -242,8 +241,8 @@ HWND App::WaitForWindow(const std::string& captionPrefix, DWORD timeoutMs) const
     found = FindTopLevel(
         [](HWND window, void* c) {
           auto* context = static_cast<Context*>(c);
-          return window != context->dialog && ProcessOf(window) == context->process && IsWindowVisible(window) &&
-                 WindowText(window).rfind(*context->prefix, 0) == 0;
+          return window != context->dialog && ProcessOf(window) == context->process &&
+                 IsWindowVisible(window) && WindowText(window).rfind(*context->prefix, 0) == 0;
         },
         &context);
     return found != nullptr;
@@ -266,71 +265,6 @@ RECT App::WindowRect() const {
   RECT rect{};
   GetWindowRect(dialog_, &rect);
   return rect;
-}
-
-std::string MakeTempFolder(const char* tag) {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  for (unsigned n = GetTickCount() % 100000;; ++n) {
-    const std::string folder = std::string(base) + "vorel-e2e-" + tag + "-" + std::to_string(n);
-    if (CreateDirectoryA(folder.c_str(), nullptr)) return folder;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + folder);
-  }
-}
-
-void WriteFile(const std::string& path, const std::string& content) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
-  DWORD written = 0;
-  ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
-  CloseHandle(file);
-}
-
-std::string ReadFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "<unreadable>";
-  std::string content;
-  char chunk[4096];
-  DWORD got = 0;
-  while (::ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
-  CloseHandle(file);
-  return content;
-}
-
-std::vector<std::pair<std::string, std::string>> FolderContent(const std::string& folder) {
-  std::vector<std::pair<std::string, std::string>> content;
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) return content;
-  do {
-    const std::string name = data.cFileName;
-    if (name == "." || name == "..") continue;
-    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-      content.emplace_back(name + "\\", "");
-    else
-      content.emplace_back(name, ReadFile(folder + "\\" + name));
-  } while (FindNextFileA(search, &data));
-  FindClose(search);
-  std::sort(content.begin(), content.end());
-  return content;
-}
-
-void RemoveTree(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = folder + "\\" + name;
-      if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveTree(path);
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  RemoveDirectoryA(folder.c_str());
 }
 
 }  // namespace e2e

@@ -77,13 +77,4 @@ class App {
   HWND messageBox_ = nullptr;
 };
 
-// Folder helpers for the tests.
-std::string MakeTempFolder(const char* tag);
-void WriteFile(const std::string& path, const std::string& content);
-std::string ReadFile(const std::string& path);
-// Names (sorted byte-wise) and contents of the plain files in a folder, and
-// the names of its subfolders marked with a trailing backslash.
-std::vector<std::pair<std::string, std::string>> FolderContent(const std::string& folder);
-void RemoveTree(const std::string& folder);
-
 }  // namespace e2e

@@ -8,29 +8,26 @@
 
 #include "res/resource.h"
 #include "tests/e2e/driver.h"
+#include "tests/support/temp_folder.h"
 
 namespace e2e {
 namespace {
 
-using Content = std::vector<std::pair<std::string, std::string>>;
+using test_support::Content;
 
 class EndToEnd : public ::testing::Test {
  protected:
-  void SetUp() override {
-    home_ = MakeTempFolder("home");
-    photos_ = MakeTempFolder("photos");
-    installation_ = std::make_unique<Installation>(home_);
+  void Put(const std::string& name, const std::string& content) {
+    test_support::WriteFile(photosFolder_ / name, content);
   }
-  void TearDown() override {
-    RemoveTree(home_);
-    RemoveTree(photos_);
-  }
+  Content Photos() const { return photosFolder_.Read(); }
 
-  void Put(const std::string& name, const std::string& content) { WriteFile(photos_ + "\\" + name, content); }
-
-  std::string home_;
-  std::string photos_;
-  std::unique_ptr<Installation> installation_;
+  // The program's copy and its settings file live in one folder, the photos
+  // in another.
+  test_support::TempFolder home_;
+  test_support::TempFolder photosFolder_;
+  const std::string photos_ = photosFolder_.Path();
+  std::unique_ptr<Installation> installation_ = std::make_unique<Installation>(home_.Path());
 };
 
 // The typical run: type a folder, number with three digits, rename, read the
@@ -54,7 +51,7 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
   app.ClickAsync(IDC_RENAME_ALL);
   ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
   EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
-  EXPECT_EQ(FolderContent(photos_), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
+  EXPECT_EQ(Photos(), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
 
   ASSERT_TRUE(app.Close());
   EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
@@ -84,7 +81,7 @@ TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   EXPECT_NE(text.find("x.jpg"), std::string::npos) << text;
   app.CloseMessageBox();
   ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
-  EXPECT_EQ(FolderContent(photos_), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
+  EXPECT_EQ(Photos(), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
   ASSERT_TRUE(app.Close());
 }
 
@@ -137,7 +134,7 @@ TEST_F(EndToEnd, EnterInTheFolderFieldClosesAndSaves) {
   app.PressEnterIn(IDC_DIR);
   ASSERT_TRUE(app.WaitForExit());
   EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
-  EXPECT_EQ(FolderContent(photos_), Content{});
+  EXPECT_EQ(Photos(), Content{});
 }
 
 // The About box opens from the system menu and shows name and version.

@@ -13,9 +13,11 @@
 #include "folder/win32_file_system.h"
 #include "tests/folder/failing_file_system.h"
 #include "tests/folder/rename_request.h"
-#include "tests/folder/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace folder_test {
+
+using namespace test_support;
 namespace {
 
 using Kind = RenameProblemKind;
@@ -60,8 +62,8 @@ class BatchRenameTest : public ::testing::Test {
     for (const RenameProblem& p : result.problems) {
       std::string left = p.leftAt;
       if (!left.empty()) {
-        EXPECT_EQ(left.rfind(temp_.path() + "\\", 0), 0u) << left;
-        left = left.substr(temp_.path().size() + 1);
+        EXPECT_EQ(left.rfind(temp_.Path() + "\\", 0), 0u) << left;
+        left = left.substr(temp_.Path().size() + 1);
       }
       problems.push_back({p.currentName, p.newName, p.kind, left});
     }
@@ -190,7 +192,7 @@ const Case kCases[] = {
 TEST_F(BatchRenameTest, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    SetCurrentDirectoryA(temp_.path().c_str());
+    SetCurrentDirectoryA(temp_.Path().c_str());
     RemoveTree(Target());
     MakeFolder(Target());
     Content before;
@@ -287,7 +289,7 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
       {"no rule", false, Target(), false, RenameRefusal::kNoRule, true},
   };
   for (const Check& c : kChecks) {
-    SetCurrentDirectoryA(temp_.path().c_str());
+    SetCurrentDirectoryA(temp_.Path().c_str());
     BatchRenameRequest request;
     request.folderTextEmpty = c.folderTextEmpty;
     request.folder = c.folder;
@@ -297,7 +299,7 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
     EXPECT_EQ(result.refusal, c.refusal) << c.what;
     EXPECT_TRUE(result.workFolder.empty()) << c.what;
     EXPECT_FALSE(HasRenameProblems(result)) << c.what;
-    EXPECT_EQ(CurrentDirectory(), c.entersFolder ? Target() : temp_.path()) << c.what;
+    EXPECT_EQ(CurrentDirectory(), c.entersFolder ? Target() : temp_.Path()) << c.what;
     EXPECT_EQ(temp_.Read(), before) << c.what;
   }
 }
@@ -323,7 +325,7 @@ TEST_F(BatchRenameTest, ActsOnTheListedFolder) {
               {"other\\", kFolderMark},
               {"other\\target\\", kFolderMark},
               {"other\\target\\a.txt", "not listed"}});
-  SetCurrentDirectoryA(temp_.path().c_str());
+  SetCurrentDirectoryA(temp_.Path().c_str());
   const BatchRenameRequest request = RequestFor(fileSystem_, "target", Prefixed("x"));
   ASSERT_EQ(request.folder, Target());
   SetCurrentDirectoryA((temp_ / "other").c_str());

@@ -13,9 +13,11 @@
 #include "folder/win32_file_system.h"
 #include "tests/folder/failing_file_system.h"
 #include "tests/folder/rename_request.h"
-#include "tests/folder/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace folder_test {
+
+using namespace test_support;
 namespace {
 
 struct Scene {
@@ -115,7 +117,7 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
           refusals += result.refusal != RenameRefusal::kNone;
           SetCurrentDirectoryA(start.c_str());
 
-          EXPECT_EQ(temp.Read(), Expected(scene, request, result, temp.path()));
+          EXPECT_EQ(temp.Read(), Expected(scene, request, result, temp.Path()));
           int changed = 0;
           for (const RenameRow& row : request.rows) changed += row.currentName != row.newName;
           if (result.refusal == RenameRefusal::kNone) {

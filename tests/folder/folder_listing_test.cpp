@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "folder/win32_file_system.h"
-#include "tests/folder/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace folder_test {
+
+using namespace test_support;
 namespace {
 
 using Names = std::vector<std::string>;
@@ -29,19 +31,19 @@ class FolderListingTest : public ::testing::Test {
 };
 
 TEST_F(FolderListingTest, OrdersNamesByTheirBytes) {
-  ASSERT_TRUE(MakeEmptyFilesNatively(temp_.path(), {"b.txt", "A.txt", "a.txt", "10.txt", "9.txt"}));
-  const FolderListing listing = List(temp_.path());
+  ASSERT_TRUE(MakeEmptyFilesNatively(temp_.Path(), {"b.txt", "A.txt", "a.txt", "10.txt", "9.txt"}));
+  const FolderListing listing = List(temp_.Path());
   EXPECT_EQ(listing.names, (Names{"10.txt", "9.txt", "A.txt", "a.txt", "b.txt"}));
-  EXPECT_EQ(listing.folder, temp_.path());
+  EXPECT_EQ(listing.folder, temp_.Path());
   EXPECT_TRUE(listing.searched);
-  EXPECT_EQ(CurrentDirectory(), temp_.path()) << "the listing stays in the folder it listed";
+  EXPECT_EQ(CurrentDirectory(), temp_.Path()) << "the listing stays in the folder it listed";
 }
 
 TEST_F(FolderListingTest, OrdersCp932Names) {
   // 漾 (E0 40), ｱ (B1), あ (82 A0), 表示 (95 5C 8E A6), 表 (95 5C).
   temp_.Make(
       {{"漾.txt", ""}, {"ｱ.txt", ""}, {"あ.txt", ""}, {"表示.txt", ""}, {"表.txt", ""}, {"z.txt", ""}});
-  EXPECT_EQ(List(temp_.path()).names, (Names{"z.txt", "あ.txt", "表.txt", "表示.txt", "ｱ.txt", "漾.txt"}));
+  EXPECT_EQ(List(temp_.Path()).names, (Names{"z.txt", "あ.txt", "表.txt", "表示.txt", "ｱ.txt", "漾.txt"}));
 }
 
 // Which entries are files: the attribute word is compared whole.  A system
@@ -73,7 +75,7 @@ TEST_F(FolderListingTest, SkipsOnlyPlainFolders) {
                                                          {"file.txt", 0x20},
                                                          {"hidden-system.txt", 0x26},
                                                          {"system.txt", 0x24}}));
-  EXPECT_EQ(List(temp_.path()).names,
+  EXPECT_EQ(List(temp_.Path()).names,
             (Names{"file.txt", "hidden-system.txt", "readonly", "system", "system.txt"}));
   UndoReadOnlyFolder(temp_ / "readonly");
 }
@@ -113,12 +115,12 @@ TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
       {"empty text", "", false, false},
   };
   for (const Case& c : kCases) {
-    SetCurrentDirectoryA(temp_.path().c_str());
+    SetCurrentDirectoryA(temp_.Path().c_str());
     const FolderListing listing = List(c.text);
     EXPECT_TRUE(listing.names.empty()) << c.what;
     EXPECT_EQ(listing.searched, c.searched) << c.what;
     EXPECT_EQ(listing.folder, c.entered ? c.text : "") << c.what;
-    EXPECT_EQ(CurrentDirectory(), c.entered ? c.text : temp_.path()) << c.what;
+    EXPECT_EQ(CurrentDirectory(), c.entered ? c.text : temp_.Path()) << c.what;
   }
 }
 
@@ -139,7 +141,7 @@ TEST_F(FolderListingTest, RelativeTextListsFromTheFolderListedBefore) {
 
   listing = List("..");
   EXPECT_EQ(listing.names, (Names{"top.txt"}));
-  EXPECT_EQ(listing.folder, temp_.path());
+  EXPECT_EQ(listing.folder, temp_.Path());
 
   listing = List("one");
   EXPECT_EQ(listing.names, (Names{"one.txt"}));
@@ -152,7 +154,7 @@ TEST_F(FolderListingTest, Cp932FolderPath) {
   const FolderListing listing = List(temp_ / "表");
   EXPECT_EQ(listing.names, (Names{"ソ.txt"}));
   EXPECT_EQ(listing.folder, temp_ / "表");
-  EXPECT_EQ(List("..").folder, temp_.path());
+  EXPECT_EQ(List("..").folder, temp_.Path());
 }
 
 }  // namespace

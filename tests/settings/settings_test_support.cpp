@@ -5,29 +5,6 @@
 
 namespace settings_test {
 
-TempFolder::TempFolder() {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  for (unsigned n = GetTickCount() % 100000;; ++n) {
-    path_ = std::string(base) + "vorel-settings-" + std::to_string(n);
-    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
-  }
-}
-
-TempFolder::~TempFolder() {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (!(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        DeleteFileA((path_ + "\\" + data.cFileName).c_str());
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  RemoveDirectoryA(path_.c_str());
-}
-
 void WriteBytes(const std::string& path, const std::string& content) {
   HANDLE file =
       CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);

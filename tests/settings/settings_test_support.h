@@ -5,21 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace settings_test {
 
-// A fresh folder under the temporary folder, removed with its files.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-};
+using TempFolder = test_support::TempFolder;
 
 void WriteBytes(const std::string& path, const std::string& content);
 // The file's bytes, or "<missing>" when it cannot be opened.

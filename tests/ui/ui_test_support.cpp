@@ -8,52 +8,6 @@
 
 namespace ui_test {
 
-TempFolder::TempFolder() {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  for (unsigned n = GetTickCount() % 100000;; ++n) {
-    path_ = std::string(base) + "vorel-ui-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n);
-    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
-    if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
-  }
-}
-
-TempFolder::~TempFolder() {
-  char base[MAX_PATH];
-  GetTempPathA(sizeof base, base);
-  SetCurrentDirectoryA(base);
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((path_ + "\\*").c_str(), &entry);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string path = path_ + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        RemoveDirectoryA(path.c_str());
-      else
-        DeleteFileA(path.c_str());
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-  RemoveDirectoryA(path_.c_str());
-}
-
-void TempFolder::AddFiles(const std::vector<std::string>& names) const {
-  for (const std::string& name : names) {
-    const std::string path = path_ + "\\" + name;
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
-    CloseHandle(file);
-  }
-}
-
-void TempFolder::AddFolder(const std::string& name) const {
-  const std::string path = path_ + "\\" + name;
-  if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("cannot make " + path);
-}
-
 void RemoveSettingsFile() {
   char path[MAX_PATH];
   const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);

@@ -7,25 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 namespace ui_test {
 
-// A fresh folder under the temporary folder, removed with its files when the
-// object goes.  The current directory is moved out of it first.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& Path() const { return path_; }
-  // Makes empty files of these names in the folder.
-  void AddFiles(const std::vector<std::string>& names) const;
-  void AddFolder(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using TempFolder = test_support::TempFolder;
 
 // Removes the settings file beside this test program, so that a dialog
 // starts from the defaults and leaves nothing for the next test.

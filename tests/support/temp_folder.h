@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace folder_test {
+namespace test_support {
 
 // Every entry under a folder, by its path relative to that folder: a file
 // maps to its content, a folder (its path ending in a backslash) to "<folder>".
@@ -20,12 +20,15 @@ class TempFolder {
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
 
-  const std::string& path() const { return path_; }
-  // path() + "\" + relative.
+  const std::string& Path() const { return path_; }
+  // Path() + "\" + relative.
   std::string operator/(const std::string& relative) const;
 
-  // Makes the files and folders of content under path() (folders first).
+  // Makes the files and folders of content under Path() (folders first).
   void Make(const Content& content) const;
+  // Makes empty files of these names, and one folder.
+  void AddFiles(const std::vector<std::string>& names) const;
+  void AddFolder(const std::string& name) const;
   Content Read() const { return ReadTree(path_); }
 
   static Content ReadTree(const std::string& folder);
@@ -51,4 +54,4 @@ void UndoReadOnlyFolder(const std::string& path);
 // differ only in letter case, which Win32 cannot make side by side.
 bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names);
 
-}  // namespace folder_test
+}  // namespace test_support

@@ -1,11 +1,11 @@
-#include "tests/folder/temp_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <windows.h>
 
 #include <functional>
 #include <stdexcept>
 
-namespace folder_test {
+namespace test_support {
 namespace {
 
 bool UnderWine() { return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr; }
@@ -77,7 +77,7 @@ TempFolder::TempFolder() {
   static unsigned counter = 0;
   const std::string root = TempRoot();
   for (;;) {
-    path_ = root + "vorel-folder-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+    path_ = root + "vorel-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
     if (CreateDirectoryA(path_.c_str(), nullptr)) return;
     if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
   }
@@ -101,6 +101,12 @@ void TempFolder::Make(const Content& content) const {
     }
   }
 }
+
+void TempFolder::AddFiles(const std::vector<std::string>& names) const {
+  for (const std::string& name : names) WriteFile(*this / name, "");
+}
+
+void TempFolder::AddFolder(const std::string& name) const { MakeFolder(*this / name); }
 
 Content TempFolder::ReadTree(const std::string& folder) {
   Content content;
@@ -185,4 +191,4 @@ bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::st
   return RunUnixUntil(command, [&] { return TempFolder::ReadTree(folder).size() == names.size(); });
 }
 
-}  // namespace folder_test
+}  // namespace test_support
