@@ -19,7 +19,6 @@ class CListCtrl : public CWnd {
     return static_cast<int>(
         SendMessageA(m_hWnd, LVM_INSERTCOLUMNA, column, reinterpret_cast<LPARAM>(&format)));
   }
-  int GetItemCount() const { return static_cast<int>(SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0)); }
   // For a list whose rows live with its owner: how many rows there are.
   BOOL SetItemCountEx(int count, DWORD flags = 0) const {
     return static_cast<BOOL>(SendMessageA(m_hWnd, LVM_SETITEMCOUNT, count, flags));
