@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds both presets and runs every test: the portable
-# code natively under AddressSanitizer/UBSan, everything under Wine, and a
-# short bounded run of the fuzzer.
+# code natively under AddressSanitizer/UBSan with a short bounded run of the
+# fuzzer, then everything under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,6 +10,8 @@ scripts/setup.sh
 cmake --preset host
 cmake --build --preset host
 ctest --preset host
+
+scripts/fuzz.sh 20
 
 cmake --preset windows
 cmake --build --preset windows
@@ -24,5 +26,3 @@ else
 fi
 LANG=ja_JP.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
 ctest --preset windows
-
-scripts/fuzz.sh 20
