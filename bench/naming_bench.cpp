@@ -24,11 +24,23 @@ std::vector<std::string> PhotoNames(std::size_t count) {
   return names;
 }
 
+// One pass as the dialog runs it on every keystroke: a fresh pass over the
+// rows, each new name written into the row's string, whose room the previous
+// pass left there.
+void RunPass(const RenameOptions& options, const std::vector<std::string>& names,
+             std::vector<std::string>& newNames) {
+  PreviewPass pass(options);
+  pass.Reserve(names.size());
+  std::int32_t next = options.NumStart;
+  for (std::size_t row = 0; row < names.size(); ++row) newNames[row] = pass.MakeNewName(names[row], next);
+}
+
 void RunPreview(benchmark::State& state, const RenameOptions& options) {
   const std::vector<std::string> names = PhotoNames(static_cast<std::size_t>(state.range(0)));
+  std::vector<std::string> newNames(names.size());
   for (auto _ : state) {
-    std::int32_t next = 0;
-    benchmark::DoNotOptimize(ComputePreview(options, names, next));
+    RunPass(options, names, newNames);
+    benchmark::DoNotOptimize(newNames.data());
   }
   state.counters["names/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
@@ -49,9 +61,10 @@ void BM_PreviewCollisions(benchmark::State& state) {
   std::vector<std::string> names;
   names.reserve(static_cast<std::size_t>(state.range(0)));
   for (std::int64_t i = 0; i < state.range(0); ++i) names.push_back("IMG_2024_" + std::to_string(i) + ".JPG");
+  std::vector<std::string> newNames(names.size());
   for (auto _ : state) {
-    std::int32_t next = 0;
-    benchmark::DoNotOptimize(ComputePreview(options, names, next));
+    RunPass(options, names, newNames);
+    benchmark::DoNotOptimize(newNames.data());
   }
   state.counters["names/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
@@ -73,8 +86,8 @@ void BM_SortListing(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PreviewPlain)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewCollisions)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewPlain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewCollisions)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortListing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
