@@ -17,10 +17,11 @@
 
 namespace {
 
-std::vector<std::string> PhotoNames(std::size_t count) {
+// IMG_<number>_JPG names; `tag` goes between "IMG_" and the number.
+std::vector<std::string> PhotoNames(std::size_t count, const std::string& tag = "") {
   std::vector<std::string> names;
   names.reserve(count);
-  for (std::size_t i = 0; i < count; ++i) names.push_back("IMG_" + std::to_string(100000 + i) + ".JPG");
+  for (std::size_t i = 0; i < count; ++i) names.push_back("IMG_" + tag + std::to_string(100000 + i) + ".JPG");
   return names;
 }
 
@@ -35,8 +36,7 @@ void RunPass(const RenameOptions& options, const std::vector<std::string>& names
   for (std::size_t row = 0; row < names.size(); ++row) newNames[row] = pass.MakeNewName(names[row], next);
 }
 
-void RunPreview(benchmark::State& state, const RenameOptions& options) {
-  const std::vector<std::string> names = PhotoNames(static_cast<std::size_t>(state.range(0)));
+void RunPreview(benchmark::State& state, const RenameOptions& options, const std::vector<std::string>& names) {
   std::vector<std::string> newNames(names.size());
   for (auto _ : state) {
     RunPass(options, names, newNames);
@@ -50,7 +50,7 @@ void BM_PreviewPlain(benchmark::State& state) {
   RenameOptions options;
   options.Prefix = true;
   options.PreStr = "trip_";
-  RunPreview(state, options);
+  RunPreview(state, options, PhotoNames(static_cast<std::size_t>(state.range(0))));
 }
 
 void BM_PreviewCollisions(benchmark::State& state) {
@@ -58,16 +58,7 @@ void BM_PreviewCollisions(benchmark::State& state) {
   // "2024.JPG", and row k gets "2024(k).JPG".
   RenameOptions options;
   options.NumOnly = true;
-  std::vector<std::string> names;
-  names.reserve(static_cast<std::size_t>(state.range(0)));
-  for (std::int64_t i = 0; i < state.range(0); ++i) names.push_back("IMG_2024_" + std::to_string(i) + ".JPG");
-  std::vector<std::string> newNames(names.size());
-  for (auto _ : state) {
-    RunPass(options, names, newNames);
-    benchmark::DoNotOptimize(newNames.data());
-  }
-  state.counters["names/s"] =
-      benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
+  RunPreview(state, options, PhotoNames(static_cast<std::size_t>(state.range(0)), "2024_"));
 }
 
 void BM_SortListing(benchmark::State& state) {

@@ -7,22 +7,16 @@
 # (or $VOREL_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build="${VOREL_BUILD_DIR:-build/windows}"
+. scripts/wine-harness.sh
 sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000 100000)
 
-if [ ! -f "$build/build.ninja" ]; then
-  cmake -S . -B "$build" -G Ninja --toolchain cmake/mingw-w64-posix.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-fi
-cmake --build "$build" --target ui_bench >/dev/null
+harness_build ui_bench
 
 scratch="$(mktemp -d /tmp/vorel-bench-ui.XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 args=()
 for n in "${sizes[@]}"; do
-  folder="$scratch/$n"
-  mkdir "$folder"
-  (cd "$folder" && seq -f 'IMG_%06g.JPG' 1 "$n" | xargs touch)
-  args+=("Z:${folder//\//\\}")
+  args+=("$(harness_folder "$scratch/$n" "$n" 'IMG_%06g.JPG')")
 done
-cmake/wine-run.sh "$build/bench/wine/ui_bench.exe" "${args[@]}" 2>&1 | grep -v -e '^wine: ' -e setlocale
+harness_run "$build/bench/wine/ui_bench.exe" "${args[@]}"
