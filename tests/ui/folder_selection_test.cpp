@@ -52,28 +52,9 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
   return static_cast<HDROP>(memory);
 }
 
-class FolderSelection : public ::testing::Test {
+class FolderSelection : public ui_test::MainDialogTest<CRenameDlg> {
  protected:
-  static void SetUpTestSuite() { ui_test::InitListViewClass(); }
-
-  void SetUp() override {
-    ui_test::RemoveSettingsFile();
-    g_pszAppName = "VorelUiTest";
-    ASSERT_TRUE(dialog_.Create());
-    window_ = dialog_.m_hWnd;
-  }
-
-  void TearDown() override {
-    if (IsWindow(window_)) DestroyWindow(window_);
-    ui_test::RemoveSettingsFile();
-  }
-
-  HWND Item(int id) const { return GetDlgItem(window_, id); }
-  std::string Text(int id) const { return ui_test::WindowText(Item(id)); }
-  std::vector<std::string> Rows() const { return ui_test::ListColumn(Item(IDC_FILES), 0); }
-
-  CRenameDlg dialog_;
-  HWND window_ = nullptr;
+  std::vector<std::string> Rows() const { return Column(0); }
 };
 
 // root\one.txt, root\a表 (a file), root\sub\{a.txt, b.txt},

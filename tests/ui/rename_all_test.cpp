@@ -261,19 +261,13 @@ thread_local StatusRecorder* StatusRecorder::active_ = nullptr;
 
 const std::string kErrorCaption = "Error";
 
-class RenameAll : public ::testing::Test {
+class RenameAll : public ui_test::MainDialogTest<TestRenameDlg> {
  protected:
-  static void SetUpTestSuite() { ui_test::InitListViewClass(); }
-
   void SetUp() override {
     ui_test::RemoveSettingsFile();
     ASSERT_FALSE(SettingsFileExists());
-    g_pszAppName = "VorelUiTest";
-    ASSERT_TRUE(dialog_.Create());
-    window_ = dialog_.m_hWnd;
-    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_PREFIX, IDC_SUFFIX, IDC_EXTENT})
-      Click(id, false);
-    SetText(IDC_DIR, "");
+    MainDialogTest::SetUp();
+    ClearRules();
     recorder_.Attach(Item(IDC_STATUS));
     ASSERT_TRUE(recorder_.Attached());
     // After the dialog's own WM_INITDIALOG, which the catcher would answer.
@@ -283,21 +277,10 @@ class RenameAll : public ::testing::Test {
 
   void TearDown() override {
     recorder_.Detach();
-    if (IsWindow(window_)) DestroyWindow(window_);
-    ui_test::RemoveSettingsFile();
+    MainDialogTest::TearDown();
   }
 
  public:
-  // Public, for the rule lambdas of the case tables.
-  HWND Item(int id) const { return GetDlgItem(window_, id); }
-  void Click(int id, bool tick) {
-    SendMessageA(Item(id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  void SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
-  std::string Text(int id) const { return ui_test::WindowText(Item(id)); }
-  std::vector<std::string> Column(int column) const { return ui_test::ListColumn(Item(IDC_FILES), column); }
-
   void Prefix(const std::string& text) {
     SetText(IDC_PRE_STR, text);
     Click(IDC_PREFIX, true);
@@ -347,8 +330,6 @@ class RenameAll : public ::testing::Test {
     return texts;
   }
 
-  TestRenameDlg dialog_;
-  HWND window_ = nullptr;
   BoxCatcher catcher_;
   StatusRecorder recorder_;
   std::vector<StatusEvent>& status_ = recorder_.events;

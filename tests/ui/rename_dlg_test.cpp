@@ -25,39 +25,18 @@ class TestRenameDlg : public CRenameDlg {
   using CRenameDlg::ReadRenameOptions;
 };
 
-constexpr int kCheckBoxes[] = {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR,
-                               IDC_PREFIX,    IDC_SUFFIX,   IDC_EXTENT};
 constexpr int kTextFields[] = {IDC_NUM_START, IDC_DIGITS,  IDC_SUB_FROM, IDC_SUB_TO,
                                IDC_PRE_STR,   IDC_SUF_STR, IDC_EXT_FROM, IDC_EXT_TO};
 
-class RenameDialog : public ::testing::Test {
+class RenameDialog : public ui_test::MainDialogTest<TestRenameDlg> {
  protected:
-  static void SetUpTestSuite() { ui_test::InitListViewClass(); }
-
   void SetUp() override {
-    ui_test::RemoveSettingsFile();
-    g_pszAppName = "VorelUiTest";
-    ASSERT_TRUE(dialog_.Create());
-    window_ = dialog_.m_hWnd;
+    MainDialogTest::SetUp();
     // Start every test from no rule at all, whatever the dialog started with.
-    for (int id : kCheckBoxes) Click(id, false);
+    ClearRules();
     for (int id : kTextFields) SetText(id, "");
-    SetText(IDC_DIR, "");
   }
 
-  void TearDown() override {
-    if (IsWindow(window_)) DestroyWindow(window_);
-    ui_test::RemoveSettingsFile();
-  }
-
-  HWND Item(int id) const { return GetDlgItem(window_, id); }
-  // A click on a check box: the tick changes first, then the notification.
-  void Click(int id, bool tick) {
-    SendMessageA(Item(id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
-  }
-  // A write from code raises EN_CHANGE by itself.
-  void SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
   // Typing into the digit field: the drop-down reports CBN_EDITCHANGE.
   void TypeDigits(const std::string& text) {
     SetText(IDC_DIGITS, text);
@@ -69,13 +48,8 @@ class RenameDialog : public ::testing::Test {
     SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_DIGITS, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(Item(IDC_DIGITS)));
   }
-  std::string Text(int id) const { return ui_test::WindowText(Item(id)); }
   bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
   bool Ticked(int id) const { return IsDlgButtonChecked(window_, id) == BST_CHECKED; }
-  std::vector<std::string> Column(int column) const { return ui_test::ListColumn(Item(IDC_FILES), column); }
-
-  TestRenameDlg dialog_;
-  HWND window_ = nullptr;
 };
 
 // --- Control rules ---------------------------------------------------------

@@ -2,11 +2,15 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/app_globals.h"
+#include "res/resource.h"
 #include "tests/support/temp_folder.h"
 
 namespace ui_test {
@@ -51,6 +55,52 @@ class DialogCloser {
   std::function<void(HWND dialog)> inspect_;
   std::set<HWND> seen_;
   UINT_PTR timer_ = 0;
+};
+
+// The real main dialog (or a test's subclass of it), created modeless from
+// its template for one test and destroyed after it, with no settings file
+// before or after.  The helpers drive it the way its controls are used.
+template <class Dialog>
+class MainDialogTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { InitListViewClass(); }
+
+  void SetUp() override {
+    RemoveSettingsFile();
+    g_pszAppName = "VorelUiTest";
+    ASSERT_TRUE(dialog_.Create());
+    window_ = dialog_.m_hWnd;
+  }
+
+  void TearDown() override {
+    if (IsWindow(window_)) DestroyWindow(window_);
+    RemoveSettingsFile();
+  }
+
+  // Unticks every rule and empties the folder field, whatever the dialog
+  // started with.
+  void ClearRules() {
+    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_PREFIX, IDC_SUFFIX, IDC_EXTENT})
+      Click(id, false);
+    SetText(IDC_DIR, "");
+  }
+
+ public:
+  // Public, for the lambdas of case tables.
+  HWND Item(int id) const { return GetDlgItem(window_, id); }
+  // A click on a check box: the tick changes first, then the notification.
+  void Click(int id, bool tick) {
+    SendMessageA(Item(id), BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+  }
+  // A write from code raises EN_CHANGE by itself.
+  void SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
+  std::string Text(int id) const { return WindowText(Item(id)); }
+  std::vector<std::string> Column(int column) const { return ListColumn(Item(IDC_FILES), column); }
+
+ protected:
+  Dialog dialog_;
+  HWND window_ = nullptr;
 };
 
 }  // namespace ui_test
