@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/timing.h"
 #include "folder/batch_rename.h"
 #include "folder/folder_listing.h"
 #include "folder/win32_file_system.h"
@@ -23,17 +24,6 @@
 #include "naming/rename_options.h"
 
 namespace {
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
 
 // The typical run: every file numbered with five digits.  Each repetition
 // starts where the last one ended, so every name changes every time.
@@ -123,11 +113,6 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   timing.listAndPreview = end - renamed;
   timing.renamed = HasRenameProblems(result) || preview.size() != request.rows.size() ? -1 : result.renamed;
   return timing;
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 }  // namespace

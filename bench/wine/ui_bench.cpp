@@ -21,28 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/timing.h"
 #include "folder/folder_listing.h"
 #include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
 
 namespace {
-
-double Seconds() {
-  static LARGE_INTEGER frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return f;
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  return static_cast<double>(now.QuadPart) / static_cast<double>(frequency.QuadPart);
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The settings file a dialog of this program would leave beside it.
 void RemoveSettingsFile() {
