@@ -10,7 +10,11 @@ scripts/setup.sh >/dev/null
 cmake --preset windows >/dev/null
 cmake --build --preset windows --target Vorel vorel_poke
 
-work="$(mktemp -d /tmp/vorel-shots.XXXXXX)"
+# A fixed folder, so that the path shown in the folder field, and with it the
+# pictures, are the same from run to run.
+work=/tmp/vorel-screenshots
+rm -rf "$work"
+mkdir -p "$work"
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/app" "$work/写真"
 cp build/windows/Vorel.exe "$work/app/Vorel.exe"
@@ -44,6 +48,6 @@ xvfb-run -a -s '-screen 0 720x620x24' bash -c '
   sleep 2
   wineserver -k || true
 ' "$work" "$root"
-convert "$work/main.png" -trim +repage docs/main-dialog.png
-convert "$work/about.png" -crop "$(cat "$work/about-geometry")" +repage docs/about-box.png
+convert "$work/main.png" -trim +repage -strip -define png:exclude-chunk=date,time docs/main-dialog.png
+convert "$work/about.png" -crop "$(cat "$work/about-geometry")" +repage -strip -define png:exclude-chunk=date,time docs/about-box.png
 echo "screenshots: docs/main-dialog.png docs/about-box.png"
