@@ -22,33 +22,23 @@
 #include "folder/win32_file_system.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
+#include "tests/folder/rename_request.h"
 
 namespace {
 
 // The typical run: every file numbered with five digits.  Each repetition
-// starts where the last one ended, so every name changes every time.
-RenameOptions Rules(int repetition, std::size_t files) {
-  RenameOptions options;
+// numbers from its own hundred thousand, so every name changes every time.
+void Rules(int repetition, RenameOptions& options) {
   options.Numbering = true;
-  options.NumStart = 1 + repetition * static_cast<std::int32_t>(files);
+  options.NumStart = 1 + repetition * 100000;
   options.NumFix = true;
   options.FixDigits = 5;
-  return options;
 }
 
 // What the dialog holds when the button is pressed.
 BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& folder, int repetition) {
-  FolderListing listing = ListFolder(fileSystem, folder);
-  const RenameOptions options = Rules(repetition, listing.names.size());
-  std::int32_t next = 0;
-  const std::vector<std::string> newNames = ComputePreview(options, listing.names, next);
-  BatchRenameRequest request;
-  request.folderTextEmpty = folder.empty();
-  request.folder = listing.folder;
-  request.ruleInEffect = !IsRuleEmpty(options);
-  for (std::size_t row = 0; row < listing.names.size(); ++row)
-    request.rows.push_back({listing.names[row], newNames[row]});
-  return request;
+  return folder_test::RequestFor(fileSystem, folder,
+                                 [repetition](RenameOptions& options) { Rules(repetition, options); });
 }
 
 // The same two passes with nothing around them.
@@ -105,9 +95,10 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   const BatchRenameResult result = BatchRename(fileSystem, request);
   const double renamed = Seconds();
   const FolderListing after = ListFolder(fileSystem, request.folder);
+  RenameOptions nextRules;
+  Rules(repetition + 1, nextRules);
   std::int32_t next = 0;
-  const std::vector<std::string> preview =
-      ComputePreview(Rules(repetition + 1, after.names.size()), after.names, next);
+  const std::vector<std::string> preview = ComputePreview(nextRules, after.names, next);
   const double end = Seconds();
   timing.seconds = end - start;
   timing.listAndPreview = end - renamed;
