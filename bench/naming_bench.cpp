@@ -36,7 +36,8 @@ void RunPass(const RenameOptions& options, const std::vector<std::string>& names
   for (std::size_t row = 0; row < names.size(); ++row) newNames[row] = pass.MakeNewName(names[row], next);
 }
 
-void RunPreview(benchmark::State& state, const RenameOptions& options, const std::vector<std::string>& names) {
+void RunPreview(benchmark::State& state, const RenameOptions& options,
+                const std::vector<std::string>& names) {
   std::vector<std::string> newNames(names.size());
   for (auto _ : state) {
     RunPass(options, names, newNames);
@@ -68,8 +69,9 @@ void BM_SortListing(benchmark::State& state) {
     state.PauseTiming();
     std::shuffle(names.begin(), names.end(), random);
     state.ResumeTiming();
-    std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return CompareNames(a.c_str(), b.c_str()) < 0; });
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+      return CompareNames(a.c_str(), b.c_str()) < 0;
+    });
   }
   state.counters["names/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate);
@@ -78,7 +80,12 @@ void BM_SortListing(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PreviewPlain)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PreviewCollisions)->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewCollisions)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortListing)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

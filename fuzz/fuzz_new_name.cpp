@@ -32,7 +32,8 @@ class Reader {
     std::string s;
     while (pos_ < size_ && data_[pos_] != 0) s += static_cast<char>(data_[pos_++]);
     ++pos_;
-    if (!s.empty() && s[0] == '\x01') s = std::string(static_cast<std::uint8_t>(s.size() > 1 ? s[1] : 0) * 2u, s.size() > 2 ? s[2] : 'x');
+    if (!s.empty() && s[0] == '\x01')
+      s = std::string(static_cast<std::uint8_t>(s.size() > 1 ? s[1] : 0) * 2u, s.size() > 2 ? s[2] : 'x');
     return s;
   }
   bool AtEnd() const { return pos_ >= size_; }
@@ -84,11 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::int32_t next = options.NumStart;
   for (const std::string& name : names) {
     std::int32_t again = next;
-    std::string newName = MakeNewName(options, name, next, [&](std::string_view c) { return Contains(plain, c); });
+    std::string newName =
+        MakeNewName(options, name, next, [&](std::string_view c) { return Contains(plain, c); });
     if (newName.size() > kMaxNameBytes) Fail("at most 259 bytes", newName);
     if (newName.find('.') == std::string::npos) Fail("contains a dot", newName);
     if (Contains(plain, newName)) Fail("not a taken name", newName);
-    if (MakeNewName(options, name, again, [&](std::string_view c) { return Contains(plain, c); }) != newName ||
+    if (MakeNewName(options, name, again, [&](std::string_view c) { return Contains(plain, c); }) !=
+            newName ||
         again != next)
       Fail("same inputs, same name", newName);
     plain.push_back(std::move(newName));
@@ -96,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::int32_t previewNext = 0;
   const std::vector<std::string> indexed = ComputePreview(options, names, previewNext);
-  if (!IsRuleEmpty(options) && indexed != plain) Fail("indexed pass equals the plain scan", names.empty() ? "" : names[0]);
+  if (!IsRuleEmpty(options) && indexed != plain)
+    Fail("indexed pass equals the plain scan", names.empty() ? "" : names[0]);
   return 0;
 }

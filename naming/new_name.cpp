@@ -145,8 +145,8 @@ void BuildNameParts(const RenameOptions& options, std::string_view currentName, 
 
   if (options.Suffix) parts.stem += options.SufStr;
 
-  parts.extension = options.Extent && extension == options.ExtFrom ? std::string_view(options.ExtTo)
-                                                                   : extension;
+  parts.extension =
+      options.Extent && extension == options.ExtFrom ? std::string_view(options.ExtTo) : extension;
 }
 
 // A name that would outgrow kMaxNameBytes is fitted by cutting the end of its
@@ -186,8 +186,7 @@ void JoinCandidate(const NameParts& parts, std::int32_t mark, std::string& name)
 
 }  // namespace naming_detail
 
-std::string MakeNewName(const RenameOptions& options, std::string_view currentName,
-                        std::int32_t& nextNumber,
+std::string MakeNewName(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
                         const std::function<bool(std::string_view)>& isTaken) {
   naming_detail::NameParts parts;
   naming_detail::BuildNameParts(options, currentName, nextNumber, parts);

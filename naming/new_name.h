@@ -14,6 +14,5 @@ inline constexpr std::size_t kMaxNameBytes = 259;
 // Numbering is on.  isTaken answers whether a candidate has already been given
 // to another file; a taken candidate is made unique with "(1)", "(2)", ...
 // before the extension.  The result is never longer than kMaxNameBytes.
-std::string MakeNewName(const RenameOptions& options, std::string_view currentName,
-                        std::int32_t& nextNumber,
+std::string MakeNewName(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
                         const std::function<bool(std::string_view)>& isTaken);

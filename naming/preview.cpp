@@ -47,7 +47,7 @@ void PreviewPass::Grow(std::size_t minimumSlots) {
 // The slot that holds name, or the empty slot where it would go.
 std::size_t PreviewPass::Slot(std::string_view name) const {
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(name) & mask;
+  std::size_t slot = std::hash<std::string_view>{}(name)&mask;
   while (slots_[slot].data() && slots_[slot] != name) slot = (slot + 1) & mask;
   return slot;
 }
@@ -80,8 +80,8 @@ std::string_view PreviewPass::MakeNewName(std::string_view currentName, std::int
   // pass, so every mark that an earlier row with the same stem and extension
   // tried, and the one it took, is still taken; the search goes on after it.
   const auto last = lastMark_.try_emplace(MarkKey(parts_), 0).first;
-  std::int32_t mark = last->second == std::numeric_limits<std::int32_t>::max() ? last->second
-                                                                               : last->second + 1;
+  std::int32_t mark =
+      last->second == std::numeric_limits<std::int32_t>::max() ? last->second : last->second + 1;
   naming_detail::MakeUnique(
       parts_, [this](std::string_view candidate) { return IsNameTaken(candidate); }, mark, candidate_);
   last->second = mark;

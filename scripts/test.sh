@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds both presets and runs every test: the portable
-# code natively under AddressSanitizer/UBSan with a short bounded run of the
-# fuzzer, then everything under Wine.
+# Sets the machine up, checks the house style, builds both presets and runs
+# every test: the portable code natively under AddressSanitizer/UBSan with a
+# short bounded run of the fuzzer, then everything under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/setup.sh
+scripts/check-format.sh
 
 cmake --preset host
 cmake --build --preset host

@@ -181,8 +181,13 @@ BOOL CRenameDlg::OnInitDialog() {
   // enabled states match what was loaded.
   static constexpr void (CRenameDlg::*kGroupRules[kSettingGroupCount])() = {
       nullptr,  // the folder
-      &CRenameDlg::OnNumbering, &CRenameDlg::OnNumOnly, &CRenameDlg::OnNumFix, &CRenameDlg::OnSubStr,
-      &CRenameDlg::OnPrefix,    &CRenameDlg::OnSuffix,  &CRenameDlg::OnExtent,
+      &CRenameDlg::OnNumbering,
+      &CRenameDlg::OnNumOnly,
+      &CRenameDlg::OnNumFix,
+      &CRenameDlg::OnSubStr,
+      &CRenameDlg::OnPrefix,
+      &CRenameDlg::OnSuffix,
+      &CRenameDlg::OnExtent,
   };
   m_pSettings = new CSettingsFile(GetResourceInstance());
   for (int group = 0; group < kSettingGroupCount; ++group) {

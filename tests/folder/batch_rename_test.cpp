@@ -89,28 +89,28 @@ struct Case {
 const Case kCases[] = {
     {"a name without extension takes a prefix; the trailing dot is not stored",
      {{"README", "read me"}},
-     Prefixed("x"),
+     Prefix("x"),
      RenameRefusal::kNone,
      1,
      {},
      {{"xREADME", "read me"}}},
     {"numbering from 2 takes the name 2.txt that another file gives up",
      {{"1.txt", "one"}, {"2.txt", "two"}},
-     Numbered(2),
+     Numbering(2),
      RenameRefusal::kNone,
      2,
      {},
      {{"2.txt", "one"}, {"3.txt", "two"}}},
     {"a swap",
      {{"10.txt", "ten"}, {"9.txt", "nine"}},
-     Numbered(9),
+     Numbering(9),
      RenameRefusal::kNone,
      2,
      {},
      {{"9.txt", "ten"}, {"10.txt", "nine"}}},
     {"a cycle of three",
      {{"10.txt", "ten"}, {"11.txt", "eleven"}, {"9.txt", "nine"}},
-     Numbered(9),
+     Numbering(9),
      RenameRefusal::kNone,
      3,
      {},
@@ -118,7 +118,7 @@ const Case kCases[] = {
     // Content is read back with FindFirstFileA and compared case-sensitively.
     {"a change of letter case only",
      {{"a.txt", "a"}, {"b.txt", "b"}},
-     Replaced("a", "A"),
+     Replace("a", "A"),
      RenameRefusal::kNone,
      1,
      {},
@@ -130,7 +130,7 @@ const Case kCases[] = {
      0,
      {},
      {{"a.txt", "a"}}},
-    {"an empty folder", {}, Prefixed("x"), RenameRefusal::kNothingMoved, 0, {}, {}},
+    {"an empty folder", {}, Prefix("x"), RenameRefusal::kNothingMoved, 0, {}, {}},
     {"x.jpg differs from X.jpg only in letter case",
      {{"x.jpeg", "small"}, {"X.jpg", "big"}},
      Extension("jpeg", "jpg"),
@@ -147,42 +147,42 @@ const Case kCases[] = {
      {{"x.jpg", "small"}}},
     {"a new name that a plain subfolder holds",
      {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"c.txt", "c"}},
-     Replaced("a", "b"),
+     Replace("a", "b"),
      RenameRefusal::kNone,
      0,
      {{"a.txt", "b.txt", Kind::kMovedBack, ""}},
      {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"c.txt", "c"}}},
     {"a prefix that climbs out of the folder",
      {{"a.txt", "a"}},
-     Prefixed("..\\"),
+     Prefix("..\\"),
      RenameRefusal::kNothingMoved,
      0,
      {{"a.txt", "..\\a.txt", Kind::kUnsafeName, ""}},
      {{"a.txt", "a"}}},
     {"a prefix that names a subfolder",
      {{"a.txt", "a"}, {"sub\\", kFolderMark}},
-     Prefixed("sub/"),
+     Prefix("sub/"),
      RenameRefusal::kNothingMoved,
      0,
      {{"a.txt", "sub/a.txt", Kind::kUnsafeName, ""}},
      {{"a.txt", "a"}, {"sub\\", kFolderMark}}},
     {"a colon",
      {{"a.txt", "a"}},
-     Replaced("a", "a:b"),
+     Replace("a", "a:b"),
      RenameRefusal::kNothingMoved,
      0,
      {{"a.txt", "a:b.txt", Kind::kUnsafeName, ""}},
      {{"a.txt", "a"}}},
     {"an unsafe name beside a good one",
      {{"a.txt", "a"}, {"b.txt", "b"}},
-     Both(Prefixed("q"), Replaced("a", "?")),
+     Prefix("q") + Replace("a", "?"),
      RenameRefusal::kNone,
      1,
      {{"a.txt", "q?.txt", Kind::kUnsafeName, ""}},
      {{"a.txt", "a"}, {"qb.txt", "b"}}},
     {"0x5C as the trail byte of ソ and 表",
      {{"表.txt", "hyo"}, {"a.txt", "a"}},
-     Prefixed("ソ"),
+     Prefix("ソ"),
      RenameRefusal::kNone,
      2,
      {},
@@ -221,7 +221,7 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
               {"target\\1.txt", "one"},
               {"target\\2.txt", "two"},
               {"target\\3.txt\\", kFolderMark}});
-  const BatchRenameResult result = Rename(Numbered(2));
+  const BatchRenameResult result = Rename(Numbering(2));
   EXPECT_EQ(result.refusal, RenameRefusal::kNone);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(Problems(result),
@@ -235,7 +235,7 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
                                            {"$_Temp0_$\\", kFolderMark},
                                            {"$_Temp0_$\\3.txt", "two"}}));
 
-  const BatchRenameResult next = Rename(Prefixed("x"));
+  const BatchRenameResult next = Rename(Prefix("x"));
   EXPECT_EQ(next.workFolder, "$_Temp1_$");
   EXPECT_EQ(next.renamed, 1);
   EXPECT_FALSE(HasRenameProblems(next));
@@ -250,7 +250,7 @@ TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {
               {"target\\a.txt", "a"},
               {"target\\$_Temp0_$\\", kFolderMark},
               {"target\\$_Temp0_$\\kept.txt", "kept"}});
-  const Rules prefix = Prefixed("x");
+  const Rules prefix = Prefix("x");
   BatchRenameResult result = Rename(prefix);
   EXPECT_EQ(result.workFolder, "$_Temp1_$");
   EXPECT_EQ(result.renamed, 1);
@@ -311,7 +311,7 @@ TEST_F(BatchRenameTest, RefusesAFolderWhoseSearchFails) {
   const Content before = temp_.Read();
   FailingFileSystem failing(fileSystem_, FailingFileSystem::Call(1),
                             ERROR_ACCESS_DENIED);  // 0 enters the folder
-  const BatchRenameResult result = Rename(Prefixed("x"), &failing);
+  const BatchRenameResult result = Rename(Prefix("x"), &failing);
   ASSERT_EQ(failing.calls().at(1), "HasEntry *.*");
   EXPECT_EQ(result.refusal, RenameRefusal::kNoEntries);
   EXPECT_EQ(temp_.Read(), before);
@@ -326,7 +326,7 @@ TEST_F(BatchRenameTest, ActsOnTheListedFolder) {
               {"other\\target\\", kFolderMark},
               {"other\\target\\a.txt", "not listed"}});
   SetCurrentDirectoryA(temp_.Path().c_str());
-  const BatchRenameRequest request = RequestFor(fileSystem_, "target", Prefixed("x"));
+  const BatchRenameRequest request = RequestFor(fileSystem_, "target", Prefix("x"));
   ASSERT_EQ(request.folder, Target());
   SetCurrentDirectoryA((temp_ / "other").c_str());
   const BatchRenameResult result = BatchRename(fileSystem_, request);
@@ -347,7 +347,7 @@ TEST_F(BatchRenameTest, ReportsProgressBeforeEachMove) {
               {"target\\b.txt", "b"},
               {"target\\c.txt", "c"},
               {"target\\d.txt", "d"}});
-  BatchRenameRequest request = RequestFor(fileSystem_, Target(), Replaced("b", "b"));  // b.txt keeps its name
+  BatchRenameRequest request = RequestFor(fileSystem_, Target(), Replace("b", "b"));  // b.txt keeps its name
   request.rows[2].newName = "c|.txt";
   request.rows[0].newName = "z.txt";
   request.rows[3].newName = "y.txt";
@@ -368,7 +368,7 @@ TEST_F(BatchRenameTest, DotRowsDoNotMove) {
   temp_.Make({{"hidden\\", kFolderMark}, {"hidden\\target\\", kFolderMark}, {"hidden\\target\\a.txt", "a"}});
   ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden\\target").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  BatchRenameRequest request = RequestFor(fileSystem_, temp_ / "hidden\\target", Prefixed("x"));
+  BatchRenameRequest request = RequestFor(fileSystem_, temp_ / "hidden\\target", Prefix("x"));
   ASSERT_EQ(request.rows.size(), 3u);
   ASSERT_EQ(request.rows[0].currentName, ".");
   ASSERT_EQ(request.rows[1].currentName, "..");
@@ -396,7 +396,7 @@ TEST_F(BatchRenameTest, AWorkFolderThatCannotBeEnteredIsEmptiedByFullPath) {
   temp_.Make({{"表\\", kFolderMark}, {"表\\1.txt", "one"}, {"表\\2.txt", "two"}});
   FailingFileSystem failing(fileSystem_, FailingFileSystem::Named("ChangeDirectory $_Temp0_$"),
                             ERROR_ACCESS_DENIED);
-  const BatchRenameResult result = Rename(Numbered(2), &failing);
+  const BatchRenameResult result = Rename(Numbering(2), &failing);
   EXPECT_EQ(failing.injected(), 1);
   EXPECT_EQ(result.refusal, RenameRefusal::kNone);
   EXPECT_EQ(result.workFolderPath, temp_ / "表\\$_Temp0_$");

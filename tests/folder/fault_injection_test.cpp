@@ -29,17 +29,17 @@ struct Scene {
 const Scene kScenes[] = {
     {"shift",
      {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}, {"keep\\", kFolderMark}, {"keep\\k", "k"}},
-     Numbered(2)},
-    {"swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbered(9)},
-    {"cycle", {{"10.txt", "ten"}, {"11.txt", "eleven"}, {"9.txt", "nine"}}, Numbered(9)},
+     Numbering(2)},
+    {"swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbering(9)},
+    {"cycle", {{"10.txt", "ten"}, {"11.txt", "eleven"}, {"9.txt", "nine"}}, Numbering(9)},
     {"subfolder collision",
      {{"1.txt", "one"},
       {"2.txt\\", kFolderMark},
       {"2.txt\\in.txt", "in"},
       {"3.txt", "three"},
       {"5.txt", "five"}},
-     Numbered(2)},
-    {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replaced("a", "A")},
+     Numbering(2)},
+    {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replace("a", "A")},
 };
 
 const std::uint32_t kErrors[] = {ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_ALREADY_EXISTS,

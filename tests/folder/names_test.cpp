@@ -81,6 +81,9 @@ TEST(IsPlainFileName, Table) {
       {"a b", true},
       {"(1).txt", true},
       {"\x95\x5c.txt", true},      // 表: 0x5C as a trail byte
+      {"\xfa\x5c.txt", true},      // 纊: an IBM extension lead byte, 0x5C trailing
+      {"\xfb\xfc.txt", true},      // 髙
+      {"\x83\x80.txt", true},      // ム: 0x80 trails too
       {"\x83\x5c\x94\x5c", true},  // ソ能
       {"\xb1\x5c", false},         // ｱ is one byte: the 0x5C after it is a separator
       {"", false},

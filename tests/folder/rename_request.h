@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,43 +8,11 @@
 #include "folder/folder_listing.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
+#include "tests/support/rules.h"
 
 namespace folder_test {
 
-using Rules = std::function<void(RenameOptions&)>;
-
-inline Rules Numbered(std::int32_t start) {
-  return [start](RenameOptions& o) {
-    o.Numbering = true;
-    o.NumStart = start;
-  };
-}
-inline Rules Prefixed(std::string text) {
-  return [text](RenameOptions& o) {
-    o.Prefix = true;
-    o.PreStr = text;
-  };
-}
-inline Rules Replaced(std::string from, std::string to) {
-  return [from, to](RenameOptions& o) {
-    o.SubStr = true;
-    o.SubFrom = from;
-    o.SubTo = to;
-  };
-}
-inline Rules Extension(std::string from, std::string to) {
-  return [from, to](RenameOptions& o) {
-    o.Extent = true;
-    o.ExtFrom = from;
-    o.ExtTo = to;
-  };
-}
-inline Rules Both(Rules first, Rules second) {
-  return [first, second](RenameOptions& o) {
-    first(o);
-    second(o);
-  };
-}
+using namespace test_rules;
 
 // What the dialog hands to the rename when the button is pressed: the rows
 // that listing folderText gave, their preview under rules, and the folder the

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/rules.h"
+
 namespace {
 
-using Rules = std::function<void(RenameOptions&)>;
+using namespace test_rules;
 
 // The builder over a list, with the plain lookup: a scan of the names given to
 // earlier rows.
@@ -36,41 +38,39 @@ struct NameCase {
 };
 
 const NameCase kNameCases[] = {
-    {"photo.jpg", [](RenameOptions& o) { o.Prefix = true; o.PreStr = "x_"; }, "x_photo.jpg"},
-    {"README", [](RenameOptions& o) { o.Prefix = true; o.PreStr = "x"; }, "xREADME."},
-    {".profile", [](RenameOptions& o) { o.Numbering = true; }, "1.profile"},
-    {".profile", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 3; }, ".profile"},
-    {"a.tar.gz", [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "gz"; o.ExtTo = "bz"; }, "a.tar.gz"},
-    {"a.tar.gz", [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "tar.gz"; o.ExtTo = "tgz"; }, "a.tgz"},
-    {"IMG_7_2.jpg", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 3; }, "IMG_007_2.jpg"},
-    {"track123.mp3", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, "track123.mp3"},
-    {"x0005.txt", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, "x05.txt"},
-    {"Disc 1 - 12.wav", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 3; o.NumOnly = true; }, "001.wav"},
-    {"notes.txt", [](RenameOptions& o) { o.NumOnly = true; }, "notes.txt"},
-    {"vol3.txt", [](RenameOptions& o) { o.NumOnly = true; o.Prefix = true; o.PreStr = "2002_"; }, "2002_3.txt"},
-    {"aaa.txt", [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "aa"; o.SubTo = "b"; }, "ba.txt"},
-    {"aa.txt", [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "a"; o.SubTo = "aa"; }, "aaaa.txt"},
-    {"a.a", [](RenameOptions& o) {
-       o.SubStr = true; o.SubFrom = "a"; o.SubTo = "X";
-       o.Prefix = true; o.PreStr = "ab"; o.Suffix = true; o.SufStr = "a";
-     }, "abXa.a"},
-    {"x4294967297.txt", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, "x01.txt"},
-    {"y3000000000.txt", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, "y-1294967296.txt"},
-    {"a.JPG", [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "jpg"; o.ExtTo = "png"; }, "a.JPG"},
-    {"a.txt", [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "txt"; }, "a."},
-    {"b.", [](RenameOptions& o) { o.Extent = true; o.ExtTo = "txt"; }, "b.txt"},
-    {"x.txt", [](RenameOptions& o) { o.Numbering = true; o.NumStart = 5; o.SubStr = true; o.SubFrom = "x"; }, "5.txt"},
+    {"photo.jpg", Prefix("x_"), "x_photo.jpg"},
+    {"README", Prefix("x"), "xREADME."},
+    {".profile", Numbering(), "1.profile"},
+    {".profile", NumFix(3), ".profile"},
+    {"a.tar.gz", Extension("gz", "bz"), "a.tar.gz"},
+    {"a.tar.gz", Extension("tar.gz", "tgz"), "a.tgz"},
+    {"IMG_7_2.jpg", NumFix(3), "IMG_007_2.jpg"},
+    {"track123.mp3", NumFix(2), "track123.mp3"},
+    {"x0005.txt", NumFix(2), "x05.txt"},
+    {"Disc 1 - 12.wav", NumFix(3) + NumOnly(), "001.wav"},
+    {"notes.txt", NumOnly(), "notes.txt"},
+    {"vol3.txt", NumOnly() + Prefix("2002_"), "2002_3.txt"},
+    {"aaa.txt", Replace("aa", "b"), "ba.txt"},
+    {"aa.txt", Replace("a", "aa"), "aaaa.txt"},
+    {"a.a", Replace("a", "X") + Prefix("ab") + Suffix("a"), "abXa.a"},
+    {"x4294967297.txt", NumFix(2), "x01.txt"},
+    {"y3000000000.txt", NumFix(2), "y-1294967296.txt"},
+    {"a.JPG", Extension("jpg", "png"), "a.JPG"},
+    {"a.txt", Extension("txt", ""), "a."},
+    {"b.", Extension("", "txt"), "b.txt"},
+    {"x.txt", Numbering(5) + Replace("x", ""), "5.txt"},
+    // Number only wins over a replacement that is ticked as well (greyed, but
+    // ticked, as a settings file can leave it).
+    {"notes.txt", NumOnly() + Replace("o", "0"), "notes.txt"},
+    {"ab12cd.txt", NumOnly() + Replace("1", "x"), "12.txt"},
     // Digits of the prefix and the suffix are never touched.
-    {"a7.txt", [](RenameOptions& o) {
-       o.NumFix = true; o.FixDigits = 3; o.NumOnly = true;
-       o.Prefix = true; o.PreStr = "1"; o.Suffix = true; o.SufStr = "2";
-     }, "10072.txt"},
-    {"a1.b1", [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "1"; o.SubTo = "2"; }, "a2.b1"},
+    {"a7.txt", NumFix(3) + NumOnly() + Prefix("1") + Suffix("2"), "10072.txt"},
+    {"a1.b1", Replace("1", "2"), "a2.b1"},
     // Full-width digits (８ = 82 57) are no digits.
-    {"v\x82\x57.txt", [](RenameOptions& o) { o.NumFix = true; o.NumOnly = true; }, "v\x82\x57.txt"},
+    {"v\x82\x57.txt", NumFix() + NumOnly(), "v\x82\x57.txt"},
     // A one-letter SubFrom matches the second byte of a double-byte character:
     // ア is 83 41, and 0x41 is A.
-    {"\x83\x41.txt", [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "A"; o.SubTo = "B"; }, "\x83\x42.txt"},
+    {"\x83\x41.txt", Replace("A", "B"), "\x83\x42.txt"},
 };
 
 TEST(MakeNewName, WorkedExamples) {
@@ -80,7 +80,7 @@ TEST(MakeNewName, WorkedExamples) {
 TEST(MakeNewName, DigitRunsOfAnyLengthWrapModulo2To32) {
   // 10^300 + 5 mod 2^32: 10^300 = 2^300 * 5^300 is a multiple of 2^32.
   const std::string name = "z1" + std::string(299, '0') + "5.txt";
-  EXPECT_EQ(NewName([](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, name), "z05.txt");
+  EXPECT_EQ(NewName(NumFix(2), name), "z05.txt");
 }
 
 struct ListCase {
@@ -90,39 +90,23 @@ struct ListCase {
 };
 
 const ListCase kListCases[] = {
-    {{"x.txt", "y.txt"},
-     [](RenameOptions& o) { o.Numbering = true; o.NumStart = 5; o.NumOnly = true; o.SubStr = true; o.SubFrom = "x"; o.SubTo = "y"; },
-     {"5.txt", "6.txt"}},
+    {{"x.txt", "y.txt"}, Numbering(5) + NumOnly() + Replace("x", "y"), {"5.txt", "6.txt"}},
     {{"a.jpg", "b.jpg"},
-     [](RenameOptions& o) {
-       o.Numbering = true; o.NumFix = true; o.FixDigits = 3;
-       o.Prefix = true; o.PreStr = "photo_"; o.Suffix = true; o.SufStr = "_s";
-     },
+     Numbering() + NumFix(3) + Prefix("photo_") + Suffix("_s"),
      {"photo_001_s.jpg", "photo_002_s.jpg"}},
-    {{"a.txt", "b.txt", "c.txt"},
-     [](RenameOptions& o) { o.Numbering = true; o.NumStart = -1; o.NumFix = true; o.FixDigits = 3; },
-     {"-01.txt", "000.txt", "001.txt"}},
-    {{"a.txt", "b.txt"}, [](RenameOptions& o) { o.Numbering = true; o.NumStart = 0; o.NumFix = true; o.FixDigits = 0; },
-     {"0.txt", "1.txt"}},
-    {{"a.txt"}, [](RenameOptions& o) { o.Numbering = true; o.NumStart = 7; o.NumFix = true; o.FixDigits = -3; },
-     {"7  .txt"}},
-    {{"a001.txt", "a01.txt", "a1.txt"}, [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; },
-     {"a01.txt", "a01(1).txt", "a01(2).txt"}},
-    {{"x01(1).txt", "x01.txt", "x1.txt"}, [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; },
-     {"x01(1).txt", "x01.txt", "x01(2).txt"}},
-    {{"a.doc", "a.txt"}, [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "doc"; o.ExtTo = "txt"; },
-     {"a.txt", "a(1).txt"}},
-    {{"README", "a.txt", "b."}, [](RenameOptions& o) { o.Prefix = true; o.PreStr = "p"; o.Extent = true; o.ExtTo = "txt"; },
-     {"pREADME.txt", "pa.txt", "pb.txt"}},
+    {{"a.txt", "b.txt", "c.txt"}, Numbering(-1) + NumFix(3), {"-01.txt", "000.txt", "001.txt"}},
+    {{"a.txt", "b.txt"}, Numbering(0) + NumFix(0), {"0.txt", "1.txt"}},
+    {{"a.txt"}, Numbering(7) + NumFix(-3), {"7  .txt"}},
+    {{"a001.txt", "a01.txt", "a1.txt"}, NumFix(2), {"a01.txt", "a01(1).txt", "a01(2).txt"}},
+    {{"x01(1).txt", "x01.txt", "x1.txt"}, NumFix(2), {"x01(1).txt", "x01.txt", "x01(2).txt"}},
+    {{"a.doc", "a.txt"}, Extension("doc", "txt"), {"a.txt", "a(1).txt"}},
+    {{"README", "a.txt", "b."}, Prefix("p") + Extension("", "txt"), {"pREADME.txt", "pa.txt", "pb.txt"}},
     // Letter case counts: A01 and a01 are different names.
-    {{"A1.txt", "a01.txt"}, [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 2; }, {"A01.txt", "a01.txt"}},
+    {{"A1.txt", "a01.txt"}, NumFix(2), {"A01.txt", "a01.txt"}},
     // The counter advances once per row, also where a mark was needed.
-    {{"a.txt", "b.txt", "c.txt"},
-     [](RenameOptions& o) { o.Numbering = true; o.NumStart = 1; o.Suffix = true; o.SufStr = "x"; o.Extent = true; o.ExtFrom = "txt"; },
-     {"1x.", "2x.", "3x."}},
+    {{"a.txt", "b.txt", "c.txt"}, Numbering(1) + Suffix("x") + Extension("txt", ""), {"1x.", "2x.", "3x."}},
     // The counter wraps from INT32_MAX to INT32_MIN without undefined behaviour.
-    {{"a", "b"}, [](RenameOptions& o) { o.Numbering = true; o.NumStart = 2147483647; },
-     {"2147483647.", "-2147483648."}},
+    {{"a", "b"}, Numbering(2147483647), {"2147483647.", "-2147483648."}},
 };
 
 TEST(MakeNewName, ListsInOrder) {
@@ -146,8 +130,9 @@ TEST(MakeNewName, NumberFormatsFollowPrintf) {
   struct Width {
     std::int32_t number, width;
   };
-  const Width kWidths[] = {{7, 3}, {-1, 3}, {7, -3}, {-7, -4}, {123, 2}, {0, 0}, {-5, 0},
-                           {-2147483647 - 1, 12}, {2147483647, 1}, {42, -1}};
+  const Width kWidths[] = {{7, 3},          {-1, 3}, {7, -3}, {-7, -4},
+                           {123, 2},        {0, 0},  {-5, 0}, {-2147483647 - 1, 12},
+                           {2147483647, 1}, {42, -1}};
   for (const Width& w : kWidths) {
     RenameOptions options;
     options.Numbering = options.NumFix = true;
@@ -172,11 +157,15 @@ TEST(MakeNewName, OverlongNamesAreFittedInto259Bytes) {
   longPrefix.PreStr = std::string(259, 'p');
   EXPECT_EQ(MakeNewName(longPrefix, "a.jpg", next, never), std::string(255, 'p') + ".jpg");
 
-  // A double-byte character (表 = 95 5C) across the cut goes whole.
-  RenameOptions wide;
-  wide.Prefix = true;
-  wide.PreStr = std::string(254, 'p') + "\x95\x5C";
-  EXPECT_EQ(MakeNewName(wide, "a.jpg", next, never), std::string(254, 'p') + ".jpg");
+  // A double-byte character across the cut goes whole, whatever its lead
+  // byte: 表 (95 5C), 漾 (E0 40), and the IBM extensions
+  // 髙 (FB FC) and ⅰ (FA 40).
+  for (const char* character : {"\x95\x5C", "\xE0\x40", "\xFB\xFC", "\xFA\x40"}) {
+    RenameOptions wide;
+    wide.Prefix = true;
+    wide.PreStr = std::string(254, 'p') + character;
+    EXPECT_EQ(MakeNewName(wide, "a.jpg", next, never), std::string(254, 'p') + ".jpg") << character;
+  }
 
   // A huge digit count is written only as far as the room goes.
   RenameOptions huge;
@@ -202,7 +191,9 @@ TEST(MakeNewName, OverlongNamesAreFittedInto259Bytes) {
 
   // The mark in brackets takes its room from the stem.
   std::vector<std::string> given;
-  const auto taken = [&](std::string_view c) { return std::find(given.begin(), given.end(), c) != given.end(); };
+  const auto taken = [&](std::string_view c) {
+    return std::find(given.begin(), given.end(), c) != given.end();
+  };
   given.push_back(MakeNewName(longPrefix, "a.jpg", next, taken));
   given.push_back(MakeNewName(longPrefix, "b.jpg", next, taken));
   EXPECT_EQ(given[1], std::string(252, 'p') + "(1).jpg");

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "naming/new_name.h"
+#include "tests/support/rules.h"
 
 namespace {
 
-using Rules = std::function<void(RenameOptions&)>;
+using namespace test_rules;
 
 struct Case {
   const char* what;
@@ -21,17 +22,31 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"no rule: empty column", {"a.txt", "b.txt"}, [](RenameOptions&) {}, {"", ""}},
-    {"a new name may equal another row's current name", {"1.txt", "2.txt"},
-     [](RenameOptions& o) { o.Numbering = true; o.NumStart = 2; }, {"2.txt", "3.txt"}},
-    {"letter case counts", {"A1.txt", "a01.txt"}, [](RenameOptions& o) { o.NumFix = true; }, {"A01.txt", "a01.txt"}},
-    {"marks in list order", {"a001.txt", "a01.txt", "a1.txt"}, [](RenameOptions& o) { o.NumFix = true; },
+    {"no rule: empty column", {"a.txt", "b.txt"}, NoRule(), {"", ""}},
+    {"a new name may equal another row's current name", {"1.txt", "2.txt"}, Numbering(2), {"2.txt", "3.txt"}},
+    {"letter case counts", {"A1.txt", "a01.txt"}, NumFix(), {"A01.txt", "a01.txt"}},
+    {"marks in list order",
+     {"a001.txt", "a01.txt", "a1.txt"},
+     NumFix(),
      {"a01.txt", "a01(1).txt", "a01(2).txt"}},
-    {"a mark that is itself a later plain name", {"x(1).txt", "x.txt", "y.txt"},
-     [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "y"; o.SubTo = "x"; }, {"x(1).txt", "x.txt", "x(2).txt"}},
-    {"numbering from NumStart", {"a", "b", "c"}, [](RenameOptions& o) { o.Numbering = true; o.NumStart = -1; },
-     {"-1.", "0.", "1."}},
-    {"empty list", {}, [](RenameOptions& o) { o.NumFix = true; }, {}},
+    {"a mark that is itself a later plain name",
+     {"x(1).txt", "x.txt", "y.txt"},
+     Replace("y", "x"),
+     {"x(1).txt", "x.txt", "x(2).txt"}},
+    // The marks count per stem and extension: the JPEG and the raw file of one
+    // photo each start from (1).
+    {"marks per stem and extension",
+     {"a01.jpg", "a1.jpg", "a01.raw", "a1.raw"},
+     NumFix(2),
+     {"a01.jpg", "a01(1).jpg", "a01.raw", "a01(1).raw"}},
+    // Stem "a01" with extension "bc" and stem "a01b" with extension "c" spell
+    // the same bytes end to end; their marks are still counted apart.
+    {"stem and extension are kept apart in the count",
+     {"a01.bc", "a1.bc", "a01b.c", "a1b.c"},
+     NumFix(2),
+     {"a01.bc", "a01(1).bc", "a01b.c", "a01b(1).c"}},
+    {"numbering from NumStart", {"a", "b", "c"}, Numbering(-1), {"-1.", "0.", "1."}},
+    {"empty list", {}, NumFix(), {}},
 };
 
 TEST(ComputePreview, Cases) {
@@ -62,7 +77,8 @@ TEST(ComputePreview, CounterStartsAtNumStartAndStaysWithoutRules) {
 // builder call with a scan over all earlier rows' new names as its lookup.
 TEST(PreviewPass, MatchesThePlainScanWhenNamesCollide) {
   std::vector<std::string> names;
-  for (int i = 0; i < 300; ++i) names.push_back("img" + std::to_string(i % 7) + "_" + std::to_string(i) + ".jpg");
+  for (int i = 0; i < 300; ++i)
+    names.push_back("img" + std::to_string(i % 7) + "_" + std::to_string(i) + ".jpg");
   names.push_back("2(1).jpg");
   names.push_back("2(3).jpg");
 

@@ -4,7 +4,11 @@
 
 #include <functional>
 
+#include "tests/support/rules.h"
+
 namespace {
+
+using namespace test_rules;
 
 struct Case {
   const char* what;
@@ -13,18 +17,18 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"all switches off", [](RenameOptions&) {}, true},
+    {"all switches off", NoRule(), true},
     {"texts alone count for nothing",
      [](RenameOptions& o) { o.SubFrom = o.PreStr = o.SufStr = o.ExtFrom = "x"; }, true},
-    {"Numbering alone", [](RenameOptions& o) { o.Numbering = true; }, false},
-    {"NumOnly alone", [](RenameOptions& o) { o.NumOnly = true; }, false},
-    {"NumFix with 0 digits", [](RenameOptions& o) { o.NumFix = true; o.FixDigits = 0; }, false},
-    {"SubStr with empty SubFrom", [](RenameOptions& o) { o.SubStr = true; o.SubTo = "y"; }, true},
-    {"SubStr deleting a text", [](RenameOptions& o) { o.SubStr = true; o.SubFrom = "x"; }, false},
-    {"Prefix with empty PreStr", [](RenameOptions& o) { o.Prefix = true; }, true},
-    {"Suffix of one byte", [](RenameOptions& o) { o.Suffix = true; o.SufStr = "s"; }, false},
-    {"Extent with empty ExtFrom", [](RenameOptions& o) { o.Extent = true; o.ExtTo = "txt"; }, true},
-    {"Extent to an empty extension", [](RenameOptions& o) { o.Extent = true; o.ExtFrom = "txt"; }, false},
+    {"Numbering alone", Numbering(), false},
+    {"NumOnly alone", NumOnly(), false},
+    {"NumFix with 0 digits", NumFix(0), false},
+    {"SubStr with empty SubFrom", Replace("", "y"), true},
+    {"SubStr deleting a text", Replace("x", ""), false},
+    {"Prefix with empty PreStr", Prefix(""), true},
+    {"Suffix of one byte", Suffix("s"), false},
+    {"Extent with empty ExtFrom", Extension("", "txt"), true},
+    {"Extent to an empty extension", Extension("txt", ""), false},
 };
 
 TEST(IsRuleEmpty, AnswersFromSwitchesAndTheirSearchTexts) {
