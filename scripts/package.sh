@@ -10,7 +10,7 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows --target Vorel
 
 exe=build/windows/Vorel.exe
-version="$(sed -n 's/^#define VOREL_VERSION_TEXT "\(.*\)"/\1/p' res/version.h)"
+version="$(sed -n 's/^#define VOREL_VERSION_TEXT "\(.*\)"/\1/p' build/windows/generated/res/version.h)"
 
 # Only DLLs that every Windows installation has.
 system_dlls='^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|shlwapi|ole32|oleaut32|advapi32|version|msvcrt|ucrtbase|ntdll|uxtheme|imm32|winmm|ws2_32|api-ms-win-[a-z0-9-]+)\.dll$'
@@ -28,7 +28,7 @@ mkdir -p "$out"
 cp "$exe" "$out/Vorel.exe"
 x86_64-w64-mingw32-strip "$out/Vorel.exe"
 # Windows users read the read-me in Notepad: CRLF line ends.
-sed 's/$/\r/' packaging/ReadMe.txt > "$out/ReadMe.txt"
+sed 's/$/\r/' build/windows/generated/ReadMe.txt > "$out/ReadMe.txt"
 (cd dist && zip -q -r "Vorel-$version.zip" "Vorel-$version")
 echo "package: $out.zip"
 ls -l "$out" "$out.zip"

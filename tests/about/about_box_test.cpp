@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "res/version.h"
 
 // The application defines its name; this program stands in for it.
 const char* g_pszAppName = "TestTool";
@@ -120,7 +121,7 @@ class AboutBoxTest : public ::testing::Test {
 TEST_F(AboutBoxTest, ShowsNameVersionAndLinks) {
   EXPECT_EQ(TextOf(box_), "Plindexについて");
   EXPECT_EQ(TextOf(Item(IDC_APP_NAME)), "TestTool");
-  EXPECT_EQ(TextOf(Item(IDC_VERSION)), "Version 1.1.0");
+  EXPECT_EQ(TextOf(Item(IDC_VERSION)), "Version " VOREL_VERSION_SHORT_TEXT);
   EXPECT_EQ(TextOf(Item(IDC_SUPPORT_URL)), kWebAddress);
   EXPECT_EQ(TextOf(Item(IDC_SUPPORT_MAIL)), kMailAddress);
   // The second control shows the program's icon.
@@ -524,7 +525,7 @@ TEST(VersionText, LowByteOfTheFirstThreeParts) {
 TEST(VersionText, OfTheRunningProgram) {
   char buffer[kVersionTextBytes] = "stale";
   GetVersionText(buffer);
-  EXPECT_STREQ(buffer, "Version 1.1.0");
+  EXPECT_STREQ(buffer, "Version " VOREL_VERSION_SHORT_TEXT);
 }
 
 TEST(VersionText, EmptyWithoutReadableVersionInformation) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "res/version.h"
 #include "tests/e2e/driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -147,7 +148,7 @@ TEST_F(EndToEnd, AboutBoxFromTheSystemMenu) {
   SendMessageA(GetDlgItem(about, IDC_APP_NAME), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
   EXPECT_STREQ(text, "Vorel");
   SendMessageA(GetDlgItem(about, IDC_VERSION), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  EXPECT_STREQ(text, "Version 1.1.0");
+  EXPECT_STREQ(text, "Version " VOREL_VERSION_SHORT_TEXT);
   PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(app.Close());
 }

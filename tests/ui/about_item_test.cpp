@@ -9,6 +9,7 @@
 
 #include "app/app_globals.h"
 #include "res/resource.h"
+#include "res/version.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
 
@@ -109,7 +110,7 @@ TEST_F(AboutItem, TheItemAndTheHelpButtonOpenTheBoxAndOtherCommandsGoOn) {
     if (c.opensBox) {
       EXPECT_EQ(seen.caption, kAboutCaption);
       EXPECT_EQ(seen.name, "VorelUiTest");
-      EXPECT_EQ(seen.version, "Version 1.1.0");
+      EXPECT_EQ(seen.version, "Version " VOREL_VERSION_SHORT_TEXT);
       EXPECT_EQ(seen.owner, window_);
       EXPECT_TRUE(seen.ownerDisabled) << "the box is modal over the dialog";
     }
