@@ -1,6 +1,7 @@
 #include "app/rename_app.h"
 
 #include "app/app_name.h"
+#include "framework/module_path.h"
 #include "ui/rename_dlg.h"
 
 namespace {
@@ -16,7 +17,7 @@ CRenameApp theApp;
 CRenameApp::~CRenameApp() = default;
 
 BOOL CRenameApp::InitInstance() {
-  GetModuleFileNameA(m_hInstance, g_szModulePath, sizeof g_szModulePath);
+  ReadModulePath(m_hInstance, g_szModulePath, sizeof g_szModulePath);
   g_pszAppName = CutToAppName(g_szModulePath);
 
   CRenameDlg dialog;

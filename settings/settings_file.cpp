@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "framework/module_path.h"
+
 void MakeSettingsPath(char* path, std::size_t size) {
   static constexpr char kExtension[] = "ini";
   static constexpr std::size_t kReplaced = sizeof kExtension - 1;
@@ -16,10 +18,7 @@ void MakeSettingsPath(char* path, std::size_t size) {
 }
 
 CSettingsFile::CSettingsFile(HINSTANCE instance) {
-  // A path that fills the buffer comes back without its NUL (as on Windows XP
-  // and under Wine), and a failed call reports 0: terminate it either way.
-  const DWORD length = GetModuleFileNameA(instance, m_szPath, kPathSize);
-  m_szPath[length < kPathSize ? length : kPathSize - 1] = '\0';
+  ReadModulePath(instance, m_szPath, kPathSize);
   MakeSettingsPath(m_szPath, kPathSize);
 }
 

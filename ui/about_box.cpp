@@ -7,9 +7,9 @@
 #include <new>
 
 #include "app/app_globals.h"
+#include "framework/app.h"
 #include "framework/dialog.h"
 #include "res/resource.h"
-
 
 namespace {
 
@@ -40,7 +40,7 @@ void (*g_pfnOpenLinkTarget)(HWND link, const char* target) = OpenWithShell;
 HCURSOR (*g_pfnLoadSystemHandCursor)() = LoadSystemHandCursor;
 
 INT_PTR ShowAboutBox(HWND owner) {
-  return DialogBoxParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_ABOUTBOX), owner, AboutDlgProc, 0);
+  return DialogBoxParamA(GetResourceInstance(), MAKEINTRESOURCEA(IDD_ABOUTBOX), owner, AboutDlgProc, 0);
 }
 
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
@@ -106,7 +106,7 @@ void MakeLinkControl(HWND control, const char* prefix) {
   if (g_hLinkCursor == nullptr) {
     g_hLinkCursor = g_pfnLoadSystemHandCursor();
     if (g_hLinkCursor == nullptr) {
-      g_hLinkCursor = LoadCursorA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDC_LINK_HAND));
+      g_hLinkCursor = LoadCursorA(GetResourceInstance(), MAKEINTRESOURCEA(IDC_LINK_HAND));
     }
   }
   // The static control's own procedure is dropped for good: with the default
