@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CTest's emulator for the Windows build: runs one program under Wine with the
 # Japanese ANSI code page (932) and the null graphics driver, so that tests need
-# no X server.  The prefix lives under build/wine/test.
+# no X server.  The prefix lives under build/wine/test; scripts/wine-prefix.sh
+# makes it once, also when many of these start at the same time.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 prefix="${VOREL_WINEPREFIX:-$("$here/../scripts/wine-prefix.sh" test)}"

@@ -14,6 +14,18 @@ settings_version=3
 export WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8
 unset DISPLAY
 
+# Many test programs may ask for the prefix at once (ctest -j): one makes it
+# and the others wait for it.  Once it is ready, the check below is all that
+# runs, without the lock.
+ready() { [ -f "$prefix/.vorel-ready" ] && [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" = "$settings_version" ]; }
+if ready; then
+  echo "$prefix"
+  exit 0
+fi
+mkdir -p "$root/build/wine"
+exec 9>"$root/build/wine/.lock"
+flock 9
+
 if [ ! -f "$base/.vorel-ready" ]; then
   rm -rf "$base"
   mkdir -p "$base"

@@ -25,18 +25,13 @@
 #include "folder/folder_listing.h"
 #include "folder/win32_file_system.h"
 #include "res/resource.h"
+#include "tests/support/temp_folder.h"
 #include "ui/rename_dlg.h"
 
 namespace {
 
 // The settings file a dialog of this program would leave beside it.
-void RemoveSettingsFile() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length < 3) return;
-  std::memcpy(path + length - 3, "ini", 3);
-  DeleteFileA(path);
-}
+void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
 
 void Click(HWND dialog, int id, bool tick) {
   SendDlgItemMessageA(dialog, id, BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);

@@ -5,6 +5,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "settings/settings_file.h"
+
 namespace test_support {
 namespace {
 
@@ -165,6 +167,8 @@ std::string CurrentDirectory() {
   const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
   return std::string(buffer, length < sizeof buffer ? length : 0);
 }
+
+std::string SettingsFileOfThisProgram() { return CSettingsFile(GetModuleHandleA(nullptr)).Path(); }
 
 bool MakeReadOnlyFolder(const std::string& path) {
   constexpr DWORD kReadOnlyFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;

@@ -43,6 +43,10 @@ void MakeFolder(const std::string& path);
 void RemoveTree(const std::string& path);
 std::string CurrentDirectory();
 
+// The settings file of this program, as the program derives it from its own
+// path (beside the exe, "ini" for the last three bytes).
+std::string SettingsFileOfThisProgram();
+
 // Gives a folder the attribute word 0x11 (folder, read-only).  Windows stores
 // the read-only bit of a folder; Wine does not, but reads a Linux folder of
 // mode 0555 as read-only, so under Wine the folder's mode is changed by

@@ -25,97 +25,28 @@ class TestRenameDlg : public CRenameDlg {
   using CRenameDlg::m_szWorkDir;
 };
 
-// A temporary folder that also empties its subfolders when it goes.
-class Folder : public ui_test::TempFolder {
- public:
-  ~Folder() {
-    char base[MAX_PATH];
-    GetTempPathA(sizeof base, base);
-    SetCurrentDirectoryA(base);
-    EmptyTree(Path());
-  }
-
-  static void EmptyTree(const std::string& path) {
-    WIN32_FIND_DATAA entry;
-    HANDLE search = FindFirstFileA((path + "\\*").c_str(), &entry);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-      const std::string name = entry.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string child = path + "\\" + name;
-      if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        EmptyTree(child);
-        RemoveDirectoryA(child.c_str());
-      } else {
-        DeleteFileA(child.c_str());
-      }
-    } while (FindNextFileA(search, &entry));
-    FindClose(search);
-  }
-};
+using test_support::Content;
+using test_support::CurrentDirectory;
+using test_support::kFolderMark;
+using ui_test::BoxCatcher;
+using ui_test::SeenBox;
+using ui_test::StatusEvent;
+using ui_test::StatusRecorder;
+using Folder = ui_test::TempFolder;
 
 // Each file's contents name the file it was made as, so that a file's
 // contents tell which file now carries a name.
 std::string ContentsOf(const std::string& originalName) { return "contents of " + originalName; }
 
-void MakeFiles(const std::string& folder, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    const std::string path = folder + "\\" + name;
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-    const std::string contents = ContentsOf(name);
-    DWORD written = 0;
-    WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
-    CloseHandle(file);
-    ASSERT_EQ(written, contents.size()) << path;
-  }
+void MakeFiles(const Folder& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) test_support::WriteFile(folder / name, ContentsOf(name));
 }
 
-void MakeFolders(const std::string& folder, const std::vector<std::string>& names) {
-  for (const std::string& name : names)
-    ASSERT_TRUE(CreateDirectoryA((folder + "\\" + name).c_str(), nullptr)) << name;
+void MakeFolders(const Folder& folder, const std::vector<std::string>& names) {
+  for (const std::string& name : names) folder.AddFolder(name);
 }
 
-// A folder's entries as FindFirstFileA reports them: each file's name mapped
-// to its contents, each subfolder's to "{...}" around its own entries.
-std::string ReadTree(const std::string& folder);
-
-std::map<std::string, std::string> ReadFolder(const std::string& folder) {
-  std::map<std::string, std::string> entries;
-  WIN32_FIND_DATAA entry;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return entries;
-  do {
-    const std::string name = entry.cFileName;
-    if (name == "." || name == "..") continue;
-    const std::string path = folder + "\\" + name;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      entries[name] = "{" + ReadTree(path) + "}";
-      continue;
-    }
-    std::string contents;
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file != INVALID_HANDLE_VALUE) {
-      char buffer[256];
-      DWORD read = 0;
-      while (ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0) contents.append(buffer, read);
-      CloseHandle(file);
-    } else {
-      contents = "<unreadable>";
-    }
-    entries[name] = contents;
-  } while (FindNextFileA(search, &entry));
-  FindClose(search);
-  return entries;
-}
-
-std::string ReadTree(const std::string& folder) {
-  std::string text;
-  for (const auto& [name, contents] : ReadFolder(folder)) text += name + "=" + contents + ";";
-  return text;
-}
+Content ReadFolder(const std::string& folder) { return Folder::ReadTree(folder); }
 
 // What a folder should hold: files under their names now, each with the
 // contents of the file it was made as, and empty subfolders.
@@ -124,140 +55,16 @@ struct NowHolds {
   std::string madeAs;
 };
 
-std::map<std::string, std::string> Expected(const std::vector<NowHolds>& files,
-                                            const std::vector<std::string>& emptyFolders = {}) {
-  std::map<std::string, std::string> entries;
+Content Expected(const std::vector<NowHolds>& files, const std::vector<std::string>& emptyFolders = {}) {
+  Content entries;
   for (const NowHolds& file : files) entries[file.name] = ContentsOf(file.madeAs);
-  for (const std::string& folder : emptyFolders) entries[folder] = "{}";
+  for (const std::string& folder : emptyFolders) entries[folder + "\\"] = kFolderMark;
   return entries;
 }
 
-std::string CurrentDirectory() {
-  char path[MAX_PATH] = "";
-  GetCurrentDirectoryA(sizeof path, path);
-  return path;
-}
-
 bool SettingsFileExists() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::memcpy(path + length - 3, "ini", 3);
-  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesA(test_support::SettingsFileOfThisProgram().c_str()) != INVALID_FILE_ATTRIBUTES;
 }
-
-// One message box as it opened.
-struct SeenBox {
-  HWND owner = nullptr;
-  std::string caption;
-  std::string text;
-  bool errorIcon = false;
-  std::vector<int> buttons;
-};
-
-// Once installed, reads every dialog box that this thread opens while the
-// object lives, and ends it with OK.  A message box's controls are filled by
-// its WM_INITDIALOG, so they are read just after that message returns.
-class BoxCatcher {
- public:
-  BoxCatcher() = default;
-  void Install() {
-    active_ = this;
-    hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &BoxCatcher::Hook, nullptr, GetCurrentThreadId());
-  }
-  ~BoxCatcher() {
-    if (hook_) UnhookWindowsHookEx(hook_);
-    active_ = nullptr;
-  }
-  BoxCatcher(const BoxCatcher&) = delete;
-  BoxCatcher& operator=(const BoxCatcher&) = delete;
-
-  bool Installed() const { return hook_ != nullptr; }
-  std::vector<SeenBox> boxes;
-
- private:
-  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
-    const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
-    if (code == HC_ACTION && active_ && call->message == WM_INITDIALOG) {
-      active_->boxes.push_back(Read(call->hwnd));
-      PostMessageA(call->hwnd, WM_COMMAND, IDOK, 0);
-    }
-    return CallNextHookEx(nullptr, code, wParam, lParam);
-  }
-
-  static SeenBox Read(HWND box) {
-    SeenBox seen;
-    seen.owner = GetWindow(box, GW_OWNER);
-    seen.caption = ui_test::WindowText(box);
-    const HICON errorIcon = LoadIconA(nullptr, IDI_HAND);
-    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-      char name[32] = "";
-      GetClassNameA(child, name, sizeof name);
-      if (lstrcmpiA(name, "Button") == 0) {
-        if (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) seen.buttons.push_back(GetDlgCtrlID(child));
-      } else if (lstrcmpiA(name, "Static") == 0) {
-        if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
-          seen.errorIcon = reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)) == errorIcon;
-        } else {
-          seen.text += ui_test::WindowText(child);
-        }
-      }
-    }
-    return seen;
-  }
-
-  static thread_local BoxCatcher* active_;
-  HHOOK hook_ = nullptr;
-};
-
-thread_local BoxCatcher* BoxCatcher::active_ = nullptr;
-
-// What the status line received: the texts written to it, and each time it
-// painted, the text it showed then.  The control is subclassed through the
-// ANSI window procedure, so that its texts arrive as the program's bytes.
-// Wine's static control draws a new text at once, where Windows' only marks
-// itself for the next WM_PAINT; the recorder marks it as Windows does, so that
-// a text nobody lets the control paint shows up here too.
-struct StatusEvent {
-  bool paint;
-  std::string text;
-};
-
-class StatusRecorder {
- public:
-  void Attach(HWND status) {
-    active_ = this;
-    status_ = status;
-    previous_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusRecorder::Proc)));
-  }
-  void Detach() {
-    if (previous_ && IsWindow(status_))
-      SetWindowLongPtrA(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-    previous_ = nullptr;
-    active_ = nullptr;
-  }
-  bool Attached() const { return previous_ != nullptr; }
-
-  std::vector<StatusEvent> events;
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    StatusRecorder* self = active_;
-    if (message == WM_PAINT) self->events.push_back({true, ui_test::WindowText(window)});
-    const LRESULT result = CallWindowProcA(self->previous_, window, message, wParam, lParam);
-    if (message == WM_SETTEXT) {
-      self->events.push_back({false, reinterpret_cast<const char*>(lParam)});
-      InvalidateRect(window, nullptr, TRUE);
-    }
-    return result;
-  }
-
-  static thread_local StatusRecorder* active_;
-  HWND status_ = nullptr;
-  WNDPROC previous_ = nullptr;
-};
-
-thread_local StatusRecorder* StatusRecorder::active_ = nullptr;
 
 const std::string kErrorCaption = "Error";
 
@@ -308,19 +115,13 @@ class RenameAll : public ui_test::MainDialogTest<TestRenameDlg> {
     if (catcher_.boxes.empty()) return "";
     const SeenBox& box = catcher_.boxes.front();
     EXPECT_EQ(box.caption, kErrorCaption);
-    EXPECT_TRUE(box.errorIcon);
+    EXPECT_TRUE(box.errorIcon());
     EXPECT_EQ(box.buttons, std::vector<int>{IDOK});
     EXPECT_EQ(box.owner, window_);
     return box.text;
   }
 
-  std::vector<std::string> StatusTexts() const {
-    std::vector<std::string> texts;
-    for (const StatusEvent& event : status_) {
-      if (!event.paint) texts.push_back(event.text);
-    }
-    return texts;
-  }
+  std::vector<std::string> StatusTexts() const { return recorder_.Texts(); }
 
   std::vector<std::string> ProgressTexts() const {
     std::vector<std::string> texts;
@@ -357,7 +158,7 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    MakeFiles(folder.Path(), {"a.txt", "b.txt"});
+    MakeFiles(folder, {"a.txt", "b.txt"});
     const std::string gone = folder.Path() + "\\gone";
     switch (c.folderText) {
       case kEmpty:
@@ -367,8 +168,8 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
         SetText(IDC_DIR, folder.Path() + "\\missing");
         break;
       case kRemovedAfterListing:
-        MakeFolders(folder.Path(), {"gone"});
-        MakeFiles(gone, {"c.txt"});
+        MakeFolders(folder, {"gone"});
+        test_support::WriteFile(gone + "\\c.txt", ContentsOf("c.txt"));
         SetText(IDC_DIR, gone);
         ASSERT_EQ(Column(0), std::vector<std::string>{"c.txt"});
         SetCurrentDirectoryA(elsewhere.Path().c_str());
@@ -411,7 +212,7 @@ TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    MakeFiles(folder.Path(), c.files);
+    MakeFiles(folder, c.files);
     SetText(IDC_DIR, folder.Path());
     Extension("jpeg", "jpg");
     ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
@@ -435,10 +236,10 @@ TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
 
 TEST_F(RenameAll, RefusesWhenEveryWorkFolderNameIsTaken) {
   Folder folder;
-  MakeFiles(folder.Path(), {"a.txt"});
+  MakeFiles(folder, {"a.txt"});
   std::vector<std::string> taken;
   for (int n = 0; n < 256; ++n) taken.push_back("$_Temp" + std::to_string(n) + "_$");
-  MakeFolders(folder.Path(), taken);
+  MakeFolders(folder, taken);
   SetText(IDC_DIR, folder.Path());
   Prefix("x");
   ASSERT_EQ(Column(0), std::vector<std::string>{"a.txt"});
@@ -472,8 +273,8 @@ class RenameAllRuns : public RenameAll {
   void Run(const RunCase& c) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    MakeFiles(folder.Path(), c.files);
-    MakeFolders(folder.Path(), c.folders);
+    MakeFiles(folder, c.files);
+    MakeFolders(folder, c.folders);
     SetText(IDC_DIR, folder.Path());
     c.rules(*this);
     ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
@@ -583,8 +384,8 @@ TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     Folder folder;
-    MakeFiles(folder.Path(), c.files);
-    MakeFolders(folder.Path(), c.folders);
+    MakeFiles(folder, c.files);
+    MakeFolders(folder, c.folders);
     SetText(IDC_DIR, folder.Path());
     Extension("jpeg", "jpg");
 
@@ -608,7 +409,7 @@ TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
 // folder, and the box that says nothing was renamed names the file.
 TEST_F(RenameAll, NewNamesThatAreNoPlainNamesAreNeverMoved) {
   Folder folder;
-  MakeFiles(folder.Path(), {"a.txt", "b.txt"});
+  MakeFiles(folder, {"a.txt", "b.txt"});
   SetText(IDC_DIR, folder.Path());
   SetText(IDC_SUB_FROM, "a");
   SetText(IDC_SUB_TO, "..\\");
@@ -630,7 +431,7 @@ TEST_F(RenameAll, NewNamesThatAreNoPlainNamesAreNeverMoved) {
 
 TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
   Folder folder;
-  MakeFiles(folder.Path(), {"a.txt", "b.dat", "c.txt"});
+  MakeFiles(folder, {"a.txt", "b.dat", "c.txt"});
   SetText(IDC_DIR, folder.Path());
   Extension("txt", "dat");
   ASSERT_TRUE(IsWindowVisible(Item(IDC_STATUS)));
@@ -666,8 +467,9 @@ TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
 TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   Folder listed, decoy;
   for (const Folder* parent : {&listed, &decoy}) {
-    MakeFolders(parent->Path(), {"sub"});
-    MakeFiles(parent->Path() + "\\sub", {"1.txt", "2.txt"});
+    MakeFolders(*parent, {"sub"});
+    for (const char* name : {"1.txt", "2.txt"})
+      test_support::WriteFile(*parent / ("sub\\" + std::string(name)), ContentsOf(name));
   }
   ASSERT_TRUE(SetCurrentDirectoryA(listed.Path().c_str()));
   SetText(IDC_DIR, "sub");

@@ -19,11 +19,7 @@ namespace {
 
 using ui_test::TempFolder;
 
-std::string SettingsPath() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  return std::string(path, length - 3) + "ini";
-}
+std::string SettingsPath() { return test_support::SettingsFileOfThisProgram(); }
 
 // One line of the settings file: "Section/Key" and its value, in file order.
 using Entry = std::pair<std::string, std::string>;

@@ -2,19 +2,14 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
 namespace ui_test {
 
-void RemoveSettingsFile() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length < 3) return;
-  std::memcpy(path + length - 3, "ini", 3);
-  DeleteFileA(path);
-}
+void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
 
 void PumpMessages(HWND dialog) {
   MSG message;
@@ -80,6 +75,107 @@ BOOL CALLBACK DialogCloser::OnWindow(HWND window, LPARAM self) {
   if (closer->inspect_) closer->inspect_(window);
   PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
   return TRUE;
+}
+
+namespace {
+thread_local BoxCatcher* g_catcher = nullptr;
+thread_local StatusRecorder* g_recorder = nullptr;
+
+std::string IconName(HICON icon) {
+  const struct {
+    LPCSTR id;
+    const char* name;
+  } kIcons[] = {{IDI_HAND, "error"},
+                {IDI_QUESTION, "question"},
+                {IDI_EXCLAMATION, "warning"},
+                {IDI_ASTERISK, "information"}};
+  for (const auto& known : kIcons) {
+    if (icon == LoadIconA(nullptr, known.id)) return known.name;
+  }
+  return icon ? "other" : "";
+}
+}  // namespace
+
+BoxCatcher::~BoxCatcher() {
+  if (hook_) UnhookWindowsHookEx(hook_);
+  if (g_catcher == this) g_catcher = nullptr;
+}
+
+void BoxCatcher::Install(Answer answer) {
+  answer_ = std::move(answer);
+  g_catcher = this;
+  hook_ = SetWindowsHookExA(WH_CALLWNDPROCRET, &BoxCatcher::Hook, nullptr, GetCurrentThreadId());
+}
+
+LRESULT CALLBACK BoxCatcher::Hook(int code, WPARAM wParam, LPARAM lParam) {
+  const auto* call = reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+  if (code == HC_ACTION && g_catcher && call->message == WM_INITDIALOG) {
+    BoxCatcher& self = *g_catcher;
+    self.boxes.push_back(Read(call->hwnd));
+    const SeenBox& box = self.boxes.back();
+    int command = self.answer_ ? self.answer_(box) : 0;
+    if (command == 0) {
+      const auto has = [&](int id) {
+        return std::find(box.buttons.begin(), box.buttons.end(), id) != box.buttons.end();
+      };
+      command = has(IDOK) ? IDOK : has(IDNO) ? IDNO : IDCANCEL;
+    }
+    PostMessageA(call->hwnd, WM_COMMAND, command, 0);
+  }
+  return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+SeenBox BoxCatcher::Read(HWND box) {
+  SeenBox seen;
+  seen.owner = GetWindow(box, GW_OWNER);
+  seen.caption = WindowText(box);
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char name[32] = "";
+    GetClassNameA(child, name, sizeof name);
+    if (lstrcmpiA(name, "Button") == 0) {
+      if (GetWindowLongA(child, GWL_STYLE) & WS_VISIBLE) seen.buttons.push_back(GetDlgCtrlID(child));
+    } else if (lstrcmpiA(name, "Static") == 0) {
+      if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+        seen.icon = IconName(reinterpret_cast<HICON>(SendMessageA(child, STM_GETICON, 0, 0)));
+      } else {
+        seen.text += WindowText(child);
+      }
+    }
+  }
+  return seen;
+}
+
+void StatusRecorder::Attach(HWND status) {
+  g_recorder = this;
+  status_ = status;
+  previous_ = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrA(status, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StatusRecorder::Proc)));
+}
+
+void StatusRecorder::Detach() {
+  if (previous_ && IsWindow(status_))
+    SetWindowLongPtrA(status_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+  previous_ = nullptr;
+  if (g_recorder == this) g_recorder = nullptr;
+}
+
+std::vector<std::string> StatusRecorder::Texts() const {
+  std::vector<std::string> texts;
+  for (const StatusEvent& event : events) {
+    if (!event.paint) texts.push_back(event.text);
+  }
+  return texts;
+}
+
+LRESULT CALLBACK StatusRecorder::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  StatusRecorder* self = g_recorder;
+  if (message == WM_PAINT) self->events.push_back({true, WindowText(window)});
+  const LRESULT result = CallWindowProcA(self->previous_, window, message, wParam, lParam);
+  if (message == WM_SETTEXT) {
+    self->events.push_back({false, reinterpret_cast<const char*>(lParam)});
+    InvalidateRect(window, nullptr, TRUE);
+  }
+  return result;
 }
 
 }  // namespace ui_test

@@ -7,6 +7,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app_globals.h"
@@ -55,6 +56,74 @@ class DialogCloser {
   std::function<void(HWND dialog)> inspect_;
   std::set<HWND> seen_;
   UINT_PTR timer_ = 0;
+};
+
+// One message box as it opened.
+struct SeenBox {
+  HWND owner = nullptr;
+  std::string caption;
+  std::string text;
+  // "error", "question", "warning", "information", or empty without an icon.
+  std::string icon;
+  std::vector<int> buttons;
+
+  bool errorIcon() const { return icon == "error"; }
+};
+
+// Once installed, reads every dialog box that this thread opens while the
+// object lives, and ends it: with what `answer` says for it, else with OK, or
+// with No where there is no OK.  A message box's controls are filled by its
+// WM_INITDIALOG, so they are read just after that message returns.
+class BoxCatcher {
+ public:
+  using Answer = std::function<int(const SeenBox& box)>;
+
+  BoxCatcher() = default;
+  ~BoxCatcher();
+  BoxCatcher(const BoxCatcher&) = delete;
+  BoxCatcher& operator=(const BoxCatcher&) = delete;
+
+  void Install(Answer answer = nullptr);
+  bool Installed() const { return hook_ != nullptr; }
+  void SetAnswer(Answer answer) { answer_ = std::move(answer); }
+
+  std::vector<SeenBox> boxes;
+
+ private:
+  static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam);
+  static SeenBox Read(HWND box);
+
+  HHOOK hook_ = nullptr;
+  Answer answer_;
+};
+
+// What the status line received: the texts written to it, and each time it
+// painted, the text it showed then.  The control is subclassed through the
+// ANSI window procedure, so that its texts arrive as the program's bytes.
+// Wine's static control draws a new text at once, where Windows' only marks
+// itself for the next WM_PAINT; the recorder marks it as Windows does, so that
+// a text nobody lets the control paint shows up here too.
+struct StatusEvent {
+  bool paint;
+  std::string text;
+};
+
+class StatusRecorder {
+ public:
+  void Attach(HWND status);
+  void Detach();
+  bool Attached() const { return previous_ != nullptr; }
+
+  // The texts written, in order.
+  std::vector<std::string> Texts() const;
+
+  std::vector<StatusEvent> events;
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND status_ = nullptr;
+  WNDPROC previous_ = nullptr;
 };
 
 // The real main dialog (or a test's subclass of it), created modeless from
