@@ -20,7 +20,7 @@ BOOL CRenameApp::InitInstance() {
   ReadModulePath(m_hInstance, g_szModulePath, sizeof g_szModulePath);
   g_pszAppName = CutToAppName(g_szModulePath);
 
-  CRenameDlg dialog;
+  CRenameDlg dialog(m_fileSystem);
   m_pMainWnd = &dialog;
   // A dialog that could not be made (no display, say) ends the program with
   // a failure code instead of silently.

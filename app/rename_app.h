@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "app/app_globals.h"
+#include "folder/win32_file_system.h"
 #include "framework/app.h"
 
 // The application: names itself after its executable and runs the main
@@ -12,4 +13,8 @@ class CRenameApp : public CWinApp {
   ~CRenameApp() override;
   // Returns FALSE, after the dialog has closed: the program then ends.
   BOOL InitInstance() override;
+
+ private:
+  // The one set of file-system services of the run, which the dialog uses.
+  Win32FileSystem m_fileSystem;
 };

@@ -2,42 +2,101 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
-// One entry of a folder search: its long name and its attribute word (0x10
-// folder, 0x04 system, 0x02 hidden, 0x01 read-only, 0x20 archive, combined; a
-// word of exactly 0x80, normal, is reported as 0).
-struct FindEntry {
-  std::string name;
-  std::uint32_t attributes = 0;
+// Names and paths as the file system holds them: UTF-16, exactly.  The
+// program shows names in its ANSI code page, which cannot hold every
+// character; what acts on a file always names it in this form.
+using WideString = std::u16string;
+using WideView = std::u16string_view;
+
+inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
+inline constexpr std::uint32_t kAttributeHidden = 0x02;
+inline constexpr std::uint32_t kAttributeSystem = 0x04;
+inline constexpr std::uint32_t kAttributeFolder = 0x10;
+
+// What tells one file from another, also after a rename.
+struct FileIdentity {
+  // The file system's own number for the file; 0 where it keeps none that
+  // survives a move to another folder (FAT, exFAT).
+  std::uint64_t fileId = 0;
+  std::uint64_t size = 0;
+  std::uint64_t lastWriteTime = 0;  // 100 ns steps since 1601
+
+  bool operator==(const FileIdentity&) const = default;
 };
 
-inline constexpr std::uint32_t kAttributeFolder = 0x10;
-inline constexpr std::uint32_t kAttributeSystem = 0x04;
+// Whether two identities are one file: by the file's number where both have
+// one (a file edited since is still itself), else by size and last-write time.
+bool IsSameFile(const FileIdentity& a, const FileIdentity& b);
 
-// The file-system services the folder operations use.  Paths are ANSI byte
-// strings, resolved against the process's current directory when relative.
+// One entry of a folder.
+struct FindEntry {
+  WideString name;
+  // 0x10 folder, 0x04 system, 0x02 hidden, 0x01 read-only, 0x20 archive,
+  // combined; a word of exactly 0x80 (normal) is reported as 0.
+  std::uint32_t attributes = 0;
+  FileIdentity identity;
+};
+
+enum class MoveResult {
+  kMoved,
+  kSourceMissing,   // nothing has that name
+  kSourceIsFolder,  // a folder has that name
+  kSourceChanged,   // another file than the one expected has that name
+  kTargetExists,    // the new name is taken (names compare without regard to letter case)
+  kInUse,           // open in another program without leave to rename, or access denied
+  kInvalidName,     // the file system refuses the new name
+  kFailed,          // any other failure; LastError() tells which
+};
+
+// What the folder operations need of the system.  Paths are absolute.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // All entries that match pattern, in the file system's order ("." and ".."
-  // included where the folder has them).  False when the search finds nothing
-  // or the folder cannot be read.
-  virtual bool FindAll(const std::string& pattern, std::vector<FindEntry>& entries) = 0;
-  // True when pattern matches at least one entry (the search is closed at once).
-  virtual bool HasEntry(const std::string& pattern) = 0;
-  virtual bool ChangeDirectory(const std::string& path) = 0;
-  // The current directory as an absolute path, without a trailing backslash
-  // unless it is a drive's root.
-  virtual std::string CurrentDirectory() = 0;
+  // Every entry of folder in the file system's order, "." and ".." left out.
+  // False when the folder cannot be read.
+  virtual bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) = 0;
+  // True when a search over pattern (a path ending in a wildcard) finds any
+  // entry at all, "." and ".." included.
+  virtual bool HasEntry(const WideString& pattern) = 0;
+  // The current directory is resolved against as Win32 resolves a typed
+  // path; it is the one piece of state the operations share.
+  virtual bool ChangeDirectory(const WideString& path) = 0;
+  // Absolute, without a trailing backslash unless it is a drive's root.
+  virtual WideString CurrentDirectory() = 0;
   // Fails when a file or folder of that name exists.
-  virtual bool MakeFolder(const std::string& path) = 0;
+  virtual bool MakeFolder(const WideString& path) = 0;
   // Fails unless the folder is empty.
-  virtual bool RemoveFolder(const std::string& path) = 0;
-  // Renames or moves; never replaces an existing entry (names compare without
-  // regard to letter case).
-  virtual bool Move(const std::string& from, const std::string& to) = 0;
+  virtual bool RemoveFolder(const WideString& path) = 0;
+  // Moves the file at `from` to `to`, both taken as they are (a trailing dot
+  // or blank is not dropped), when it is a file and, where `expected` is
+  // given, that file.  Never replaces anything; never moves a folder.
+  virtual MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) = 0;
+  // The identity of the file at path; false when there is none.
+  virtual bool Identify(const WideString& path, FileIdentity& identity) = 0;
+
+  // The record of a run (a hidden system file): written whole, replacing
+  // what was there, or added to; both are on the disk when they return true.
+  virtual bool WriteRecord(const WideString& path, std::string_view bytes) = 0;
+  virtual bool AppendRecord(const WideString& path, std::string_view bytes) = 0;
+  virtual bool ReadRecord(const WideString& path, std::string& bytes) = 0;
+  virtual bool DeleteRecord(const WideString& path) = 0;
+
   // The system error code of the last failed call (0 when none is known).
   virtual std::uint32_t LastError() = 0;
+
+  // --- Names ---
+  // The name in the program's ANSI code page.  A character the code page
+  // cannot hold is written as '?' and clears `exact`; no character is ever
+  // turned into a look-alike.
+  virtual std::string ToAnsi(WideView name, bool& exact) = 0;
+  virtual WideString FromAnsi(std::string_view name) = 0;
+  // The form under which the file system finds a name: letter case folded as
+  // it folds it.
+  virtual WideString FoldCase(WideView name) = 0;
+  // Whether the file system can store a name this long.
+  virtual bool NameFits(WideView name) = 0;
 };

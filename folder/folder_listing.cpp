@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "folder/names.h"
+
 int CompareNames(const char* first, const char* second) {
   const auto* a = reinterpret_cast<const unsigned char*>(first);
   const auto* b = reinterpret_cast<const unsigned char*>(second);
@@ -13,22 +15,61 @@ int CompareNames(const char* first, const char* second) {
   return *a < *b ? -1 : +1;
 }
 
-FolderListing ListFolder(FileSystem& fileSystem, std::string_view folderText) {
-  FolderListing listing;
-  const std::string text(folderText.substr(0, kMaxFolderTextBytes));
-  if (text.empty() || !fileSystem.ChangeDirectory(text)) return listing;
-  listing.folder = fileSystem.CurrentDirectory();
-
-  std::vector<FindEntry> entries;
-  if (!fileSystem.FindAll("*.*", entries)) return listing;
-  listing.searched = true;
-
-  listing.names.reserve(entries.size());
-  for (FindEntry& entry : entries) {
-    if (IsListedAttributeWord(entry.attributes)) listing.names.push_back(std::move(entry.name));
+bool IsUnlisted(FileSystem& fileSystem, const FindEntry& entry, const ProgramFiles& own, UnlistedKind& kind) {
+  if (entry.attributes & kAttributeFolder) {
+    kind = UnlistedKind::kFolder;
+    return true;
   }
-  // Names hold no NUL byte, so std::string's order (unsigned bytes, shorter
-  // first on a common beginning) is CompareNames's order.
-  std::sort(listing.names.begin(), listing.names.end());
+  if (entry.attributes & kAttributeSystem) {
+    kind = UnlistedKind::kSystemFile;
+    return true;
+  }
+  // The record is a system file where the file system keeps the bit; by its
+  // name where it does not.
+  if (entry.name == kRecordName) {
+    kind = UnlistedKind::kProgramFile;
+    return true;
+  }
+  for (const ProgramFile& file : own) {
+    if (IsSameFile(file.identity, entry.identity) &&
+        fileSystem.FoldCase(file.name) == fileSystem.FoldCase(entry.name)) {
+      kind = UnlistedKind::kProgramFile;
+      return true;
+    }
+  }
+  return false;
+}
+
+FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
+  FolderListing listing;
+  listing.folder = folder;
+  std::vector<FindEntry> entries;
+  if (!fileSystem.HasEntry(JoinPath(folder, u"*"))) return listing;
+  listing.searched = true;
+  if (!fileSystem.ListFolder(folder, entries)) return listing;
+
+  listing.files.reserve(entries.size());
+  for (FindEntry& entry : entries) {
+    UnlistedKind kind;
+    if (IsUnlisted(fileSystem, entry, own, kind)) {
+      listing.unlisted.push_back({std::move(entry.name), kind, entry.identity});
+      continue;
+    }
+    ListedFile file;
+    file.shown = fileSystem.ToAnsi(entry.name, file.exact);
+    file.name = std::move(entry.name);
+    file.identity = entry.identity;
+    listing.files.push_back(std::move(file));
+  }
+  // Shown names hold no NUL byte, so std::string's order (unsigned bytes,
+  // shorter first on a common beginning) is CompareNames's order.
+  std::sort(listing.files.begin(), listing.files.end(), [](const ListedFile& a, const ListedFile& b) {
+    return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
+  });
   return listing;
+}
+
+FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own) {
+  if (folderText.empty() || !fileSystem.ChangeDirectory(folderText)) return {};
+  return ListFolderAt(fileSystem, fileSystem.CurrentDirectory(), own);
 }

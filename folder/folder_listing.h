@@ -9,31 +9,69 @@
 // The longest folder text the listing reads, in bytes without a terminator.
 inline constexpr std::size_t kMaxFolderTextBytes = 259;
 
+// One file of the list.
+struct ListedFile {
+  // The name in the program's code page, as the list shows it; '?' stands
+  // for a character the code page cannot hold.
+  std::string shown;
+  // The name on disk, exactly: everything that acts on the file uses it.
+  WideString name;
+  bool exact = true;  // false when shown holds a stand-in
+  FileIdentity identity;
+};
+
+// Why an entry of the folder is not in the list.
+enum class UnlistedKind {
+  kFolder,
+  kSystemFile,
+  kProgramFile,  // the running program, its settings file, the record of runs
+};
+
+// An entry the list does not show.  Its name is taken all the same.
+struct UnlistedEntry {
+  WideString name;
+  UnlistedKind kind = UnlistedKind::kFolder;
+  FileIdentity identity;
+};
+
+// The program's own files: never listed, whatever folder holds them.
+struct ProgramFile {
+  WideString name;
+  FileIdentity identity;
+};
+using ProgramFiles = std::vector<ProgramFile>;
+
 // The files of one folder, as the file list shows them.
 struct FolderListing {
   // The folder that was entered, as an absolute path; empty when the folder
   // text was empty or could not be entered.  Everything done later to these
-  // rows acts on this folder, also when the text was relative.
-  std::string folder;
+  // files acts on this folder, also when the text was relative.
+  WideString folder;
   // True when the search found any entry; only then does a rebuild take the
   // start value into the sequence counter.
   bool searched = false;
-  // The names, sorted by CompareNames.
-  std::vector<std::string> names;
+  // In CompareNames order of their shown names (exact names decide between
+  // names that show alike).
+  std::vector<ListedFile> files;
+  std::vector<UnlistedEntry> unlisted;
 };
 
 // Byte-wise order of two names: unsigned bytes, no case folding, a name that
 // is the beginning of the other first.  Returns -1, 0 or +1.
 int CompareNames(const char* first, const char* second);
 
-// Whether an entry with this attribute word is listed.  The word is compared
-// whole: only a plain folder (exactly 0x10) and a plain system file (exactly
-// 0x04) are skipped.
+// Whether an entry with this attribute word is a file of the list: folders
+// and system files are not, whatever other bits they carry.
 constexpr bool IsListedAttributeWord(std::uint32_t attributes) {
-  return attributes != kAttributeFolder && attributes != kAttributeSystem;
+  return (attributes & (kAttributeFolder | kAttributeSystem)) == 0;
 }
 
-// Enters the folder named by folderText (cut to kMaxFolderTextBytes) and lists
-// its files.  The current directory is left at that folder once it was
-// entered.
-FolderListing ListFolder(FileSystem& fileSystem, std::string_view folderText);
+// The kind of an entry that is not listed, or none for a file of the list.
+bool IsUnlisted(FileSystem& fileSystem, const FindEntry& entry, const ProgramFiles& own, UnlistedKind& kind);
+
+// Enters the folder that folderText names (resolved against the current
+// directory, which is left at that folder once it was entered) and lists it.
+FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own = {});
+
+// Lists an absolute folder as it is now, without entering it.
+FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own = {});

@@ -2,80 +2,387 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+// Under MinGW wchar_t is UTF-16 too: the two string types share their bytes.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 namespace {
 
-// A word of exactly FILE_ATTRIBUTE_NORMAL is reported as 0, like a file with
-// no attribute set.
+const wchar_t* Wide(const WideString& text) { return reinterpret_cast<const wchar_t*>(text.c_str()); }
+const wchar_t* Wide(WideView text) { return reinterpret_cast<const wchar_t*>(text.data()); }
+
+constexpr NTSTATUS kStatusObjectNameInvalid = static_cast<NTSTATUS>(0xC0000033);
+constexpr NTSTATUS kStatusObjectNameCollision = static_cast<NTSTATUS>(0xC0000035);
+constexpr NTSTATUS kStatusObjectPathSyntaxBad = static_cast<NTSTATUS>(0xC000003B);
+constexpr NTSTATUS kStatusAccessDenied = static_cast<NTSTATUS>(0xC0000022);
+constexpr NTSTATUS kStatusSharingViolation = static_cast<NTSTATUS>(0xC0000043);
+constexpr NTSTATUS kStatusCannotDelete = static_cast<NTSTATUS>(0xC0000121);
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) : handle_(handle) {}
+  ~Handle() {
+    if (valid()) CloseHandle(handle_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+  HANDLE get() const { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
 std::uint32_t ReportedAttributes(DWORD attributes) {
+  // A word of exactly FILE_ATTRIBUTE_NORMAL is reported as 0, like a file
+  // with no attribute set.
   return attributes == FILE_ATTRIBUTE_NORMAL ? 0 : attributes;
+}
+
+std::uint64_t Quad(LARGE_INTEGER value) { return static_cast<std::uint64_t>(value.QuadPart); }
+
+std::uint64_t Quad(FILETIME time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Whether the volume's file numbers stay with a file when it moves to
+// another folder: NTFS and ReFS keep them, FAT and exFAT derive them from
+// where the entry lies.
+bool KeepsFileIds(HANDLE onVolume) {
+  DWORD flags = 0;
+  wchar_t system[MAX_PATH + 1] = L"";
+  if (!GetVolumeInformationByHandleW(onVolume, nullptr, 0, nullptr, nullptr, &flags, system, MAX_PATH + 1))
+    return false;
+  return (flags & FILE_SUPPORTS_OPEN_BY_FILE_ID) || lstrcmpiW(system, L"NTFS") == 0 ||
+         lstrcmpiW(system, L"ReFS") == 0;
+}
+
+HANDLE OpenForQuery(const WideString& longPath, DWORD access) {
+  return CreateFileW(Wide(longPath), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+bool IsFolder(HANDLE file, FileIdentity& identity, bool withFileId) {
+  FILE_BASIC_INFO basic{};
+  FILE_STANDARD_INFO standard{};
+  GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic);
+  GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard);
+  identity.size = Quad(standard.EndOfFile);
+  identity.lastWriteTime = Quad(basic.LastWriteTime);
+  identity.fileId = 0;
+  if (withFileId) {
+    IO_STATUS_BLOCK io{};
+    FILE_INTERNAL_INFORMATION internal{};
+    if (NtQueryInformationFile(file, &io, &internal, sizeof internal, FileInternalInformation) == 0)
+      identity.fileId = Quad(internal.IndexNumber);
+  }
+  return standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool ListWithFind(const WideString& folder, std::vector<FindEntry>& entries) {
+  WIN32_FIND_DATAW data;
+  const WideString pattern = Win32FileSystem::LongPath(folder + (folder.ends_with(u'\\') ? u"*" : u"\\*"));
+  HANDLE search = FindFirstFileExW(Wide(pattern), FindExInfoBasic, &data, FindExSearchNameMatch, nullptr,
+                                   FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  do {
+    const WideView name(reinterpret_cast<const char16_t*>(data.cFileName));
+    if (name == u"." || name == u"..") continue;
+    const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    entries.push_back(
+        {WideString(name), ReportedAttributes(data.dwFileAttributes), {0, size, Quad(data.ftLastWriteTime)}});
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return true;
 }
 
 }  // namespace
 
-std::uint32_t Win32FileSystem::Failed() {
-  lastError_ = GetLastError();
-  return lastError_;
+Win32FileSystem::Win32FileSystem() {
+  hostNamesInUtf8_ = GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
 }
 
-bool Win32FileSystem::FindAll(const std::string& pattern, std::vector<FindEntry>& entries) {
+WideString Win32FileSystem::LongPath(WideView path) {
+  if (path.starts_with(u"\\\\?\\") || path.starts_with(u"\\\\.\\")) return WideString(path);
+  if (path.starts_with(u"\\\\")) return u"\\\\?\\UNC\\" + WideString(path.substr(2));
+  if (path.size() >= 3 && path[1] == u':' && path[2] == u'\\') return u"\\\\?\\" + WideString(path);
+  return WideString(path);
+}
+
+void Win32FileSystem::Failed() { lastError_ = GetLastError(); }
+
+bool Win32FileSystem::ListFolder(const WideString& folder, std::vector<FindEntry>& entries) {
   entries.clear();
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &data);
+  Handle directory(OpenForQuery(LongPath(folder), FILE_LIST_DIRECTORY));
+  if (!directory.valid()) {
+    Failed();
+    return false;
+  }
+  const bool keepsIds = KeepsFileIds(directory.get());
+  // One call brings as many entries as fit, with their file numbers.
+  std::vector<std::uint64_t> buffer(64 * 1024 / sizeof(std::uint64_t));
+  FILE_INFO_BY_HANDLE_CLASS request = FileIdBothDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(directory.get(), request, buffer.data(),
+                                      static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_NO_MORE_FILES) return true;
+      // A file system that cannot list this way (some network redirectors)
+      // is listed by name, without file numbers.
+      if (request == FileIdBothDirectoryRestartInfo &&
+          (error == ERROR_INVALID_PARAMETER || error == ERROR_NOT_SUPPORTED ||
+           error == ERROR_INVALID_FUNCTION)) {
+        if (ListWithFind(folder, entries)) return true;
+        Failed();
+        return false;
+      }
+      lastError_ = error;
+      return false;
+    }
+    request = FileIdBothDirectoryInfo;
+    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
+    for (;;) {
+      const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+      const WideView name(reinterpret_cast<const char16_t*>(info->FileName),
+                          info->FileNameLength / sizeof(WCHAR));
+      if (name != u"." && name != u"..") {
+        entries.push_back(
+            {WideString(name),
+             ReportedAttributes(info->FileAttributes),
+             {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), Quad(info->LastWriteTime)}});
+      }
+      if (info->NextEntryOffset == 0) break;
+      at += info->NextEntryOffset;
+    }
+  }
+}
+
+bool Win32FileSystem::HasEntry(const WideString& pattern) {
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Wide(LongPath(pattern)), &data);
   if (search == INVALID_HANDLE_VALUE) {
     Failed();
     return false;
   }
-  do {
-    entries.push_back({data.cFileName, ReportedAttributes(data.dwFileAttributes)});
-  } while (FindNextFileA(search, &data));
   FindClose(search);
   return true;
 }
 
-bool Win32FileSystem::HasEntry(const std::string& pattern) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA(pattern.c_str(), &data);
-  if (search == INVALID_HANDLE_VALUE) {
+bool Win32FileSystem::ChangeDirectory(const WideString& path) {
+  if (SetCurrentDirectoryW(Wide(path))) return true;
+  Failed();
+  return false;
+}
+
+WideString Win32FileSystem::CurrentDirectory() {
+  DWORD size = MAX_PATH;
+  for (;;) {
+    std::vector<wchar_t> buffer(size);
+    const DWORD length = GetCurrentDirectoryW(size, buffer.data());
+    if (length == 0) return {};
+    if (length < size) return WideString(reinterpret_cast<const char16_t*>(buffer.data()), length);
+    size = length;  // the room it needs, with the NUL
+  }
+}
+
+bool Win32FileSystem::MakeFolder(const WideString& path) {
+  if (CreateDirectoryW(Wide(LongPath(path)), nullptr)) return true;
+  Failed();
+  return false;
+}
+
+bool Win32FileSystem::RemoveFolder(const WideString& path) {
+  if (RemoveDirectoryW(Wide(LongPath(path)))) return true;
+  Failed();
+  return false;
+}
+
+MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, const FileIdentity* expected) {
+  const WideString target = LongPath(to);
+  if (!target.starts_with(u"\\\\?\\")) {
+    lastError_ = ERROR_BAD_PATHNAME;
+    return MoveResult::kFailed;
+  }
+  Handle file(OpenForQuery(LongPath(from), DELETE));
+  if (!file.valid()) {
+    Failed();
+    switch (lastError_) {
+      case ERROR_FILE_NOT_FOUND:
+      case ERROR_PATH_NOT_FOUND:
+        return MoveResult::kSourceMissing;
+      case ERROR_SHARING_VIOLATION:
+      case ERROR_ACCESS_DENIED:
+      case ERROR_LOCK_VIOLATION:
+        return MoveResult::kInUse;
+      default:
+        return MoveResult::kFailed;
+    }
+  }
+  FileIdentity now;
+  if (IsFolder(file.get(), now, expected && expected->fileId != 0)) {
+    lastError_ = ERROR_DIRECTORY;
+    return MoveResult::kSourceIsFolder;
+  }
+  if (expected && !IsSameFile(*expected, now)) {
+    lastError_ = ERROR_FILE_INVALID;
+    return MoveResult::kSourceChanged;
+  }
+
+  // The handle is renamed, so the file that was checked is the one that
+  // moves.  The new name is an NT path: "\??\" and the path after "\\?\".
+  const WideString ntPath = u"\\??\\" + target.substr(4);
+  const std::size_t nameBytes = ntPath.size() * sizeof(char16_t);
+  std::vector<std::uint64_t> room(
+      (offsetof(FILE_RENAME_INFORMATION, FileName) + nameBytes + sizeof(char16_t)) / sizeof(std::uint64_t) +
+      1);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<ULONG>(nameBytes);
+  std::memcpy(rename->FileName, ntPath.c_str(), nameBytes);
+  IO_STATUS_BLOCK io{};
+  const NTSTATUS status = NtSetInformationFile(
+      file.get(), &io, rename, static_cast<ULONG>(room.size() * sizeof room[0]), FileRenameInformation);
+  if (status == 0) return MoveResult::kMoved;
+  lastError_ = RtlNtStatusToDosError(status);
+  switch (status) {
+    case kStatusObjectNameCollision:
+      return MoveResult::kTargetExists;
+    case kStatusObjectNameInvalid:
+    case kStatusObjectPathSyntaxBad:
+      return MoveResult::kInvalidName;
+    case kStatusAccessDenied:
+    case kStatusSharingViolation:
+    case kStatusCannotDelete:
+      return MoveResult::kInUse;
+    default:
+      return MoveResult::kFailed;
+  }
+}
+
+bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
+  Handle file(OpenForQuery(LongPath(path), 0));
+  if (!file.valid()) {
     Failed();
     return false;
   }
-  FindClose(search);
+  return !IsFolder(file.get(), identity, KeepsFileIds(file.get()));
+}
+
+bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes) {
+  // Hidden and system: a listing leaves it out, and Explorer too by default.
+  Handle file(CreateFileW(Wide(LongPath(path)), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
+  DWORD written = 0;
+  if (!file.valid() ||
+      !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size() || !FlushFileBuffers(file.get())) {
+    Failed();
+    return false;
+  }
   return true;
 }
 
-bool Win32FileSystem::ChangeDirectory(const std::string& path) {
-  if (SetCurrentDirectoryA(path.c_str())) return true;
-  Failed();
-  return false;
+bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view bytes) {
+  Handle file(CreateFileW(Wide(LongPath(path)), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  DWORD written = 0;
+  if (!file.valid() ||
+      !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+      written != bytes.size() || !FlushFileBuffers(file.get())) {
+    Failed();
+    return false;
+  }
+  return true;
 }
 
-std::string Win32FileSystem::CurrentDirectory() {
-  char buffer[MAX_PATH];
-  const DWORD length = GetCurrentDirectoryA(sizeof buffer, buffer);
-  if (length > 0 && length < sizeof buffer) return std::string(buffer, length);
-  // A current directory longer than MAX_PATH: ask for the room it needs.
-  std::string path(length, '\0');
-  const DWORD written = GetCurrentDirectoryA(length, path.data());
-  path.resize(written < length ? written : 0);
-  return path;
+bool Win32FileSystem::ReadRecord(const WideString& path, std::string& bytes) {
+  bytes.clear();
+  Handle file(
+      CreateFileW(Wide(LongPath(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  LARGE_INTEGER size{};
+  // A journal names each file twice; a gigabyte is far beyond any folder.
+  constexpr LONGLONG kMostBytes = 1LL << 30;
+  if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMostBytes) {
+    Failed();
+    return false;
+  }
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!bytes.empty() &&
+      (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+       read != bytes.size())) {
+    Failed();
+    bytes.resize(read);
+  }
+  return true;
 }
 
-bool Win32FileSystem::MakeFolder(const std::string& path) {
-  if (CreateDirectoryA(path.c_str(), nullptr)) return true;
-  Failed();
-  return false;
-}
-
-bool Win32FileSystem::RemoveFolder(const std::string& path) {
-  if (RemoveDirectoryA(path.c_str())) return true;
-  Failed();
-  return false;
-}
-
-bool Win32FileSystem::Move(const std::string& from, const std::string& to) {
-  if (MoveFileA(from.c_str(), to.c_str())) return true;
+bool Win32FileSystem::DeleteRecord(const WideString& path) {
+  if (DeleteFileW(Wide(LongPath(path)))) return true;
   Failed();
   return false;
 }
 
 std::uint32_t Win32FileSystem::LastError() { return lastError_; }
+
+std::string Win32FileSystem::ToAnsi(WideView name, bool& exact) {
+  exact = true;
+  if (name.empty()) return {};
+  BOOL usedStandIn = FALSE;
+  const int length = static_cast<int>(name.size());
+  const int bytes =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(name), length, nullptr, 0, "?", &usedStandIn);
+  std::string text(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(name), length, text.data(), bytes, "?",
+                      &usedStandIn);
+  exact = !usedStandIn;
+  return text;
+}
+
+WideString Win32FileSystem::FromAnsi(std::string_view name) {
+  if (name.empty()) return {};
+  const int length = static_cast<int>(name.size());
+  const int units = MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
+  WideString text(static_cast<std::size_t>(units), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, name.data(), length, reinterpret_cast<wchar_t*>(text.data()), units);
+  return text;
+}
+
+WideString Win32FileSystem::FoldCase(WideView name) {
+  WideString folded(name);
+  if (!folded.empty()) {
+    // The invariant upper case is the file system's own folding, character
+    // for character (NTFS keeps that table on the volume).
+    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name), static_cast<int>(name.size()),
+                  reinterpret_cast<wchar_t*>(folded.data()), static_cast<int>(folded.size()), nullptr,
+                  nullptr, 0);
+  }
+  return folded;
+}
+
+bool Win32FileSystem::NameFits(WideView name) {
+  constexpr std::size_t kMostUnits = 255;
+  if (name.size() > kMostUnits) return false;
+  if (!hostNamesInUtf8_) return true;
+  std::size_t utf8 = 0;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const char16_t c = name[i];
+    if (c < 0x80) {
+      utf8 += 1;
+    } else if (c < 0x800) {
+      utf8 += 2;
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size()) {
+      utf8 += 4;
+      ++i;
+    } else {
+      utf8 += 3;
+    }
+  }
+  return utf8 <= kMostUnits;
+}

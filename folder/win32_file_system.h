@@ -2,20 +2,43 @@
 
 #include "folder/file_system.h"
 
-// The file-system services over the ANSI Win32 functions.
+// The file-system services over the wide Win32 functions.  Every file
+// operation goes through a "\\?\" path, which Win32 does not parse: a name
+// that ends in a dot or a blank reaches the file that has it, and no name is
+// ever taken for a device.  A file is moved through a handle opened on it,
+// after the handle says it is a file and the one expected.
 class Win32FileSystem final : public FileSystem {
  public:
-  bool FindAll(const std::string& pattern, std::vector<FindEntry>& entries) override;
-  bool HasEntry(const std::string& pattern) override;
-  bool ChangeDirectory(const std::string& path) override;
-  std::string CurrentDirectory() override;
-  bool MakeFolder(const std::string& path) override;
-  bool RemoveFolder(const std::string& path) override;
-  bool Move(const std::string& from, const std::string& to) override;
+  Win32FileSystem();
+
+  bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) override;
+  bool HasEntry(const WideString& pattern) override;
+  bool ChangeDirectory(const WideString& path) override;
+  WideString CurrentDirectory() override;
+  bool MakeFolder(const WideString& path) override;
+  bool RemoveFolder(const WideString& path) override;
+  MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override;
+  bool Identify(const WideString& path, FileIdentity& identity) override;
+  bool WriteRecord(const WideString& path, std::string_view bytes) override;
+  bool AppendRecord(const WideString& path, std::string_view bytes) override;
+  bool ReadRecord(const WideString& path, std::string& bytes) override;
+  bool DeleteRecord(const WideString& path) override;
   std::uint32_t LastError() override;
 
+  std::string ToAnsi(WideView name, bool& exact) override;
+  WideString FromAnsi(std::string_view name) override;
+  WideString FoldCase(WideView name) override;
+  bool NameFits(WideView name) override;
+
+  // The "\\?\" form of an absolute path ("C:\x" -> "\\?\C:\x",
+  // "\\server\share" -> "\\?\UNC\server\share"); other paths as they are.
+  static WideString LongPath(WideView path);
+
  private:
-  std::uint32_t Failed();
+  void Failed();
 
   std::uint32_t lastError_ = 0;
+  // Under Wine the names are stored as UTF-8 on the host's file system,
+  // which takes at most 255 bytes per name.
+  bool hostNamesInUtf8_ = false;
 };

@@ -9,7 +9,6 @@
 #include <cstdio>
 
 #include "folder/dropped_path.h"
-#include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
 
@@ -28,7 +27,7 @@ constexpr std::size_t kPatternBytes = kNameBufferBytes + 4;
 BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const char* folder) {
   char pattern[kPatternBytes];
   std::snprintf(pattern, sizeof pattern, "%.*s\\*.*", static_cast<int>(kNameBufferBytes - 1), folder);
-  const bool hasFiles = fileSystem.HasEntry(pattern);
+  const bool hasFiles = fileSystem.HasEntry(fileSystem.FromAnsi(pattern));
   return {hasFiles, hasFiles ? kHasFilesText : kNoFilesText};
 }
 
@@ -46,8 +45,8 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
       char folder[kNameBufferBytes];
       const auto item = reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter);
       if (!item || !SHGetPathFromIDListA(item, folder)) break;
-      Win32FileSystem fileSystem;
-      const BrowseSelectionState state = BrowseSelectionStateOf(fileSystem, folder);
+      const BrowseSelectionState state =
+          BrowseSelectionStateOf(reinterpret_cast<const CRenameDlg*>(data)->GetFileSystem(), folder);
       SendMessageA(browser, BFFM_ENABLEOK, 0, state.hasFiles ? 1 : 0);
       SendMessageA(browser, BFFM_SETSTATUSTEXTA, 0, reinterpret_cast<LPARAM>(state.statusText));
       break;
@@ -86,8 +85,7 @@ void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
   DragQueryFileA(hDropInfo, 0, path, sizeof path);
   DragFinish(hDropInfo);
 
-  Win32FileSystem fileSystem;
-  const std::string folder = FolderOfDroppedPath(fileSystem, path);
-  fileSystem.ChangeDirectory("\\");
+  const std::string folder = FolderOfDroppedPath(m_fileSystem, path);
+  m_fileSystem.ChangeDirectory(u"\\");
   SetDlgItemTextA(m_hWnd, IDC_DIR, folder.c_str());
 }

@@ -4,9 +4,9 @@
 #include <cstdio>
 
 #include "folder/batch_rename.h"
-#include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
+#include "ui/rename_texts.h"
 
 namespace {
 
@@ -24,8 +24,9 @@ void CRenameDlg::OnRenameAll() {
   request.folderTextEmpty = folderText[0] == '\0';
   request.folder = m_listedFolder;
   request.ruleInEffect = !IsRuleEmpty(ReadRenameOptions());
-  request.rows.reserve(m_rows.size());
-  for (const FileRow& row : m_rows) request.rows.push_back({row.currentName, row.newName});
+  request.rows = m_rows;
+  request.unlisted = m_unlisted;
+  request.own = m_programFiles;
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
   request.beforeMove = [status](const std::string& currentName) {
     SetWindowTextA(status, ProgressText(currentName).c_str());
@@ -33,8 +34,7 @@ void CRenameDlg::OnRenameAll() {
     UpdateWindow(status);
   };
 
-  Win32FileSystem fileSystem;
-  const BatchRenameResult result = BatchRename(fileSystem, request);
+  const BatchRenameResult result = BatchRename(m_fileSystem, request);
   // Only the search for a work folder writes the name; a refusal before it
   // leaves the last one as it was.
   if (!result.workFolder.empty())
@@ -42,8 +42,8 @@ void CRenameDlg::OnRenameAll() {
 
   if (result.refusal != RenameRefusal::kNone) {
     std::string text = RefusalMessage(result.refusal);
-    // When nothing moved because every move failed, the same box says why.
-    if (HasRenameProblems(result)) text += "\r\n\r\n" + FormatRenameProblems(result);
+    // When nothing moved because no file could, the same box says why.
+    if (HasRenameProblems(result)) text += "\r\n\r\n" + RenameReport(result);
     ShowError(m_hWnd, text);
     return;
   }
@@ -54,5 +54,5 @@ void CRenameDlg::OnRenameAll() {
   RefreshFileListOf(m_listedFolder);
   UpdatePreview();
   SetDlgItemTextA(m_hWnd, IDC_STATUS, RenamedText(result.renamed).c_str());
-  if (HasRenameProblems(result)) ShowError(m_hWnd, FormatRenameProblems(result));
+  if (HasRenameProblems(result)) ShowError(m_hWnd, RenameReport(result));
 }

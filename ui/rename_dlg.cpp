@@ -7,10 +7,11 @@
 
 #include "app/app_globals.h"
 #include "folder/folder_listing.h"
-#include "folder/win32_file_system.h"
+#include "folder/names.h"
 #include "framework/app.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
+#include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 
 namespace {
@@ -118,9 +119,10 @@ bool StartsWithIgnoringCase(const std::string& name, const char* prefix, int pre
 
 }  // namespace
 
-CRenameDlg::CRenameDlg(HWND parent)
+CRenameDlg::CRenameDlg(FileSystem& fileSystem, HWND parent)
     : CDialog(IDD_RENAME_DIALOG, parent),
-      m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))) {}
+      m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      m_fileSystem(fileSystem) {}
 
 // A dialog whose window never ran OnDestroy (a modeless one destroyed with
 // the object) still releases its settings object.
@@ -155,6 +157,9 @@ MessageMap CRenameDlg::GetMessageMap() const {
       // The file list holds no rows of its own: it asks for what it shows.
       {WM_NOTIFY, static_cast<UINT>(LVN_GETDISPINFOA), IDC_FILES, &Thunk<&CRenameDlg::OnGetDispInfo>},
       {WM_NOTIFY, static_cast<UINT>(LVN_ODFINDITEMA), IDC_FILES, &Thunk<&CRenameDlg::OnFindItem>},
+      {WM_NOTIFY, static_cast<UINT>(NM_CUSTOMDRAW), IDC_FILES, &Thunk<&CRenameDlg::OnCustomDrawFiles>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPA), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipA>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPW), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipW>},
   };
   return kEntries;
 }
@@ -194,8 +199,10 @@ BOOL CRenameDlg::OnInitDialog() {
     LoadSettingsGroup(*m_pSettings, m_hWnd, group);
     if (kGroupRules[group]) (this->*kGroupRules[group])();
   }
+  FindProgramFiles();
 
-  m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT);
+  // The tips over the rows say why a row will not get its new name.
+  m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
   for (int i = 0; g_listColumns[i].width > 0; ++i) {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
@@ -314,16 +321,56 @@ void CRenameDlg::OnExtent() {
 
 void CRenameDlg::OnGetDispInfo(NMHDR* header) {
   LVITEMA& item = reinterpret_cast<NMLVDISPINFOA*>(header)->item;
-  const FileRow* row = RowAt(item.iItem);
+  const RenameRow* row = RowAt(item.iItem);
   if (!row) return;
   if (item.mask & LVIF_TEXT) {
     static const std::string kNoText;
-    const std::string& text = item.iSubItem == 0   ? row->currentName
+    const std::string& text = item.iSubItem == 0   ? row->file.shown
                               : item.iSubItem == 1 ? row->newName
                                                    : kNoText;
     CopyCut(text, item.pszText, item.cchTextMax);
   }
-  if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->currentName.c_str());
+  if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->file.shown.c_str());
+}
+
+LRESULT CRenameDlg::OnCustomDrawFiles(NMHDR* header) {
+  auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(header);
+  switch (draw->nmcd.dwDrawStage) {
+    case CDDS_PREPAINT:
+      return CDRF_NOTIFYITEMDRAW;
+    case CDDS_ITEMPREPAINT:
+      // Both columns take the row's colour.
+      if (RefusalOfRow(static_cast<int>(draw->nmcd.dwItemSpec))) {
+        draw->clrText = kRefusedRowColour;
+        return CDRF_NEWFONT;
+      }
+      return CDRF_DODEFAULT;
+    default:
+      return CDRF_DODEFAULT;
+  }
+}
+
+void CRenameDlg::OnGetInfoTipA(NMHDR* header) {
+  auto* tip = reinterpret_cast<NMLVGETINFOTIPA*>(header);
+  if (const char* reason = RefusalOfRow(tip->iItem)) CopyCut(reason, tip->pszText, tip->cchTextMax);
+}
+
+// The list sends the wide form to a parent that asks for wide notifications,
+// and Wine's list sends it to every parent.
+void CRenameDlg::OnGetInfoTipW(NMHDR* header) {
+  auto* tip = reinterpret_cast<NMLVGETINFOTIPW*>(header);
+  const char* reason = RefusalOfRow(tip->iItem);
+  if (!reason || !tip->pszText || tip->cchTextMax <= 0) return;
+  const WideString wide = m_fileSystem.FromAnsi(reason);
+  const std::size_t length = std::min(wide.size(), static_cast<std::size_t>(tip->cchTextMax - 1));
+  std::memcpy(tip->pszText, wide.data(), length * sizeof(wchar_t));
+  tip->pszText[length] = L'\0';
+}
+
+const char* CRenameDlg::RefusalOfRow(int index) const {
+  if (index < 0 || static_cast<std::size_t>(index) >= m_marks.size()) return nullptr;
+  const NameProblem problem = m_marks[index];
+  return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
 // Type-ahead in the list: the first row from iStart on whose current name
@@ -338,7 +385,7 @@ LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
   const int steps = (find.flags & LVFI_WRAP) ? count : count - start;
   for (int step = 0; step < steps; ++step) {
     const int index = (start + step) % count;
-    const std::string& name = m_rows[index].currentName;
+    const std::string& name = m_rows[index].file.shown;
     if (whole ? CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, find.psz, -1) ==
                     CSTR_EQUAL
               : StartsWithIgnoringCase(name, find.psz, prefixBytes))
@@ -371,20 +418,26 @@ void CRenameDlg::RefreshFileList() {
   if (m_bInitializing) return;
   char folderText[kMaxFolderTextBytes + 1] = "";
   GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
-  RefreshFileListOf(folderText);
+  RefreshFileListOf(m_fileSystem.FromAnsi(folderText));
 }
 
-void CRenameDlg::RefreshFileListOf(std::string folderText) {
+void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   if (m_bInitializing) return;
   ClearFileList();
-  Win32FileSystem fileSystem;
-  FolderListing listing = ListFolder(fileSystem, folderText);
+  FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
   m_listedFolder = std::move(listing.folder);
-  if (listing.searched) m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
-  if (listing.names.empty()) return;
+  m_unlisted = std::move(listing.unlisted);
+  m_taken = TakenNamesOf(m_fileSystem, m_unlisted);
+  m_runs = FolderRuns{};
+  if (listing.searched) {
+    m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
+    m_runs = InspectRuns(m_fileSystem, m_listedFolder, m_unlisted);
+  }
+  if (listing.files.empty()) return;
 
-  m_rows.reserve(listing.names.size());
-  for (std::string& name : listing.names) m_rows.push_back({std::move(name), {}});
+  m_rows.reserve(listing.files.size());
+  for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
+  m_marks.assign(m_rows.size(), NameProblem::kNone);
   m_lcFiles.SetRedraw(FALSE);
   m_lcFiles.SetItemCountEx(static_cast<int>(m_rows.size()));
   m_lcFiles.SetRedraw(TRUE);
@@ -394,6 +447,8 @@ void CRenameDlg::RefreshFileListOf(std::string folderText) {
 void CRenameDlg::ClearFileList() {
   m_rows.clear();
   m_rows.shrink_to_fit();
+  m_marks.clear();
+  m_checks.clear();
   m_preview = PreviewPass();
   m_lcFiles.DeleteAllItems();
 }
@@ -401,7 +456,8 @@ void CRenameDlg::ClearFileList() {
 void CRenameDlg::UpdatePreview() {
   if (m_bInitializing) return;
   SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
-  for (FileRow& row : m_rows) row.newName.clear();
+  for (RenameRow& row : m_rows) row.newName.clear();
+  m_marks.assign(m_rows.size(), NameProblem::kNone);
 
   const RenameOptions options = ReadRenameOptions();
   const bool ruleInEffect = !IsRuleEmpty(options);
@@ -411,10 +467,13 @@ void CRenameDlg::UpdatePreview() {
     m_nNextNumber = options.NumStart;
     m_preview.Reserve(m_rows.size());
     char newName[kNameBufferBytes];
-    for (FileRow& row : m_rows) {
-      MakeNewName(row.currentName.c_str(), newName);
+    for (RenameRow& row : m_rows) {
+      MakeNewName(row.file.shown.c_str(), newName);
       row.newName = newName;
     }
+    // The same check as the run's, against the names the listing found.
+    CheckRows(m_fileSystem, m_taken, m_rows, {}, m_checker, m_checks);
+    for (std::size_t i = 0; i < m_rows.size(); ++i) m_marks[i] = m_checks[i].problem;
   }
   // Only the rows in view are drawn again, each asking for its cells.
   m_lcFiles.Invalidate(FALSE);
@@ -426,7 +485,23 @@ void CRenameDlg::MakeNewName(const char* current, char newName[kNameBufferBytes]
   CopyCut(m_preview.MakeNewName(current, m_nNextNumber), newName, static_cast<int>(kNameBufferBytes));
 }
 
-const CRenameDlg::FileRow* CRenameDlg::RowAt(int index) const {
+// The program's own files, by their identity, so that a listing of the
+// folder that holds them leaves them out under whatever path it is reached.
+void CRenameDlg::FindProgramFiles() {
+  m_programFiles.clear();
+  wchar_t exe[32768];
+  const DWORD length = GetModuleFileNameW(GetResourceInstance(), exe, sizeof exe / sizeof exe[0]);
+  if (length == 0 || length >= sizeof exe / sizeof exe[0]) return;
+  const WideString exePath(reinterpret_cast<const char16_t*>(exe), length);
+  const WideString settingsPath = m_fileSystem.FromAnsi(m_pSettings->Path());
+  for (const WideString& path : {exePath, settingsPath}) {
+    ProgramFile file;
+    file.name = path.substr(path.rfind(u'\\') + 1);
+    if (m_fileSystem.Identify(path, file.identity)) m_programFiles.push_back(std::move(file));
+  }
+}
+
+const RenameRow* CRenameDlg::RowAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return nullptr;
   return &m_rows[index];
 }
@@ -439,8 +514,8 @@ LRESULT CALLBACK CRenameDlg::FileListProc(HWND list, UINT message, WPARAM wParam
   if (message == LVM_GETITEMA && result) {
     auto* item = reinterpret_cast<LVITEMA*>(lParam);
     if (item->mask & LVIF_PARAM) {
-      const FileRow* row = reinterpret_cast<const CRenameDlg*>(self)->RowAt(item->iItem);
-      item->lParam = row ? reinterpret_cast<LPARAM>(row->currentName.c_str()) : 0;
+      const RenameRow* row = reinterpret_cast<const CRenameDlg*>(self)->RowAt(item->iItem);
+      item->lParam = row ? reinterpret_cast<LPARAM>(row->file.shown.c_str()) : 0;
     }
   }
   return result;

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "folder/file_system.h"
+#include "folder/folder_listing.h"
+#include "folder/name_check.h"
+#include "folder/runs.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "naming/preview.h"
@@ -25,13 +29,19 @@ constexpr int MinimisedIconOffset(int clientExtent, int iconExtent) {
   return (clientExtent - iconExtent + 1) / 2;
 }
 
+// The colour of the rows that will not get their new names.
+inline constexpr COLORREF kRefusedRowColour = RGB(255, 0, 0);
+
 // The main dialog (template 102).  Its controls hold the rules; the dialog
 // holds the rows of the file list, which is a virtual list view that asks
-// for each cell's text.
+// for each cell's text.  Everything it does to files goes through the file
+// system it is given (the application's, or a test's).
 class CRenameDlg : public CDialog {
  public:
-  explicit CRenameDlg(HWND parent = nullptr);
+  explicit CRenameDlg(FileSystem& fileSystem, HWND parent = nullptr);
   ~CRenameDlg() override;
+
+  FileSystem& GetFileSystem() const { return m_fileSystem; }
 
  protected:
   MessageMap GetMessageMap() const override;
@@ -58,13 +68,18 @@ class CRenameDlg : public CDialog {
   // The list view's questions about the rows it does not hold.
   void OnGetDispInfo(NMHDR* header);
   LRESULT OnFindItem(NMHDR* header);
+  // Rows that will not get their new names are drawn red, and their tip says
+  // why.
+  LRESULT OnCustomDrawFiles(NMHDR* header);
+  void OnGetInfoTipA(NMHDR* header);
+  void OnGetInfoTipW(NMHDR* header);
 
   // The rules as the controls hold them now.
   RenameOptions ReadRenameOptions() const;
   // Rebuilds the rows from the folder field.
   void RefreshFileList();
-  // Rebuilds the rows from the given folder text.
-  void RefreshFileListOf(std::string folderText);
+  // Rebuilds the rows from the given folder text (or absolute folder).
+  void RefreshFileListOf(const WideString& folderText);
   // Drops every row, its copy of its name included.
   void ClearFileList();
   // Recomputes the new-name column and enables the rename button iff a rule
@@ -84,23 +99,37 @@ class CRenameDlg : public CDialog {
   char m_szWorkDir[260] = {};
   int m_nNextNumber = 0;
 
-  // One row of the file list.  The list view's row data of a row (LVIF_PARAM)
-  // is currentName.c_str(), the row's own copy of its current name.
-  struct FileRow {
-    std::string currentName;
-    std::string newName;
-  };
-  // In CompareNames order.
-  std::vector<FileRow> m_rows;
+  FileSystem& m_fileSystem;
+  // The running program and its settings file, which no listing shows.
+  ProgramFiles m_programFiles;
+
+  // The rows of the file list, in CompareNames order: each file as listed,
+  // with its exact name on disk, and its new name.  The list view's row data
+  // of a row (LVIF_PARAM) is file.shown.c_str(), the row's own copy of its
+  // current name.
+  std::vector<RenameRow> m_rows;
+  // Per row, why it will not get its new name (kNone: it will, or it keeps
+  // its name).
+  std::vector<NameProblem> m_marks;
   // The folder the last listing entered, as an absolute path (empty when none
   // was entered).  The rows are names in this folder, also when the folder
   // field holds a relative path.
-  std::string m_listedFolder;
-  // The names given by the current preview pass.
+  WideString m_listedFolder;
+  // What the listing did not show, and the names those entries hold.
+  std::vector<UnlistedEntry> m_unlisted;
+  TakenNames m_taken;
+  // The earlier runs in the listed folder.
+  FolderRuns m_runs;
+  // The names given by the current preview pass, and the check of them.
   PreviewPass m_preview;
+  NameChecker m_checker;
+  std::vector<NameCheck> m_checks;
 
  private:
   static LRESULT CALLBACK FileListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR subclassId, DWORD_PTR self);
-  const FileRow* RowAt(int index) const;
+  const RenameRow* RowAt(int index) const;
+  // Why row `index` will not get its new name; nullptr when it will.
+  const char* RefusalOfRow(int index) const;
+  void FindProgramFiles();
 };

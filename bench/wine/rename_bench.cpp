@@ -23,6 +23,7 @@
 #include "naming/preview.h"
 #include "naming/rename_options.h"
 #include "tests/folder/rename_request.h"
+#include "ui/rename_texts.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ int PlainLoop(const std::string& folder, const std::vector<RenameRow>& rows) {
   CreateDirectoryA(work, nullptr);
   int moved = 0;
   for (const RenameRow& row : rows) {
-    if (row.currentName == row.newName) continue;
-    moved += MoveFileA(row.currentName.c_str(), (std::string(work) + "\\" + row.newName).c_str()) != 0;
+    if (row.file.shown == row.newName) continue;
+    moved += MoveFileA(row.file.shown.c_str(), (std::string(work) + "\\" + row.newName).c_str()) != 0;
   }
   SetCurrentDirectoryA(work);
   WIN32_FIND_DATAA data;
@@ -97,8 +98,10 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   const FolderListing after = ListFolder(fileSystem, request.folder);
   RenameOptions nextRules;
   Rules(repetition + 1, nextRules);
+  std::vector<std::string> shown;
+  for (const ListedFile& file : after.files) shown.push_back(file.shown);
   std::int32_t next = 0;
-  const std::vector<std::string> preview = ComputePreview(nextRules, after.names, next);
+  const std::vector<std::string> preview = ComputePreview(nextRules, shown, next);
   const double end = Seconds();
   timing.seconds = end - start;
   timing.listAndPreview = end - renamed;
@@ -132,7 +135,8 @@ int main(int argc, char** argv) {
     // Runs on large folders are long and vary less.
     Win32FileSystem fileSystem;
     int repetitions = repetitionsGiven;
-    if (repetitions == 0) repetitions = ListFolder(fileSystem, ours).names.size() < 5000 ? 5 : 3;
+    if (repetitions == 0)
+      repetitions = ListFolder(fileSystem, fileSystem.FromAnsi(ours)).files.size() < 5000 ? 5 : 3;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
       Timing o, p;
       if (repetition % 2 == 0) {

@@ -84,7 +84,8 @@ int main(int argc, char** argv) {
   std::printf("%9s  %12s  %16s  %19s  %s\n", "files", "listing only", "folder->preview", "keystroke->preview",
               "last row");
   for (const std::string& folder : folders) {
-    CRenameDlg dialog;
+    Win32FileSystem fileSystem;
+    CRenameDlg dialog(fileSystem);
     if (!dialog.Create()) {
       std::fprintf(stderr, "ui_bench: the dialog could not be created\n");
       return 1;
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     for (int run = 0; run < repetitions; ++run) {
       Win32FileSystem fileSystem;
       const double start = Seconds();
-      files = ListFolder(fileSystem, folder).names.size();
+      files = ListFolder(fileSystem, fileSystem.FromAnsi(folder)).files.size();
       listing.push_back(Seconds() - start);
 
       SetDlgItemTextA(window, IDC_DIR, "");

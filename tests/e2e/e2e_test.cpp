@@ -21,7 +21,14 @@ class EndToEnd : public ::testing::Test {
   void Put(const std::string& name, const std::string& content) {
     test_support::WriteFile(photosFolder_ / name, content);
   }
-  Content Photos() const { return photosFolder_.Read(); }
+  // The photos as a user sees them: the journal of the last run is a hidden
+  // system file.
+  Content Photos() const {
+    Content photos = photosFolder_.Read();
+    photos.erase("$_Vorel_$.journal");
+    return photos;
+  }
+  bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
 
   // The program's copy and its settings file live in one folder, the photos
   // in another.
@@ -53,6 +60,7 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
   ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
   EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
   EXPECT_EQ(Photos(), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
+  EXPECT_TRUE(HasJournal()) << "the run leaves its record for an undo";
 
   ASSERT_TRUE(app.Close());
   EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);

@@ -1,15 +1,17 @@
 // The batch rename over real folders under the Win32 services.  Every test
-// reads back the whole temporary tree afterwards: names and contents, in the
-// folder and around it.
+// reads back the whole temporary tree afterwards: exact names and contents,
+// in the folder and around it.
 
 #include "folder/batch_rename.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "folder/names.h"
 #include "folder/win32_file_system.h"
 #include "tests/folder/failing_file_system.h"
 #include "tests/folder/rename_request.h"
@@ -20,7 +22,7 @@ namespace folder_test {
 using namespace test_support;
 namespace {
 
-using Kind = RenameProblemKind;
+using Why = NameProblem;
 
 // The folder renamed is "target" inside the temporary folder; a file beside it
 // shows that nothing outside is touched.
@@ -35,14 +37,16 @@ Content Under(const std::string& folder, const Content& content) {
 struct Problem {
   std::string currentName;
   std::string newName;
-  Kind kind;
-  std::string leftAt;  // relative to the temporary folder
+  Why reason;
+  bool movedBack = false;
+  std::string where = {};  // a left file's path relative to the temporary folder, or the name stored
 
   bool operator==(const Problem&) const = default;
 };
 
 void PrintTo(const Problem& p, std::ostream* out) {
-  *out << p.currentName << " > " << p.newName << " kind " << static_cast<int>(p.kind) << " " << p.leftAt;
+  *out << p.currentName << " > " << p.newName << " why " << static_cast<int>(p.reason)
+       << (p.movedBack ? " back" : "") << " " << p.where;
 }
 
 class BatchRenameTest : public ::testing::Test {
@@ -52,22 +56,40 @@ class BatchRenameTest : public ::testing::Test {
 
   std::string Target() const { return temp_ / targetName_; }
 
+  BatchRenameRequest Request(const Rules& rules) { return RequestFor(fileSystem_, Target(), rules); }
   BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
-    BatchRenameRequest request = RequestFor(fileSystem_, Target(), rules);
-    return BatchRename(fileSystem ? *fileSystem : fileSystem_, request);
+    return BatchRename(fileSystem ? *fileSystem : fileSystem_, Request(rules));
   }
 
   std::vector<Problem> Problems(const BatchRenameResult& result) const {
     std::vector<Problem> problems;
     for (const RenameProblem& p : result.problems) {
-      std::string left = p.leftAt;
-      if (!left.empty()) {
-        EXPECT_EQ(left.rfind(temp_.Path() + "\\", 0), 0u) << left;
-        left = left.substr(temp_.Path().size() + 1);
-      }
-      problems.push_back({p.currentName, p.newName, p.kind, left});
+      std::string where = p.where;
+      if (where.rfind(temp_.Path() + "\\", 0) == 0) where = where.substr(temp_.Path().size() + 1);
+      problems.push_back({p.currentName, p.newName, p.reason, p.movedBack, where});
     }
     return problems;
+  }
+
+  // The tree without the journal, which says whether there was one.
+  Content ReadTarget(bool& journal) const {
+    SetCurrentDirectoryA(temp_.Path().c_str());
+    Content tree = temp_.Read();
+    journal = tree.erase(targetName_ + "\\$_Vorel_$.journal") == 1;
+    return tree;
+  }
+  Content ReadTarget() const {
+    bool journal = false;
+    return ReadTarget(journal);
+  }
+
+  void FreshTarget(const Content& content) {
+    SetCurrentDirectoryA(temp_.Path().c_str());
+    RemoveTree(Target());
+    MakeFolder(Target());
+    Content inside;
+    for (const auto& [relative, data] : content) inside[targetName_ + "\\" + relative] = data;
+    temp_.Make(inside);
   }
 
   std::string startDirectory_ = CurrentDirectory();
@@ -84,7 +106,15 @@ struct Case {
   int renamed;
   std::vector<Problem> problems;
   Content after;
+  // Run on the target folder's path before the listing.
+  std::function<void(const std::string& target)> prepare = nullptr;
 };
+
+std::string Kanji(int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += "漢";
+  return text;
+}
 
 const Case kCases[] = {
     {"a name without extension takes a prefix; the trailing dot is not stored",
@@ -115,7 +145,6 @@ const Case kCases[] = {
      3,
      {},
      {{"9.txt", "ten"}, {"10.txt", "eleven"}, {"11.txt", "nine"}}},
-    // Content is read back with FindFirstFileA and compared case-sensitively.
     {"a change of letter case only",
      {{"a.txt", "a"}, {"b.txt", "b"}},
      Replace("a", "A"),
@@ -130,13 +159,20 @@ const Case kCases[] = {
      0,
      {},
      {{"a.txt", "a"}}},
+    {"a new name that stores as the current one (README. is README)",
+     {{"README", "r"}},
+     NumFix(),
+     RenameRefusal::kNothingMoved,
+     0,
+     {},
+     {{"README", "r"}}},
     {"an empty folder", {}, Prefix("x"), RenameRefusal::kNothingMoved, 0, {}, {}},
-    {"x.jpg differs from X.jpg only in letter case",
+    {"x.jpg differs from the kept X.jpg only in letter case: refused before moving",
      {{"x.jpeg", "small"}, {"X.jpg", "big"}},
      Extension("jpeg", "jpg"),
-     RenameRefusal::kNone,
+     RenameRefusal::kNothingMoved,
      0,
-     {{"x.jpeg", "x.jpg", Kind::kMovedBack, ""}},
+     {{"x.jpeg", "x.jpg", Why::kFileHasName}},
      {{"x.jpeg", "small"}, {"X.jpg", "big"}}},
     {"x.jpeg alone",
      {{"x.jpeg", "small"}},
@@ -145,41 +181,89 @@ const Case kCases[] = {
      1,
      {},
      {{"x.jpg", "small"}}},
-    {"a new name that a plain subfolder holds",
-     {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"c.txt", "c"}},
+    {"a new name that a subfolder holds, beside a good one",
+     {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"ca.txt", "ca"}},
      Replace("a", "b"),
      RenameRefusal::kNone,
+     1,
+     {{"a.txt", "b.txt", Why::kFolderHasName}},
+     {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"cb.txt", "ca"}}},
+    {"a file that keeps its name because of a subfolder keeps it from the next (a shift)",
+     {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt\\", kFolderMark}},
+     Numbering(2),
+     RenameRefusal::kNothingMoved,
      0,
-     {{"a.txt", "b.txt", Kind::kMovedBack, ""}},
-     {{"a.txt", "a"}, {"b.txt\\", kFolderMark}, {"b.txt\\inner.txt", "inner"}, {"c.txt", "c"}}},
+     {{"1.txt", "2.txt", Why::kFileHasName}, {"2.txt", "3.txt", Why::kFolderHasName}},
+     {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt\\", kFolderMark}}},
+    {"a hidden system file's name, letter case aside",
+     {{"a.txt", "a"}, {"DESKTOP.INI", "<system>"}},
+     Replace("a", "desktop") + Extension("txt", "ini"),
+     RenameRefusal::kNothingMoved,
+     0,
+     {{"a.txt", "desktop.ini", Why::kUnlistedFileHasName}},
+     {{"a.txt", "a"}, {"DESKTOP.INI", "<system>"}},
+     [](const std::string& target) {
+       ASSERT_TRUE(SetFileAttributesA((target + "\\DESKTOP.INI").c_str(),
+                                      FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+     }},
     {"a prefix that climbs out of the folder",
      {{"a.txt", "a"}},
      Prefix("..\\"),
      RenameRefusal::kNothingMoved,
      0,
-     {{"a.txt", "..\\a.txt", Kind::kUnsafeName, ""}},
+     {{"a.txt", "..\\a.txt", Why::kInvalidName}},
      {{"a.txt", "a"}}},
     {"a prefix that names a subfolder",
      {{"a.txt", "a"}, {"sub\\", kFolderMark}},
      Prefix("sub/"),
      RenameRefusal::kNothingMoved,
      0,
-     {{"a.txt", "sub/a.txt", Kind::kUnsafeName, ""}},
+     {{"a.txt", "sub/a.txt", Why::kInvalidName}},
      {{"a.txt", "a"}, {"sub\\", kFolderMark}}},
-    {"a colon",
+    {"a device name",
      {{"a.txt", "a"}},
-     Replace("a", "a:b"),
+     Replace("a", "nul"),
      RenameRefusal::kNothingMoved,
      0,
-     {{"a.txt", "a:b.txt", Kind::kUnsafeName, ""}},
+     {{"a.txt", "nul.txt", Why::kInvalidName}},
      {{"a.txt", "a"}}},
-    {"an unsafe name beside a good one",
+    {"a device name with blanks before the extension",
+     {{"b.txt", "b"}},
+     Replace("b", "CON "),
+     RenameRefusal::kNothingMoved,
+     0,
+     {{"b.txt", "CON .txt", Why::kInvalidName}},
+     {{"b.txt", "b"}}},
+    {"an invalid name beside a good one",
      {{"a.txt", "a"}, {"b.txt", "b"}},
      Prefix("q") + Replace("a", "?"),
      RenameRefusal::kNone,
      1,
-     {{"a.txt", "q?.txt", Kind::kUnsafeName, ""}},
+     {{"a.txt", "q?.txt", Why::kInvalidName}},
      {{"a.txt", "a"}, {"qb.txt", "b"}}},
+    {"too long for the file system: 256 letters",
+     {{"a.txt", "a"}},
+     Replace("a", std::string(252, 'a')),
+     RenameRefusal::kNothingMoved,
+     0,
+     {{"a.txt", std::string(252, 'a') + ".txt", Why::kTooLong}},
+     {{"a.txt", "a"}}},
+    // Under Wine names are stored as UTF-8 on the host, at most 255 bytes: 84
+    // kanji and ".txt" are 256, 83 are 253.
+    {"too long for the file system: 84 kanji",
+     {{"b.txt", "b"}},
+     Replace("b", Kanji(84)),
+     RenameRefusal::kNothingMoved,
+     0,
+     {{"b.txt", Kanji(84) + ".txt", Why::kTooLong}},
+     {{"b.txt", "b"}}},
+    {"83 kanji fit",
+     {{"b.txt", "b"}},
+     Replace("b", Kanji(83)),
+     RenameRefusal::kNone,
+     1,
+     {},
+     {{Kanji(83) + ".txt", "b"}}},
     {"0x5C as the trail byte of ソ and 表",
      {{"表.txt", "hyo"}, {"a.txt", "a"}},
      Prefix("ソ"),
@@ -187,119 +271,256 @@ const Case kCases[] = {
      2,
      {},
      {{"ソ表.txt", "hyo"}, {"ソa.txt", "a"}}},
+    // ⅰ has two byte forms, EE EF (NEC-selected) and FA 40 (IBM); the file
+    // system keeps the character, which comes back as FA 40.
+    {"a new name in the byte form that the file system gives back in the other",
+     {{"a.txt", "a"}},
+     Replace("a", "\xEE\xEF"),
+     RenameRefusal::kNone,
+     1,
+     {},
+     {{"\xFA\x40.txt", "a"}}},
 };
 
 TEST_F(BatchRenameTest, Cases) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    SetCurrentDirectoryA(temp_.Path().c_str());
-    RemoveTree(Target());
-    MakeFolder(Target());
-    Content before;
-    for (const auto& [relative, data] : c.before) before["target\\" + relative] = data;
-    temp_.Make(before);
-
+    FreshTarget(c.before);
+    if (c.prepare) c.prepare(Target());
     const BatchRenameResult result = Rename(c.rules);
     EXPECT_EQ(result.refusal, c.refusal);
     EXPECT_EQ(result.renamed, c.renamed);
     EXPECT_EQ(Problems(result), c.problems);
     EXPECT_EQ(result.workFolder, "$_Temp0_$");
-    EXPECT_FALSE(result.workFolderLeft);
+    EXPECT_TRUE(result.foldersLeft.empty());
     EXPECT_EQ(HasRenameProblems(result), !c.problems.empty());
-    EXPECT_EQ(temp_.Read(), Under("target", c.after));
-    // A run that moved files ends at the drive's root; one that moved none
-    // stays in the folder.
-    EXPECT_EQ(CurrentDirectory(), c.refusal == RenameRefusal::kNone ? Target().substr(0, 3) : Target());
+    // The journal is the undo record of a run that renamed files, and no run
+    // that renamed nothing leaves one.
+    bool journal = false;
+    EXPECT_EQ(ReadTarget(journal), Under("target", c.after));
+    EXPECT_EQ(journal, c.renamed > 0);
   }
 }
 
-// A file whose new name is a subfolder's and whose old name another file took
-// can go nowhere: it stays in the work folder, which stays, and the report
-// says where.  The next run then takes the next free work-folder name.
+// The current directory after a run: the drive's root once files moved, the
+// folder when nothing moved.
+TEST_F(BatchRenameTest, LeavesTheCurrentDirectory) {
+  FreshTarget({{"a.txt", "a"}});
+  EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kNone);
+  EXPECT_EQ(CurrentDirectory(), Target().substr(0, 3));
+  EXPECT_EQ(Rename(Extension("jpeg", "jpg")).refusal, RenameRefusal::kNothingMoved);
+  EXPECT_EQ(CurrentDirectory(), Target());
+}
+
+// Names that the code page cannot hold exactly: a row acts on exactly the file
+// it shows, by its exact name, or on none.  A best-fit alias of such a name is
+// a path out of the folder (¥ is a backslash there) or another file's name (Å
+// is A, é is e); a trailing dot or blank points at the subfolder without it.
+// Each scene runs with numbering, which makes new names wholly by the rules,
+// and with a prefix, which keeps the stand-ins in the new names.
+TEST_F(BatchRenameTest, EveryRowActsOnExactlyTheFileItShows) {
+  // The best-fit path of this name, from the drive's root, is a file of the
+  // temporary folder beside the target: "\tmp\vorel-test-...\decoy.txt".
+  std::string pulled = temp_.Path().substr(2);  // without "Z:"
+  for (std::size_t at = 0; (at = pulled.find('\\', at)) != std::string::npos;)
+    pulled.replace(at, 1, "{U+00A5}");
+  pulled += "{U+00A5}decoy.txt";
+  WriteFile(temp_ / "decoy.txt", "decoy");
+
+  const Content before = {{"..{U+00A5}outside.txt", "yen-parent"},
+                          {pulled, "yen-root"},
+                          {"{U+00C5}b.txt", "A-ring"},
+                          {"ab.txt", "ab"},
+                          {"Caf{U+00E9}.txt", "e-acute"},
+                          {"cafe.txt", "cafe"},
+                          {"h.", "h-dot"},
+                          {"h\\", kFolderMark},
+                          {"h\\inside.txt", "in h"},
+                          {"k ", "k-blank"},
+                          {"k\\", kFolderMark},
+                          {"k\\inside.txt", "in k"}};
+  struct Scene {
+    const char* what;
+    Rules rules;
+    int renamed;
+    int standIns;  // rows refused for a stand-in
+  };
+  const Scene kScenes[] = {
+      // "..?outside.txt" keeps its stand-in in the extension: "1..?outside.txt".
+      {"numbering", Numbering(1), 7, 1},
+      {"prefix", Prefix("x"), 4, 4},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    FreshTarget(before);
+    const BatchRenameRequest request = Request(scene.rules);
+    ASSERT_EQ(request.rows.size(), 8u);
+    const BatchRenameResult result = BatchRename(fileSystem_, request);
+    const Content after = ReadTarget();
+
+    // Outside the folder nothing changed, the subfolders neither, and every
+    // content is still there exactly once.
+    EXPECT_EQ(after.at(kOutside), "outside");
+    EXPECT_EQ(after.at("decoy.txt"), "decoy");
+    EXPECT_EQ(after.at("target\\h\\inside.txt"), "in h");
+    EXPECT_EQ(after.at("target\\k\\inside.txt"), "in k");
+    std::map<std::string, int> copies;
+    for (const auto& [path, data] : after) ++copies[data];
+    for (const auto& [name, data] : before) {
+      if (data != kFolderMark) {
+        EXPECT_EQ(copies[data], 1) << data;
+      }
+    }
+
+    // Each file has either its exact old name, reported with its reason, or
+    // exactly the new name the preview showed (as stored).
+    int renamed = 0, standIns = 0;
+    for (std::size_t row = 0; row < request.rows.size(); ++row) {
+      const RenameRow& r = request.rows[row];
+      const std::string old = "target\\" + NameOf(r.file.name);
+      const RenameProblem* problem = nullptr;
+      for (const RenameProblem& p : result.problems) {
+        if (p.row == row) problem = &p;
+      }
+      if (problem) {
+        EXPECT_EQ(after.count(old), 1u) << old;
+        EXPECT_EQ(problem->reason, Why::kStandIn) << old;
+        EXPECT_FALSE(r.file.exact) << old;
+        ++standIns;
+        continue;
+      }
+      const std::string stored = "target\\" + StoredName(r.newName);
+      ASSERT_EQ(after.count(stored), 1u) << old << " is not at " << stored;
+      EXPECT_EQ(after.at(stored), before.at(NameOf(r.file.name))) << stored;
+      EXPECT_EQ(after.count(old), 0u) << old;
+      ++renamed;
+    }
+    EXPECT_EQ(result.renamed, renamed);
+    EXPECT_EQ(renamed, scene.renamed);
+    EXPECT_EQ(standIns, scene.standIns);
+  }
+}
+
+// A file that can take neither its new name nor its old one stays in the work
+// folder, which stays, and the report says where.  That needs a change during
+// the run: here a folder takes the new name after the files left.
 TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
-  temp_.Make({{"target\\", kFolderMark},
-              {"target\\1.txt", "one"},
-              {"target\\2.txt", "two"},
-              {"target\\3.txt\\", kFolderMark}});
-  const BatchRenameResult result = Rename(Numbering(2));
+  FreshTarget({{"1.txt", "one"}, {"2.txt", "two"}});
+  BatchRenameRequest request = Request(Numbering(2));
+  int moves = 0;
+  request.beforeMove = [&](const std::string&) {
+    if (++moves == 2) MakeFolder(Target() + "\\3.txt");
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.refusal, RenameRefusal::kNone);
   EXPECT_EQ(result.renamed, 1);
-  EXPECT_EQ(Problems(result),
-            (std::vector<Problem>{{"2.txt", "3.txt", Kind::kLeftInWorkFolder, "target\\$_Temp0_$\\3.txt"}}));
-  EXPECT_TRUE(result.workFolderLeft);
-  EXPECT_EQ(result.workFolderPath, Target() + "\\$_Temp0_$");
-  const std::string report = FormatRenameProblems(result);
-  EXPECT_NE(report.find(Target() + "\\$_Temp0_$\\3.txt"), std::string::npos) << report;
-  EXPECT_EQ(temp_.Read(), Under("target", {{"2.txt", "one"},
-                                           {"3.txt\\", kFolderMark},
-                                           {"$_Temp0_$\\", kFolderMark},
-                                           {"$_Temp0_$\\3.txt", "two"}}));
+  EXPECT_EQ(
+      Problems(result),
+      (std::vector<Problem>{{"2.txt", "3.txt", Why::kLeftInWorkFolder, false, "target\\$_Temp0_$\\3.txt"}}));
+  ASSERT_EQ(result.foldersLeft.size(), 1u);
+  EXPECT_EQ(result.foldersLeft[0], Target() + "\\$_Temp0_$");
+  bool journal = false;
+  EXPECT_EQ(ReadTarget(journal), Under("target", {{"2.txt", "one"},
+                                                  {"3.txt\\", kFolderMark},
+                                                  {"$_Temp0_$\\", kFolderMark},
+                                                  {"$_Temp0_$\\3.txt", "two"}}));
+  EXPECT_TRUE(journal) << "the journal stays for putting the run right";
 
+  // The folder now holds an unfinished run: the next run is refused.
   const BatchRenameResult next = Rename(Prefix("x"));
-  EXPECT_EQ(next.workFolder, "$_Temp1_$");
-  EXPECT_EQ(next.renamed, 1);
-  EXPECT_FALSE(HasRenameProblems(next));
-  EXPECT_EQ(temp_.Read(), Under("target", {{"x2.txt", "one"},
-                                           {"3.txt\\", kFolderMark},
-                                           {"$_Temp0_$\\", kFolderMark},
-                                           {"$_Temp0_$\\3.txt", "two"}}));
+  EXPECT_EQ(next.refusal, RenameRefusal::kUnfinishedRun);
+}
+
+// What changed between the listing and the press of the button is found and
+// said: a file deleted, a file replaced by a folder or by another file, a new
+// file that takes a planned name.  Those rows do not move; the others do.
+TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
+  FreshTarget(
+      {{"gone.txt", "g"}, {"folder.txt", "f"}, {"other.txt", "o"}, {"plain.txt", "p"}, {"take.txt", "t"}});
+  const BatchRenameRequest request = Request(Prefix("x"));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\gone.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\folder.txt").c_str()));
+  MakeFolder(Target() + "\\folder.txt");
+  ASSERT_TRUE(DeleteFileA((Target() + "\\other.txt").c_str()));
+  WriteFile(Target() + "\\other.txt", "another file, longer");
+  WriteFile(Target() + "\\xtake.txt", "came later");
+
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(Problems(result), (std::vector<Problem>{{"folder.txt", "xfolder.txt", Why::kBecameFolder},
+                                                    {"gone.txt", "xgone.txt", Why::kVanished},
+                                                    {"other.txt", "xother.txt", Why::kReplaced},
+                                                    {"take.txt", "xtake.txt", Why::kAppeared}}));
+  EXPECT_EQ(ReadTarget(), Under("target", {{"folder.txt\\", kFolderMark},
+                                           {"other.txt", "another file, longer"},
+                                           {"xplain.txt", "p"},
+                                           {"take.txt", "t"},
+                                           {"xtake.txt", "came later"}}));
 }
 
 TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {
-  temp_.Make({{"target\\", kFolderMark},
-              {"target\\a.txt", "a"},
-              {"target\\$_Temp0_$\\", kFolderMark},
-              {"target\\$_Temp0_$\\kept.txt", "kept"}});
-  const Rules prefix = Prefix("x");
-  BatchRenameResult result = Rename(prefix);
+  FreshTarget({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}});
+  BatchRenameResult result = Rename(Prefix("x"));
   EXPECT_EQ(result.workFolder, "$_Temp1_$");
   EXPECT_EQ(result.renamed, 1);
-  EXPECT_EQ(
-      temp_.Read(),
-      Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\kept.txt", "kept"}}));
 
   for (int n = 1; n < kWorkFolderNumbers; ++n) MakeFolder(Target() + "\\$_Temp" + std::to_string(n) + "_$");
+  SetCurrentDirectoryA(temp_.Path().c_str());
   const Content full = temp_.Read();
-  result = Rename(prefix);
+  result = Rename(Prefix("x"));
   EXPECT_EQ(result.refusal, RenameRefusal::kNoWorkFolder);
   EXPECT_EQ(result.workFolder, "$_Temp255_$");
   EXPECT_EQ(result.renamed, 0);
-  EXPECT_EQ(temp_.Read(), full);
   EXPECT_EQ(CurrentDirectory(), Target());
+  SetCurrentDirectoryA(temp_.Path().c_str());
+  EXPECT_EQ(temp_.Read(), full);
+}
+
+// A work folder's name that a file is to take is passed over.
+TEST_F(BatchRenameTest, AWorkFolderNameThatAFileTakesIsPassedOver) {
+  FreshTarget({{"a", "a"}});
+  const BatchRenameResult result = Rename(Replace("a", "$_Temp0_$") + Extension("", ""));
+  EXPECT_EQ(result.workFolder, "$_Temp1_$");
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(ReadTarget(), Under("target", {{"$_Temp0_$", "a"}}));
 }
 
 // The checks come in a fixed order, and each refusal leaves the disk as it was.
 TEST_F(BatchRenameTest, ChecksInOrder) {
-  temp_.Make({{"target\\", kFolderMark}, {"target\\a.txt", "a"}});
+  FreshTarget({{"a.txt", "a"}});
+  const BatchRenameRequest listed = Request(Prefix("b"));
+  SetCurrentDirectoryA(temp_.Path().c_str());
   const Content before = temp_.Read();
+  const WideString target = fileSystem_.FromAnsi(Target());
   struct Check {
     const char* what;
     bool folderTextEmpty;
-    std::string folder;
+    WideString folder;
     bool ruleInEffect;
     RenameRefusal refusal;
     bool entersFolder;
   };
   const Check kChecks[] = {
-      {"no folder text, no rule", true, "", false, RenameRefusal::kNoFolder, false},
-      {"no folder text, though a folder was listed", true, Target(), true, RenameRefusal::kNoFolder, false},
-      {"a folder that is gone, no rule", false, Target() + "\\gone", false, RenameRefusal::kFolderMissing,
+      {"no folder text, no rule", true, u"", false, RenameRefusal::kNoFolder, false},
+      {"no folder text, though a folder was listed", true, target, true, RenameRefusal::kNoFolder, false},
+      {"a folder that is gone, no rule", false, target + u"\\gone", false, RenameRefusal::kFolderMissing,
        false},
-      {"a folder the listing never entered", false, "", true, RenameRefusal::kFolderMissing, false},
-      {"no rule", false, Target(), false, RenameRefusal::kNoRule, true},
+      {"a folder the listing never entered", false, u"", true, RenameRefusal::kFolderMissing, false},
+      {"no rule", false, target, false, RenameRefusal::kNoRule, true},
   };
   for (const Check& c : kChecks) {
     SetCurrentDirectoryA(temp_.Path().c_str());
-    BatchRenameRequest request;
+    BatchRenameRequest request = listed;
     request.folderTextEmpty = c.folderTextEmpty;
     request.folder = c.folder;
     request.ruleInEffect = c.ruleInEffect;
-    request.rows = {{"a.txt", "b.txt"}};
     const BatchRenameResult result = BatchRename(fileSystem_, request);
     EXPECT_EQ(result.refusal, c.refusal) << c.what;
     EXPECT_TRUE(result.workFolder.empty()) << c.what;
     EXPECT_FALSE(HasRenameProblems(result)) << c.what;
     EXPECT_EQ(CurrentDirectory(), c.entersFolder ? Target() : temp_.Path()) << c.what;
+    SetCurrentDirectoryA(temp_.Path().c_str());
     EXPECT_EQ(temp_.Read(), before) << c.what;
   }
 }
@@ -307,13 +528,14 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
 // A real folder always yields an entry ("." at least; Wine's drive roots are
 // never empty), so the third check is reached by failing the search.
 TEST_F(BatchRenameTest, RefusesAFolderWhoseSearchFails) {
-  temp_.Make({{"target\\", kFolderMark}, {"target\\a.txt", "a"}});
+  FreshTarget({{"a.txt", "a"}});
+  SetCurrentDirectoryA(temp_.Path().c_str());
   const Content before = temp_.Read();
-  FailingFileSystem failing(fileSystem_, FailingFileSystem::Call(1),
-                            ERROR_ACCESS_DENIED);  // 0 enters the folder
-  const BatchRenameResult result = Rename(Prefix("x"), &failing);
-  ASSERT_EQ(failing.calls().at(1), "HasEntry *.*");
+  FailingFileSystem failing(fileSystem_, FailingFileSystem::Named("HasEntry"), ERROR_ACCESS_DENIED);
+  const BatchRenameResult result = BatchRename(failing, Request(Prefix("x")));
+  ASSERT_EQ(failing.calls().at(1).rfind("HasEntry ", 0), 0u) << failing.calls().at(1);
   EXPECT_EQ(result.refusal, RenameRefusal::kNoEntries);
+  SetCurrentDirectoryA(temp_.Path().c_str());
   EXPECT_EQ(temp_.Read(), before);
 }
 
@@ -327,11 +549,11 @@ TEST_F(BatchRenameTest, ActsOnTheListedFolder) {
               {"other\\target\\a.txt", "not listed"}});
   SetCurrentDirectoryA(temp_.Path().c_str());
   const BatchRenameRequest request = RequestFor(fileSystem_, "target", Prefix("x"));
-  ASSERT_EQ(request.folder, Target());
+  ASSERT_EQ(request.folder, fileSystem_.FromAnsi(Target()));
   SetCurrentDirectoryA((temp_ / "other").c_str());
   const BatchRenameResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
-  EXPECT_EQ(temp_.Read(), (Content{{kOutside, "outside"},
+  EXPECT_EQ(ReadTarget(), (Content{{kOutside, "outside"},
                                    {"target\\", kFolderMark},
                                    {"target\\xa.txt", "listed"},
                                    {"other\\", kFolderMark},
@@ -340,71 +562,41 @@ TEST_F(BatchRenameTest, ActsOnTheListedFolder) {
 }
 
 // Progress comes before each move, with the file still under its old name;
-// rows that keep their names or have unsafe new names do not move.
+// rows that keep their names or have unusable new names do not move.
 TEST_F(BatchRenameTest, ReportsProgressBeforeEachMove) {
-  temp_.Make({{"target\\", kFolderMark},
-              {"target\\a.txt", "a"},
-              {"target\\b.txt", "b"},
-              {"target\\c.txt", "c"},
-              {"target\\d.txt", "d"}});
-  BatchRenameRequest request = RequestFor(fileSystem_, Target(), Replace("b", "b"));  // b.txt keeps its name
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}});
+  BatchRenameRequest request = Request(Replace("b", "b"));  // b.txt keeps its name
   request.rows[2].newName = "c|.txt";
   request.rows[0].newName = "z.txt";
   request.rows[3].newName = "y.txt";
   std::vector<std::string> progress;
   request.beforeMove = [&](const std::string& name) {
     progress.push_back(name);
-    EXPECT_NE(GetFileAttributesA((Target() + "\\" + name).c_str()), INVALID_FILE_ATTRIBUTES) << name;
+    EXPECT_TRUE(Exists(Target() + "\\" + name)) << name;
   };
   const BatchRenameResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(progress, (std::vector<std::string>{"a.txt", "d.txt"}));
   EXPECT_EQ(result.renamed, 2);
-  EXPECT_EQ(temp_.Read(), Under("target", {{"z.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"y.txt", "d"}}));
+  EXPECT_EQ(Problems(result), (std::vector<Problem>{{"c.txt", "c|.txt", Why::kInvalidName}}));
 }
 
-// "." and ".." are listed in a folder whose own word is not exactly 0x10; their
-// moves fail, they are not counted, and they are reported as kept.
-TEST_F(BatchRenameTest, DotRowsDoNotMove) {
-  temp_.Make({{"hidden\\", kFolderMark}, {"hidden\\target\\", kFolderMark}, {"hidden\\target\\a.txt", "a"}});
-  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden\\target").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  BatchRenameRequest request = RequestFor(fileSystem_, temp_ / "hidden\\target", Prefix("x"));
-  ASSERT_EQ(request.rows.size(), 3u);
-  ASSERT_EQ(request.rows[0].currentName, ".");
-  ASSERT_EQ(request.rows[1].currentName, "..");
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
-  EXPECT_EQ(result.refusal, RenameRefusal::kNone);
-  EXPECT_EQ(result.movedOut, 1);
-  EXPECT_EQ(result.renamed, 1);
-  ASSERT_EQ(result.problems.size(), 2u);
-  EXPECT_EQ(result.problems[0].currentName, ".");
-  EXPECT_EQ(result.problems[0].kind, Kind::kKeptName);
-  EXPECT_EQ(result.problems[1].currentName, "..");
-  EXPECT_EQ(result.problems[1].kind, Kind::kKeptName);
-  EXPECT_FALSE(result.workFolderLeft);
-  EXPECT_EQ(temp_.Read(), (Content{{kOutside, "outside"},
-                                   {"hidden\\", kFolderMark},
-                                   {"hidden\\target\\", kFolderMark},
-                                   {"hidden\\target\\xa.txt", "a"}}));
-}
-
-// When the work folder cannot be entered, nothing is moved relative to the
-// current directory: every file goes back to its old name by full path.  The
-// folder's name ends in the 0x5C trail byte of 表, which is no separator.
-TEST_F(BatchRenameTest, AWorkFolderThatCannotBeEnteredIsEmptiedByFullPath) {
+// The work folder's listing fails in the second pass: every file still comes
+// back, under the name it was given there.
+TEST_F(BatchRenameTest, AWorkFolderThatCannotBeListedIsEmptiedByName) {
   targetName_ = "表";
-  temp_.Make({{"表\\", kFolderMark}, {"表\\1.txt", "one"}, {"表\\2.txt", "two"}});
-  FailingFileSystem failing(fileSystem_, FailingFileSystem::Named("ChangeDirectory $_Temp0_$"),
-                            ERROR_ACCESS_DENIED);
-  const BatchRenameResult result = Rename(Numbering(2), &failing);
-  EXPECT_EQ(failing.injected(), 1);
-  EXPECT_EQ(result.refusal, RenameRefusal::kNone);
-  EXPECT_EQ(result.workFolderPath, temp_ / "表\\$_Temp0_$");
-  EXPECT_EQ(result.renamed, 0);
-  EXPECT_EQ(Problems(result), (std::vector<Problem>{{"1.txt", "2.txt", Kind::kMovedBack, ""},
-                                                    {"2.txt", "3.txt", Kind::kMovedBack, ""}}));
-  EXPECT_FALSE(result.workFolderLeft);
-  EXPECT_EQ(temp_.Read(), Under("表", {{"1.txt", "one"}, {"2.txt", "two"}}));
+  FreshTarget({{"1.txt", "one"}, {"2.txt", "two"}});
+  const BatchRenameRequest request = Request(Numbering(2));
+  FailingFileSystem onlyTheWorkFolder(
+      fileSystem_,
+      [](std::size_t, const std::string& call) {
+        return call.rfind("ListFolder ", 0) == 0 && call.find("$_Temp0_$") != std::string::npos;
+      },
+      ERROR_ACCESS_DENIED);
+  const BatchRenameResult result = BatchRename(onlyTheWorkFolder, request);
+  EXPECT_EQ(onlyTheWorkFolder.injected(), 1);
+  EXPECT_EQ(result.renamed, 2);
+  EXPECT_FALSE(HasRenameProblems(result));
+  EXPECT_EQ(ReadTarget(), Under("表", {{"2.txt", "one"}, {"3.txt", "two"}}));
 }
 
 }  // namespace

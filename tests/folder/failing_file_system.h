@@ -1,7 +1,5 @@
 #pragma once
 
-#include <windows.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -10,19 +8,25 @@
 #include <vector>
 
 #include "folder/file_system.h"
+#include "tests/folder/wide_text.h"
 
 namespace folder_test {
 
-// The real services with failures put in: a call that `fails` picks (by its
-// number from 0, counting every call but CurrentDirectory, and its text) fails
-// as the system would, with the given error code and without touching the
-// disk.  Every call is recorded.
+// The real services with failures put in.  Every call but the name services
+// and CurrentDirectory is numbered from 0 and recorded as a text; a call that
+// `fails` picks fails as the system would, with the given error code and
+// without touching the disk.
+//
+// As a crash, the picked call is where the process dies: that call and every
+// later one do nothing and fail, except that a record being written when the
+// crash comes gets the first half of its bytes, as a write cut short would.
 class FailingFileSystem final : public FileSystem {
  public:
   using Picker = std::function<bool(std::size_t index, const std::string& call)>;
+  enum class Mode { kFail, kCrash };
 
-  FailingFileSystem(FileSystem& real, Picker fails, std::uint32_t error)
-      : real_(real), fails_(std::move(fails)), error_(error) {}
+  FailingFileSystem(FileSystem& real, Picker fails, std::uint32_t error, Mode mode = Mode::kFail)
+      : real_(real), fails_(std::move(fails)), error_(error), mode_(mode) {}
   // Records only.
   explicit FailingFileSystem(FileSystem& real) : FailingFileSystem(real, nullptr, 0) {}
 
@@ -32,56 +36,94 @@ class FailingFileSystem final : public FileSystem {
   static Picker FromCall(std::size_t k) {
     return [k](std::size_t index, const std::string&) { return index >= k; };
   }
-  static Picker Named(std::string call) {
-    return [call](std::size_t, const std::string& text) { return text == call; };
+  static Picker Named(std::string prefix) {
+    return [prefix](std::size_t, const std::string& text) { return text.rfind(prefix, 0) == 0; };
   }
 
-  bool FindAll(const std::string& pattern, std::vector<FindEntry>& entries) override {
-    if (Fails("FindAll " + pattern)) {
+  bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) override {
+    if (Fails("ListFolder " + Utf8(folder))) {
       entries.clear();
       return false;
     }
-    return real_.FindAll(pattern, entries);
+    return real_.ListFolder(folder, entries);
   }
-  bool HasEntry(const std::string& pattern) override {
-    return !Fails("HasEntry " + pattern) && real_.HasEntry(pattern);
+  bool HasEntry(const WideString& pattern) override {
+    return !Fails("HasEntry " + Utf8(pattern)) && real_.HasEntry(pattern);
   }
-  bool ChangeDirectory(const std::string& path) override {
-    return !Fails("ChangeDirectory " + path) && real_.ChangeDirectory(path);
+  bool ChangeDirectory(const WideString& path) override {
+    return !Fails("ChangeDirectory " + Utf8(path)) && real_.ChangeDirectory(path);
   }
-  std::string CurrentDirectory() override { return real_.CurrentDirectory(); }
-  bool MakeFolder(const std::string& path) override {
-    return !Fails("MakeFolder " + path) && real_.MakeFolder(path);
+  WideString CurrentDirectory() override { return real_.CurrentDirectory(); }
+  bool MakeFolder(const WideString& path) override {
+    return !Fails("MakeFolder " + Utf8(path)) && real_.MakeFolder(path);
   }
-  bool RemoveFolder(const std::string& path) override {
-    return !Fails("RemoveFolder " + path) && real_.RemoveFolder(path);
+  bool RemoveFolder(const WideString& path) override {
+    return !Fails("RemoveFolder " + Utf8(path)) && real_.RemoveFolder(path);
   }
-  bool Move(const std::string& from, const std::string& to) override {
-    return !Fails("Move " + from + " > " + to) && real_.Move(from, to);
+  MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override {
+    if (Fails("Move " + Utf8(from) + " > " + Utf8(to))) return MoveResult::kFailed;
+    return real_.Move(from, to, expected);
+  }
+  bool Identify(const WideString& path, FileIdentity& identity) override {
+    return !Fails("Identify " + Utf8(path)) && real_.Identify(path, identity);
+  }
+  bool WriteRecord(const WideString& path, std::string_view bytes) override {
+    if (Fails("WriteRecord " + Utf8(path))) {
+      if (crashingNow_) real_.WriteRecord(path, bytes.substr(0, bytes.size() / 2));
+      return false;
+    }
+    return real_.WriteRecord(path, bytes);
+  }
+  bool AppendRecord(const WideString& path, std::string_view bytes) override {
+    if (Fails("AppendRecord " + Utf8(path))) {
+      if (crashingNow_) real_.AppendRecord(path, bytes.substr(0, bytes.size() / 2));
+      return false;
+    }
+    return real_.AppendRecord(path, bytes);
+  }
+  bool ReadRecord(const WideString& path, std::string& bytes) override {
+    return !Fails("ReadRecord " + Utf8(path)) && real_.ReadRecord(path, bytes);
+  }
+  bool DeleteRecord(const WideString& path) override {
+    return !Fails("DeleteRecord " + Utf8(path)) && real_.DeleteRecord(path);
   }
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 
+  std::string ToAnsi(WideView name, bool& exact) override { return real_.ToAnsi(name, exact); }
+  WideString FromAnsi(std::string_view name) override { return real_.FromAnsi(name); }
+  WideString FoldCase(WideView name) override { return real_.FoldCase(name); }
+  bool NameFits(WideView name) override { return real_.NameFits(name); }
+
   const std::vector<std::string>& calls() const { return calls_; }
-  // How many calls failed by injection.
+  // How many calls failed by injection (a crash counts once).
   int injected() const { return injected_; }
+  bool crashed() const { return crashed_; }
 
  private:
   bool Fails(std::string call) {
     const std::size_t index = calls_.size();
     calls_.push_back(std::move(call));
+    crashingNow_ = false;
+    if (crashed_) {
+      lastWasInjected_ = true;
+      return true;
+    }
     lastWasInjected_ = fails_ && fails_(index, calls_.back());
     if (!lastWasInjected_) return false;
     ++injected_;
-    SetLastError(error_);
+    if (mode_ == Mode::kCrash) crashed_ = crashingNow_ = true;
     return true;
   }
 
   FileSystem& real_;
   Picker fails_;
   std::uint32_t error_;
+  Mode mode_;
   std::vector<std::string> calls_;
   int injected_ = 0;
   bool lastWasInjected_ = false;
+  bool crashed_ = false;
+  bool crashingNow_ = false;
 };
 
 }  // namespace folder_test

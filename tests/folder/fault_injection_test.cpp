@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "folder/batch_rename.h"
+#include "folder/names.h"
 #include "folder/win32_file_system.h"
 #include "tests/folder/failing_file_system.h"
 #include "tests/folder/rename_request.h"
 #include "tests/support/temp_folder.h"
+#include "ui/rename_texts.h"
 
 namespace folder_test {
 
@@ -52,30 +54,46 @@ Content SceneTree(const Scene& scene) {
 }
 
 // What the tree must hold after a run whose result is `result`: everything
-// not listed as it was, each listed file where the result puts it.
+// not reported as moved where it was, each renamed file under its new name,
+// each reported one where the report puts it.  The journal is left out.
 Content Expected(const Scene& scene, const BatchRenameRequest& request, const BatchRenameResult& result,
                  const std::string& root) {
   Content expected = SceneTree(scene);
-  auto relativeTo = [&](const std::string& full) { return full.substr(root.size() + 1); };
-
-  // Like the rename itself: every file that is not where it was leaves first.
+  for (const std::string& folder : result.foldersLeft)
+    expected[folder.substr(root.size() + 1) + "\\"] = kFolderMark;
   const bool ran = result.refusal == RenameRefusal::kNone || result.refusal == RenameRefusal::kNothingMoved;
+  if (!ran) return expected;
   std::vector<std::pair<std::string, std::string>> arrivals;  // where, content
-  for (const RenameRow& row : request.rows) {
-    if (!ran || row.currentName == row.newName) continue;
+  for (std::size_t row = 0; row < request.rows.size(); ++row) {
+    const RenameRow& r = request.rows[row];
+    if (r.newName == r.file.shown || StoredName(r.newName) == r.file.shown) continue;
     const RenameProblem* problem = nullptr;
-    for (const RenameProblem& p : result.problems)
-      if (p.currentName == row.currentName) problem = &p;
-    if (problem && problem->kind != RenameProblemKind::kLeftInWorkFolder) continue;
-    const auto old = expected.find("target\\" + row.currentName);
-    arrivals.emplace_back(problem ? relativeTo(problem->leftAt) : "target\\" + StoredName(row.newName),
-                          old->second);
+    for (const RenameProblem& p : result.problems) {
+      if (p.row == row) problem = &p;
+    }
+    std::string where = "target\\" + StoredName(r.newName);
+    if (problem) {
+      if (problem->reason == NameProblem::kLeftInWorkFolder) {
+        where = problem->where.substr(root.size() + 1);
+      } else if (problem->reason == NameProblem::kStoredOtherName) {
+        where = "target\\" + problem->where;
+      } else {
+        continue;
+      }
+    }
+    const auto old = expected.find("target\\" + r.file.shown);
+    arrivals.emplace_back(where, old->second);
     expected.erase(old);
   }
   for (const auto& [where, data] : arrivals)
     EXPECT_TRUE(expected.emplace(where, data).second) << "two files at " << where;
-  if (result.workFolderLeft) expected[relativeTo(result.workFolderPath) + "\\"] = kFolderMark;
   return expected;
+}
+
+Content ReadWithoutJournal(const TempFolder& temp) {
+  Content tree = temp.Read();
+  tree.erase("target\\$_Vorel_$.journal");
+  return tree;
 }
 
 TEST(FaultInjection, EveryCallOfEveryScene) {
@@ -112,29 +130,30 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
           ++runs[sticky];
           injected[sticky] += failing.injected();
           for (const RenameProblem& p : result.problems)
-            leftFiles += p.kind == RenameProblemKind::kLeftInWorkFolder;
-          leftFolders += result.workFolderLeft;
+            leftFiles += p.reason == NameProblem::kLeftInWorkFolder;
+          leftFolders += !result.foldersLeft.empty();
           refusals += result.refusal != RenameRefusal::kNone;
           SetCurrentDirectoryA(start.c_str());
 
-          EXPECT_EQ(temp.Read(), Expected(scene, request, result, temp.Path()));
+          EXPECT_EQ(ReadWithoutJournal(temp), Expected(scene, request, result, temp.Path()));
           int changed = 0;
-          for (const RenameRow& row : request.rows) changed += row.currentName != row.newName;
+          for (const RenameRow& row : request.rows) changed += row.newName != row.file.shown;
           if (result.refusal == RenameRefusal::kNone) {
             EXPECT_EQ(result.renamed, changed - static_cast<int>(result.problems.size()));
           } else {
             EXPECT_EQ(result.renamed, 0);
           }
-          EXPECT_EQ(HasRenameProblems(result), !result.problems.empty() || result.workFolderLeft);
-          const std::string report = FormatRenameProblems(result);
+          // The report names every file (the scenes have fewer per reason
+          // than it shows), and where the file is when it is not at home.
+          const std::string report = RenameReport(result);
           for (const RenameProblem& p : result.problems) {
             EXPECT_NE(report.find(p.currentName + " → " + p.newName), std::string::npos) << report;
-            if (!p.leftAt.empty()) {
-              EXPECT_NE(report.find(p.leftAt), std::string::npos) << report;
+            if (!p.where.empty()) {
+              EXPECT_NE(report.find(p.where), std::string::npos) << report;
             }
           }
-          if (result.workFolderLeft) {
-            EXPECT_NE(report.find(result.workFolderPath), std::string::npos) << report;
+          for (const std::string& folder : result.foldersLeft) {
+            EXPECT_NE(report.find(folder), std::string::npos) << report;
           }
         }
       }

@@ -23,7 +23,27 @@ class FolderListingTest : public ::testing::Test {
  protected:
   void TearDown() override { SetCurrentDirectoryA(startDirectory_.c_str()); }
 
-  FolderListing List(const std::string& text) { return ListFolder(fileSystem_, text); }
+  FolderListing List(const std::string& text, const ProgramFiles& own = {}) {
+    return ListFolder(fileSystem_, fileSystem_.FromAnsi(text), own);
+  }
+  WideString Wide(const std::string& path) { return fileSystem_.FromAnsi(path); }
+
+  static Names Shown(const FolderListing& listing) {
+    Names names;
+    for (const ListedFile& file : listing.files) names.push_back(file.shown);
+    return names;
+  }
+  // The listed files as exact names, in the test's notation.
+  static Names Exact(const FolderListing& listing) {
+    Names names;
+    for (const ListedFile& file : listing.files) names.push_back(NameOf(file.name));
+    return names;
+  }
+  static std::map<std::string, UnlistedKind> Unlisted(const FolderListing& listing) {
+    std::map<std::string, UnlistedKind> kinds;
+    for (const UnlistedEntry& entry : listing.unlisted) kinds[NameOf(entry.name)] = entry.kind;
+    return kinds;
+  }
 
   std::string startDirectory_ = CurrentDirectory();
   Win32FileSystem fileSystem_;
@@ -33,8 +53,8 @@ class FolderListingTest : public ::testing::Test {
 TEST_F(FolderListingTest, OrdersNamesByTheirBytes) {
   ASSERT_TRUE(MakeEmptyFilesNatively(temp_.Path(), {"b.txt", "A.txt", "a.txt", "10.txt", "9.txt"}));
   const FolderListing listing = List(temp_.Path());
-  EXPECT_EQ(listing.names, (Names{"10.txt", "9.txt", "A.txt", "a.txt", "b.txt"}));
-  EXPECT_EQ(listing.folder, temp_.Path());
+  EXPECT_EQ(Shown(listing), (Names{"10.txt", "9.txt", "A.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(listing.folder, Wide(temp_.Path()));
   EXPECT_TRUE(listing.searched);
   EXPECT_EQ(CurrentDirectory(), temp_.Path()) << "the listing stays in the folder it listed";
 }
@@ -43,60 +63,120 @@ TEST_F(FolderListingTest, OrdersCp932Names) {
   // 漾 (E0 40), ｱ (B1), あ (82 A0), 表示 (95 5C 8E A6), 表 (95 5C).
   temp_.Make(
       {{"漾.txt", ""}, {"ｱ.txt", ""}, {"あ.txt", ""}, {"表示.txt", ""}, {"表.txt", ""}, {"z.txt", ""}});
-  EXPECT_EQ(List(temp_.Path()).names, (Names{"z.txt", "あ.txt", "表.txt", "表示.txt", "ｱ.txt", "漾.txt"}));
+  EXPECT_EQ(Shown(List(temp_.Path())), (Names{"z.txt", "あ.txt", "表.txt", "表示.txt", "ｱ.txt", "漾.txt"}));
 }
 
-// Which entries are files: the attribute word is compared whole.  A system
-// file reads as 0x24 under Wine (the archive bit comes with every file), so
-// it is listed; the word 0x04 alone is checked in names_test.
-TEST_F(FolderListingTest, SkipsOnlyPlainFolders) {
+// A folder or a system file is never a file of the list, whatever other bits
+// its attribute word carries; hidden and read-only files are.
+TEST_F(FolderListingTest, FoldersAndSystemFilesAreNeverListed) {
   temp_.Make({{"plain\\", kFolderMark},
               {"plain\\inner.txt", "i"},
+              {"hidden\\", kFolderMark},
               {"system\\", kFolderMark},
               {"readonly\\", kFolderMark},
               {"file.txt", "f"},
-              {"hidden-system.txt", "hs"},
+              {"hidden.txt", "h"},
+              {"readonly.txt", "r"},
+              {"desktop.ini", "[.ShellClassInfo]"},
+              {"Thumbs.db", "t"},
               {"system.txt", "s"}});
-  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden-system.txt").c_str(),
-                                 FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden.txt").c_str(), FILE_ATTRIBUTE_HIDDEN));
+  ASSERT_TRUE(SetFileAttributesA((temp_ / "readonly.txt").c_str(), FILE_ATTRIBUTE_READONLY));
+  for (const char* name : {"desktop.ini", "Thumbs.db"})
+    ASSERT_TRUE(SetFileAttributesA((temp_ / name).c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(SetFileAttributesA((temp_ / "system.txt").c_str(), FILE_ATTRIBUTE_SYSTEM));
   ASSERT_TRUE(SetFileAttributesA((temp_ / "system").c_str(), FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
   ASSERT_TRUE(MakeReadOnlyFolder(temp_ / "readonly")) << "a read-only folder cannot be made here";
 
   std::vector<FindEntry> entries;
-  ASSERT_TRUE(fileSystem_.FindAll(temp_ / "*.*", entries));
+  ASSERT_TRUE(fileSystem_.ListFolder(Wide(temp_.Path()), entries));
   std::map<std::string, std::uint32_t> words;
-  for (const FindEntry& entry : entries) words[entry.name] = entry.attributes;
-  EXPECT_EQ(words, (std::map<std::string, std::uint32_t>{{".", 0x10},
-                                                         {"..", 0x10},
-                                                         {"plain", 0x10},
+  for (const FindEntry& entry : entries) words[NameOf(entry.name)] = entry.attributes;
+  EXPECT_EQ(words, (std::map<std::string, std::uint32_t>{{"plain", 0x10},
+                                                         {"hidden", 0x12},
                                                          {"system", 0x14},
                                                          {"readonly", 0x11},
                                                          {"file.txt", 0x20},
-                                                         {"hidden-system.txt", 0x26},
-                                                         {"system.txt", 0x24}}));
-  EXPECT_EQ(List(temp_.Path()).names,
-            (Names{"file.txt", "hidden-system.txt", "readonly", "system", "system.txt"}));
+                                                         {"hidden.txt", 0x22},
+                                                         {"readonly.txt", 0x21},
+                                                         {"desktop.ini", 0x26},
+                                                         {"Thumbs.db", 0x26},
+                                                         {"system.txt", 0x24}}))
+      << "no \".\" or \"..\" either";
+  const FolderListing listing = List(temp_.Path());
+  EXPECT_EQ(Shown(listing), (Names{"file.txt", "hidden.txt", "readonly.txt"}));
+  EXPECT_EQ(Unlisted(listing),
+            (std::map<std::string, UnlistedKind>{{"plain", UnlistedKind::kFolder},
+                                                 {"hidden", UnlistedKind::kFolder},
+                                                 {"system", UnlistedKind::kFolder},
+                                                 {"readonly", UnlistedKind::kFolder},
+                                                 {"desktop.ini", UnlistedKind::kSystemFile},
+                                                 {"Thumbs.db", UnlistedKind::kSystemFile},
+                                                 {"system.txt", UnlistedKind::kSystemFile}}));
   UndoReadOnlyFolder(temp_ / "readonly");
 }
 
-TEST_F(FolderListingTest, ListsDotEntriesOfAFolderThatIsNotAPlainFolder) {
-  // "." carries the folder's own word, ".." its parent's.
-  temp_.Make({{"hidden\\", kFolderMark},
-              {"hidden\\inner\\", kFolderMark},
-              {"hidden\\inner\\a.txt", "a"},
-              {"plain\\", kFolderMark},
-              {"plain\\a.txt", "a"}});
+// "." and ".." are never rows, also in a folder whose own word is not a
+// plain folder's (hidden, read-only).
+TEST_F(FolderListingTest, DotEntriesAreNeverRows) {
+  temp_.Make({{"hidden\\", kFolderMark}, {"hidden\\a.txt", "a"}, {"readonly\\", kFolderMark}});
   ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  ASSERT_TRUE(SetFileAttributesA((temp_ / "hidden\\inner").c_str(), FILE_ATTRIBUTE_HIDDEN));
-  EXPECT_EQ(List(temp_ / "hidden\\inner").names, (Names{".", "..", "a.txt"})) << "both words are 0x12";
-  EXPECT_EQ(List(temp_ / "hidden").names, (Names{".", "inner"})) << "its parent is a plain folder";
-  EXPECT_EQ(List(temp_ / "plain").names, (Names{"a.txt"}));
-
-  temp_.Make({{"readonly\\", kFolderMark}});
+  EXPECT_EQ(Shown(List(temp_ / "hidden")), (Names{"a.txt"}));
   ASSERT_TRUE(MakeReadOnlyFolder(temp_ / "readonly"));
-  EXPECT_EQ(List(temp_ / "readonly").names, (Names{"."})) << "0x11";
+  const FolderListing readOnly = List(temp_ / "readonly");
+  EXPECT_TRUE(readOnly.files.empty());
+  EXPECT_TRUE(readOnly.unlisted.empty());
+  EXPECT_TRUE(readOnly.searched);
   UndoReadOnlyFolder(temp_ / "readonly");
+}
+
+// Names that the code page cannot hold exactly show a '?' for each such
+// character and keep their exact names; nothing turns into a look-alike
+// (the best-fit table makes ¥ a backslash, é an e, Å an A).
+TEST_F(FolderListingTest, NamesTheCodePageCannotHoldShowStandIns) {
+  temp_.Make({{"..{U+00A5}outside.txt", "1"},
+              {"{U+00A5}tmp{U+00A5}x{U+00A5}v.txt", "2"},
+              {"{U+00C5}b.txt", "3"},
+              {"ab.txt", "4"},
+              {"Caf{U+00E9}.txt", "5"},
+              {"cafe.txt", "6"},
+              {"{U+D55C}.txt", "7"},  // 한
+              {"h.", "8"},
+              {"h\\", kFolderMark},
+              {"k ", "9"},
+              {"k\\", kFolderMark}});
+  const FolderListing listing = List(temp_.Path());
+  EXPECT_EQ(Shown(listing), (Names{"..?outside.txt", "?.txt", "?b.txt", "?tmp?x?v.txt", "Caf?.txt", "ab.txt",
+                                   "cafe.txt", "h.", "k "}));
+  EXPECT_EQ(Exact(listing), (Names{"..{U+00A5}outside.txt", "{U+D55C}.txt", "{U+00C5}b.txt",
+                                   "{U+00A5}tmp{U+00A5}x{U+00A5}v.txt", "Caf{U+00E9}.txt", "ab.txt",
+                                   "cafe.txt", "h.", "k "}));
+  std::vector<bool> exact;
+  for (const ListedFile& file : listing.files) exact.push_back(file.exact);
+  EXPECT_EQ(exact, (std::vector<bool>{false, false, false, false, false, true, true, true, true}));
+}
+
+// The running program and its settings file are left out where they lie,
+// recognised as the very files (another file of the same name is listed).
+TEST_F(FolderListingTest, TheProgramsOwnFilesAreNotListed) {
+  temp_.Make({{"app\\", kFolderMark},
+              {"app\\Vorel.exe", "exe"},
+              {"app\\Vorel.ini", "[Settings]"},
+              {"app\\photo.jpg", "p"},
+              {"copy\\", kFolderMark},
+              {"copy\\Vorel.exe", "another exe"}});
+  ProgramFiles own;
+  for (const char* name : {"Vorel.exe", "Vorel.ini"}) {
+    ProgramFile file{Wide(name), {}};
+    ASSERT_TRUE(fileSystem_.Identify(Wide(temp_ / "app\\" + name), file.identity));
+    own.push_back(file);
+  }
+  const FolderListing app = List(temp_ / "app", own);
+  EXPECT_EQ(Shown(app), Names{"photo.jpg"});
+  EXPECT_EQ(Unlisted(app), (std::map<std::string, UnlistedKind>{{"Vorel.exe", UnlistedKind::kProgramFile},
+                                                                {"Vorel.ini", UnlistedKind::kProgramFile}}));
+  EXPECT_EQ(Shown(List(temp_ / "copy", own)), Names{"Vorel.exe"});
 }
 
 TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
@@ -109,7 +189,7 @@ TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
     bool searched;
   };
   const Case kCases[] = {
-      {"empty folder: only '.' and '..', both plain folders", temp_ / "empty", true, true},
+      {"empty folder: only '.' and '..'", temp_ / "empty", true, true},
       {"only plain subfolders", temp_ / "only-folders", true, true},
       {"missing folder", temp_ / "missing", false, false},
       {"empty text", "", false, false},
@@ -117,9 +197,9 @@ TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
   for (const Case& c : kCases) {
     SetCurrentDirectoryA(temp_.Path().c_str());
     const FolderListing listing = List(c.text);
-    EXPECT_TRUE(listing.names.empty()) << c.what;
+    EXPECT_TRUE(listing.files.empty()) << c.what;
     EXPECT_EQ(listing.searched, c.searched) << c.what;
-    EXPECT_EQ(listing.folder, c.entered ? c.text : "") << c.what;
+    EXPECT_EQ(listing.folder, c.entered ? Wide(c.text) : WideString()) << c.what;
     EXPECT_EQ(CurrentDirectory(), c.entered ? c.text : temp_.Path()) << c.what;
   }
 }
@@ -133,28 +213,28 @@ TEST_F(FolderListingTest, RelativeTextListsFromTheFolderListedBefore) {
               {"one\\one.txt", "1"},
               {"one\\two\\", kFolderMark},
               {"one\\two\\two.txt", "2"}});
-  ASSERT_EQ(List(temp_ / "one\\two").names, (Names{"two.txt"}));
+  ASSERT_EQ(Shown(List(temp_ / "one\\two")), (Names{"two.txt"}));
 
   FolderListing listing = List("..");
-  EXPECT_EQ(listing.names, (Names{"one.txt"}));
-  EXPECT_EQ(listing.folder, temp_ / "one");
+  EXPECT_EQ(Shown(listing), (Names{"one.txt"}));
+  EXPECT_EQ(listing.folder, Wide(temp_ / "one"));
 
   listing = List("..");
-  EXPECT_EQ(listing.names, (Names{"top.txt"}));
-  EXPECT_EQ(listing.folder, temp_.Path());
+  EXPECT_EQ(Shown(listing), (Names{"top.txt"}));
+  EXPECT_EQ(listing.folder, Wide(temp_.Path()));
 
   listing = List("one");
-  EXPECT_EQ(listing.names, (Names{"one.txt"}));
-  EXPECT_EQ(listing.folder, temp_ / "one");
+  EXPECT_EQ(Shown(listing), (Names{"one.txt"}));
+  EXPECT_EQ(listing.folder, Wide(temp_ / "one"));
 }
 
 TEST_F(FolderListingTest, Cp932FolderPath) {
   // The folder's own name ends in the 0x5C trail byte of 表.
   temp_.Make({{"表\\", kFolderMark}, {"表\\ソ.txt", "so"}});
   const FolderListing listing = List(temp_ / "表");
-  EXPECT_EQ(listing.names, (Names{"ソ.txt"}));
-  EXPECT_EQ(listing.folder, temp_ / "表");
-  EXPECT_EQ(List("..").folder, temp_.Path());
+  EXPECT_EQ(Shown(listing), (Names{"ソ.txt"}));
+  EXPECT_EQ(listing.folder, Wide(temp_ / "表"));
+  EXPECT_EQ(List("..").folder, Wide(temp_.Path()));
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The pure parts of the folder operations: name order, the attribute filter,
-// the check of new names and the texts of the rename.  Built natively too.
+// the rules for names.  Built natively too.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "folder/batch_rename.h"
 #include "folder/folder_listing.h"
+#include "folder/names.h"
 
 namespace {
 
@@ -50,21 +50,19 @@ TEST(CompareNames, SortsTheOrderExample) {
   EXPECT_EQ(names, (std::vector<std::string>{"10.txt", "9.txt", "A.txt", "a.txt", "b.txt"}));
 }
 
-// The words are compared whole.  Wine cannot produce some of these on disk: a
-// system file always carries the archive bit there (0x24, never 0x04), and a
-// folder keeps no archive or read-only bit of its own (0x30 never appears), so
-// the filter is checked on the words themselves.
-TEST(IsListedAttributeWord, ComparesTheWholeWord) {
+// A folder and a system file are never files of the list, whatever other
+// bits their words carry: read-only (0x11), hidden (0x12), archive (0x30) and
+// not-indexed (0x2010) folders are everyday on Windows, and so are hidden
+// system files such as desktop.ini and Thumbs.db (0x26).
+TEST(IsListedAttributeWord, FoldersAndSystemFilesNever) {
   struct Case {
     std::uint32_t word;
     bool listed;
   };
   const Case kCases[] = {
-      {0x10, false}, {0x04, false},                // a plain folder, a plain system file
-      {0x00, true},  {0x20, true},  {0x01, true},  // files (0x80 arrives as 0)
-      {0x06, true},  {0x24, true},  {0x26, true},  // system with hidden or archive
-      {0x11, true},  {0x12, true},  {0x30, true},  // folders with a further bit
-      {0x14, true},  {0x410, true},                // a system folder, a linked folder
+      {0x00, true},  {0x20, true},  {0x01, true},  {0x02, true},  {0x22, true},  // files (0x80 arrives as 0)
+      {0x10, false}, {0x11, false}, {0x12, false}, {0x30, false}, {0x2010, false}, {0x410, false},  // folders
+      {0x04, false}, {0x06, false}, {0x24, false}, {0x26, false}, {0x14, false},                    // system
   };
   for (const Case& c : kCases) EXPECT_EQ(IsListedAttributeWord(c.word), c.listed) << std::hex << c.word;
 }
@@ -120,69 +118,70 @@ TEST(StoredName, DropsTrailingDotsAndBlanks) {
   EXPECT_EQ(StoredName("\x95\x5c."), "\x95\x5c");
 }
 
-TEST(RefusalMessage, OnePerRefusal) {
-  EXPECT_EQ(RefusalMessage(RenameRefusal::kNone), nullptr);
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoFolder), "フォルダが指定されていません");
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kFolderMissing), "指定されたフォルダが存在しません");
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoEntries), "指定されたフォルダにはファイルが存在しません");
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoRule), "名前変換の指示がどれも指定されていません");
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoWorkFolder), "作業用のフォルダが作成できません");
-  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNothingMoved), "指定されたフォルダにはファイルが存在しません");
+TEST(StoredName, WideToo) {
+  EXPECT_EQ(StoredName(WideView(u"xREADME.")), u"xREADME");
+  EXPECT_EQ(StoredName(WideView(u"k ")), u"k");
+  EXPECT_EQ(StoredName(WideView(u"\u3042.")), u"\u3042");
 }
 
-TEST(StatusTexts, ProgressAndCount) {
-  EXPECT_EQ(ProgressText("a.txt"), "処理中：a.txt");
-  EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
-  EXPECT_EQ(RenamedText(0), "0 個のファイルを改名しました。");
-}
-
-bool Contains(const std::string& text, const std::string& part) {
-  return text.find(part) != std::string::npos;
-}
-
-TEST(FormatRenameProblems, SaysHowManyAndListsEach) {
-  BatchRenameResult result;
-  result.workFolderPath = "Z:\\photos\\$_Temp0_$";
-  result.problems = {
-      {"x.jpeg", "x.jpg", RenameProblemKind::kMovedBack, {}},
-      {"a.txt", "..\\a.txt", RenameProblemKind::kUnsafeName, {}},
-      {"b.txt", "c.txt", RenameProblemKind::kKeptName, {}},
-      {"c.txt", "d.txt", RenameProblemKind::kLeftInWorkFolder, "Z:\\photos\\$_Temp0_$\\d.txt"},
+TEST(IsPlainFileName, WideNamesFollowTheSameRules) {
+  struct Case {
+    std::u16string name;
+    bool plain;
   };
-  result.workFolderLeft = true;
-  ASSERT_TRUE(HasRenameProblems(result));
-  const std::string text = FormatRenameProblems(result);
-  EXPECT_EQ(text.rfind("4 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
-  for (const RenameProblem& problem : result.problems) {
-    EXPECT_TRUE(Contains(text, problem.currentName + " → " + problem.newName)) << text;
-  }
-  EXPECT_TRUE(Contains(text, "元の名前に戻しました")) << text;
-  EXPECT_TRUE(Contains(text, "ファイル名に使えない名前")) << text;
-  EXPECT_TRUE(Contains(text, "元の名前のままです")) << text;
-  EXPECT_TRUE(Contains(text, "Z:\\photos\\$_Temp0_$\\d.txt")) << text;
-  EXPECT_TRUE(Contains(text, "作業用のフォルダを削除できませんでした：\r\nZ:\\photos\\$_Temp0_$")) << text;
+  const Case kCases[] = {
+      {u"a.txt", true},
+      {u"Caf\u00e9.txt", true},
+      {u"..\u00a5outside.txt", true},  // ¥ is a character
+      {u"h.", true},
+      {u"k ", true},
+      {u"\ud55c.txt", true},
+      {u"", false},
+      {u"..", false},
+      {u". ", false},
+      {u"..\\x", false},
+      {u"a/b", false},
+      {u"a:b", false},
+      {u"a?", false},
+      {u"a*", false},
+      {std::u16string(u"a\0b", 3), false},
+      {u"a\u001fb", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(IsPlainFileName(WideView(c.name)), c.plain) << c.name.size();
 }
 
-TEST(FormatRenameProblems, CutsALongListButKeepsTheCount) {
-  BatchRenameResult result;
-  for (int i = 0; i < 25; ++i)
-    result.problems.push_back(
-        {"f" + std::to_string(i), "g" + std::to_string(i), RenameProblemKind::kKeptName, {}});
-  const std::string text = FormatRenameProblems(result);
-  EXPECT_EQ(text.rfind("25 個", 0), 0u) << text;
-  EXPECT_TRUE(Contains(text, "f19 → g19")) << text;
-  EXPECT_FALSE(Contains(text, "f20 → g20")) << text;
-  EXPECT_TRUE(Contains(text, "ほか 5 個")) << text;
-  EXPECT_FALSE(Contains(text, "作業用のフォルダ")) << text;
+TEST(IsDeviceName, WithAndWithoutExtensionAndBlanks) {
+  struct Case {
+    std::u16string name;
+    bool device;
+  };
+  const Case kCases[] = {
+      {u"CON", true},    {u"con.txt", true}, {u"Nul", true},      {u"nul.tar.gz", true}, {u"CON .log", true},
+      {u"PRN", true},    {u"aux.c", true},   {u"COM1", true},     {u"lpt9.txt", true},   {u"COM\u00b9", true},
+      {u"CONIN$", true}, {u"COM10", false},  {u"CONSOLE", false}, {u"xnul.txt", false},  {u"nul_.txt", false},
+      {u".con", false},  {u"LPT", false},    {u"a.con", false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(IsDeviceName(c.name), c.device) << c.name.size();
 }
 
-TEST(FormatRenameProblems, AWorkFolderLeftEmptyIsStillReported) {
-  BatchRenameResult result;
-  EXPECT_FALSE(HasRenameProblems(result));
-  result.workFolderLeft = true;
-  result.workFolderPath = "Z:\\a\\$_Temp3_$";
-  EXPECT_TRUE(HasRenameProblems(result));
-  EXPECT_EQ(FormatRenameProblems(result), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
+TEST(WorkFolderNames, FromZeroTo255) {
+  EXPECT_EQ(WorkFolderName(0), u"$_Temp0_$");
+  EXPECT_EQ(WorkFolderName(255), u"$_Temp255_$");
+  struct Case {
+    std::u16string name;
+    int number;  // -1: not a work folder
+  };
+  const Case kCases[] = {{u"$_Temp0_$", 0},    {u"$_Temp17_$", 17},    {u"$_temp255_$", 255},
+                         {u"$_Temp256_$", -1}, {u"$_Temp_$", -1},      {u"$_Temp01_$", -1},
+                         {u"$_Temp1x_$", -1},  {u"$_Temp1_$.txt", -1}, {u"x$_Temp1_$", -1},
+                         {u"$_Temp-1_$", -1}};
+  for (const Case& c : kCases) EXPECT_EQ(WorkFolderNumber(c.name).value_or(-1), c.number) << c.name.size();
+}
+
+TEST(JoinPath, OneBackslash) {
+  EXPECT_EQ(JoinPath(u"C:\\a", u"b"), u"C:\\a\\b");
+  EXPECT_EQ(JoinPath(u"C:\\", u"b"), u"C:\\b");
+  EXPECT_EQ(JoinPath(u"\\\\srv\\share", u"b"), u"\\\\srv\\share\\b");
 }
 
 }  // namespace

@@ -14,23 +14,33 @@ namespace folder_test {
 
 using namespace test_rules;
 
-// What the dialog hands to the rename when the button is pressed: the rows
-// that listing folderText gave, their preview under rules, and the folder the
-// listing entered.
-inline BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& folderText,
-                                     const Rules& rules) {
-  RenameOptions options;
-  rules(options);
-  const FolderListing listing = ListFolder(fileSystem, folderText);
+// The rows that listing folderText gives, with their preview under rules:
+// what the dialog holds.
+inline std::vector<RenameRow> RowsOf(const FolderListing& listing, const RenameOptions& options) {
+  std::vector<std::string> shown;
+  for (const ListedFile& file : listing.files) shown.push_back(file.shown);
   std::int32_t nextNumber = 0;
-  const std::vector<std::string> newNames = ComputePreview(options, listing.names, nextNumber);
+  const std::vector<std::string> newNames = ComputePreview(options, shown, nextNumber);
+  std::vector<RenameRow> rows;
+  for (std::size_t row = 0; row < listing.files.size(); ++row)
+    rows.push_back({listing.files[row], newNames[row]});
+  return rows;
+}
 
+// What the dialog hands to the rename when the button is pressed: the rows
+// that listing folderText (in the program's code page) gave, their preview
+// under rules, and the folder the listing entered.
+inline BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& folderText,
+                                     const Rules& rules, const ProgramFiles& own = {}) {
+  const RenameOptions options = OptionsOf(rules);
+  const FolderListing listing = ListFolder(fileSystem, fileSystem.FromAnsi(folderText), own);
   BatchRenameRequest request;
   request.folderTextEmpty = folderText.empty();
   request.folder = listing.folder;
   request.ruleInEffect = !IsRuleEmpty(options);
-  for (std::size_t row = 0; row < listing.names.size(); ++row)
-    request.rows.push_back({listing.names[row], newNames[row]});
+  request.rows = RowsOf(listing, options);
+  request.unlisted = listing.unlisted;
+  request.own = own;
   return request;
 }
 

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <functional>
 #include <stdexcept>
 
@@ -55,13 +56,22 @@ std::string UnixPath(const std::string& path) {
   return unix;
 }
 
+// The "\\?\" form of an absolute path, which Win32 does not parse.
+std::wstring Long(const std::wstring& path) {
+  if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return L"\\\\?\\" + path;
+  return path;
+}
+
+std::wstring LongExact(const std::string& path) { return Long(ExactName(path)); }
+
 void ReadTreeInto(const std::string& folder, const std::string& relative, Content& content) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((LongExact(folder) + L"\\*").c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::string name = data.cFileName;
-    if (name == "." || name == "..") continue;
+    const std::wstring wide = data.cFileName;
+    if (wide == L"." || wide == L"..") continue;
+    const std::string name = NameOf(wide);
     const std::string full = folder + "\\" + name;
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       content[relative + name + "\\"] = kFolderMark;
@@ -69,7 +79,7 @@ void ReadTreeInto(const std::string& folder, const std::string& relative, Conten
     } else {
       content[relative + name] = ReadFile(full);
     }
-  } while (FindNextFileA(search, &data));
+  } while (FindNextFileW(search, &data));
   FindClose(search);
 }
 
@@ -116,9 +126,50 @@ Content TempFolder::ReadTree(const std::string& folder) {
   return content;
 }
 
+std::wstring ExactName(const std::string& path) {
+  std::wstring exact;
+  std::string run;
+  const auto flush = [&] {
+    if (run.empty()) return;
+    wchar_t wide[1024];
+    const int units = MultiByteToWideChar(CP_ACP, 0, run.data(), static_cast<int>(run.size()), wide, 1024);
+    exact.append(wide, units);
+    run.clear();
+  };
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path.compare(i, 3, "{U+") == 0 && i + 7 < path.size() && path[i + 7] == '}') {
+      flush();
+      exact += static_cast<wchar_t>(std::stoul(path.substr(i + 3, 4), nullptr, 16));
+      i += 7;
+    } else {
+      run += path[i];
+    }
+  }
+  flush();
+  return exact;
+}
+
+std::string NameOf(const std::wstring& exact) {
+  std::string name;
+  for (wchar_t unit : exact) {
+    char bytes[8];
+    BOOL standIn = FALSE;
+    const int length =
+        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, &unit, 1, bytes, sizeof bytes, "?", &standIn);
+    if (standIn || length <= 0 || (unit >= 0xD800 && unit <= 0xDFFF)) {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, "{U+%04X}", static_cast<unsigned>(unit));
+      name += escape;
+    } else {
+      name.append(bytes, length);
+    }
+  }
+  return name;
+}
+
 void WriteFile(const std::string& path, const std::string& content) {
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(LongExact(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD written = 0;
   const BOOL ok = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
@@ -127,7 +178,8 @@ void WriteFile(const std::string& path, const std::string& content) {
 }
 
 std::string ReadFile(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file =
+      CreateFileW(LongExact(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<unreadable>";
   std::string content;
   char chunk[4096];
@@ -138,28 +190,33 @@ std::string ReadFile(const std::string& path) {
 }
 
 void MakeFolder(const std::string& path) {
-  if (!CreateDirectoryA(path.c_str(), nullptr)) throw std::runtime_error("cannot make " + path);
+  if (!CreateDirectoryW(LongExact(path).c_str(), nullptr)) throw std::runtime_error("cannot make " + path);
+}
+
+bool Exists(const std::string& path) {
+  return GetFileAttributesW(LongExact(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 void RemoveTree(const std::string& path) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((path + "\\*").c_str(), &data);
+  const std::wstring folder = LongExact(path);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
   if (search != INVALID_HANDLE_VALUE) {
     do {
-      const std::string name = data.cFileName;
-      if (name == "." || name == "..") continue;
-      const std::string full = path + "\\" + name;
-      SetFileAttributesA(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+      const std::wstring name = data.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = folder + L"\\" + name;
+      SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
       if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        UndoReadOnlyFolder(full);
-        RemoveTree(full);
+        UndoReadOnlyFolder(path + "\\" + NameOf(name));
+        RemoveTree(path + "\\" + NameOf(name));
       } else {
-        DeleteFileA(full.c_str());
+        DeleteFileW(full.c_str());
       }
-    } while (FindNextFileA(search, &data));
+    } while (FindNextFileW(search, &data));
     FindClose(search);
   }
-  RemoveDirectoryA(path.c_str());
+  RemoveDirectoryW(folder.c_str());
 }
 
 std::string CurrentDirectory() {

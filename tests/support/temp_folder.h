@@ -8,8 +8,21 @@ namespace test_support {
 
 // Every entry under a folder, by its path relative to that folder: a file
 // maps to its content, a folder (its path ending in a backslash) to "<folder>".
+//
+// Paths are exact: a name is written in the program's code page (CP932) as
+// far as the code page holds it exactly, and every other character as
+// "{U+XXXX}" (é is "{U+00E9}").  Files and folders are made and read through
+// the wide functions with "\\?\" paths, so that a name that ends in a dot or
+// a blank is kept as it is.
 using Content = std::map<std::string, std::string>;
 inline constexpr const char* kFolderMark = "<folder>";
+
+// A path of that form as the file system holds it, and back.
+std::wstring ExactName(const std::string& path);
+std::string NameOf(const std::wstring& exact);
+inline std::string NameOf(const std::u16string& exact) {
+  return NameOf(std::wstring(exact.begin(), exact.end()));
+}
 
 // A fresh folder under the temporary directory, removed with everything in it
 // when the object goes.  The current directory is moved out of it first.
@@ -37,10 +50,12 @@ class TempFolder {
   std::string path_;
 };
 
+// Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
 void RemoveTree(const std::string& path);
+bool Exists(const std::string& path);
 std::string CurrentDirectory();
 
 // The settings file of this program, as the program derives it from its own

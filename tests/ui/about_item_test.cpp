@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "res/version.h"
 #include "tests/ui/ui_test_support.h"
@@ -30,11 +31,12 @@ class AboutItem : public ::testing::Test {
 
   void Open(const char* appName) {
     g_pszAppName = appName;
-    dialog_ = std::make_unique<CRenameDlg>();
+    dialog_ = std::make_unique<CRenameDlg>(fileSystem_);
     ASSERT_TRUE(dialog_->Create());
     window_ = dialog_->m_hWnd;
   }
 
+  Win32FileSystem fileSystem_;
   std::unique_ptr<CRenameDlg> dialog_;
   HWND window_ = nullptr;
 };

@@ -130,21 +130,44 @@ TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
 
 // No real folder can be named with a lone lead byte at its end, so the cut
 // inside a double-byte character is watched through file-system services
-// that only record the changes of directory asked for.
+// that only record the changes of directory asked for.  Its code page keeps
+// every byte as one character, so that each path tried reads back as the
+// bytes it was cut to.
 class DirectoryChangeRecorder : public FileSystem {
  public:
   explicit DirectoryChangeRecorder(std::vector<std::string> enterable) : enterable_(std::move(enterable)) {}
-  bool FindAll(const std::string&, std::vector<FindEntry>&) override { return false; }
-  bool HasEntry(const std::string&) override { return false; }
-  bool ChangeDirectory(const std::string& path) override {
-    tried.push_back(path);
-    return std::find(enterable_.begin(), enterable_.end(), path) != enterable_.end();
+  bool ListFolder(const WideString&, std::vector<FindEntry>&) override { return false; }
+  bool HasEntry(const WideString&) override { return false; }
+  bool ChangeDirectory(const WideString& path) override {
+    bool exact = true;
+    tried.push_back(ToAnsi(path, exact));
+    return std::find(enterable_.begin(), enterable_.end(), tried.back()) != enterable_.end();
   }
-  std::string CurrentDirectory() override { return ""; }
-  bool MakeFolder(const std::string&) override { return false; }
-  bool RemoveFolder(const std::string&) override { return false; }
-  bool Move(const std::string&, const std::string&) override { return false; }
+  WideString CurrentDirectory() override { return u""; }
+  bool MakeFolder(const WideString&) override { return false; }
+  bool RemoveFolder(const WideString&) override { return false; }
+  MoveResult Move(const WideString&, const WideString&, const FileIdentity*) override {
+    return MoveResult::kFailed;
+  }
+  bool Identify(const WideString&, FileIdentity&) override { return false; }
+  bool WriteRecord(const WideString&, std::string_view) override { return false; }
+  bool AppendRecord(const WideString&, std::string_view) override { return false; }
+  bool ReadRecord(const WideString&, std::string&) override { return false; }
+  bool DeleteRecord(const WideString&) override { return false; }
   std::uint32_t LastError() override { return 0; }
+  std::string ToAnsi(WideView name, bool& exact) override {
+    exact = true;
+    std::string bytes;
+    for (char16_t c : name) bytes += static_cast<char>(c);
+    return bytes;
+  }
+  WideString FromAnsi(std::string_view name) override {
+    WideString text;
+    for (char c : name) text += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return text;
+  }
+  WideString FoldCase(WideView name) override { return WideString(name); }
+  bool NameFits(WideView) override { return true; }
 
   std::vector<std::string> tried;
 

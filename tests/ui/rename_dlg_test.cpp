@@ -18,6 +18,7 @@ using ui_test::TempFolder;
 // The dialog with its inner state in reach of the tests.
 class TestRenameDlg : public CRenameDlg {
  public:
+  using CRenameDlg::CRenameDlg;
   using CRenameDlg::m_hIcon;
   using CRenameDlg::m_listedFolder;
   using CRenameDlg::m_nNextNumber;
@@ -201,7 +202,7 @@ TEST_F(RenameDialogWithFolder, ListsTheFilesByteWiseWithAnEmptyPreview) {
   EXPECT_EQ(Column(0), names);
   EXPECT_EQ(Column(1), std::vector<std::string>(names.size(), ""));
   EXPECT_FALSE(Enabled(IDC_RENAME_ALL)) << "no rule is in effect";
-  EXPECT_EQ(dialog_.m_listedFolder, folder_.Path());
+  EXPECT_EQ(dialog_.m_listedFolder, fileSystem_.FromAnsi(folder_.Path()));
 }
 
 TEST_F(RenameDialogWithFolder, RowDataIsTheRowsOwnCopyOfItsName) {
@@ -323,7 +324,7 @@ TEST_F(RenameDialogWithFolder, ListingTakesTheStartValueOnlyWhenItSearched) {
 TEST_F(RenameDialogWithFolder, RelativeFolderIsKeptAsTheAbsoluteOneEntered) {
   SetText(IDC_DIR, folder_.Path() + "\\sub");
   SetText(IDC_DIR, "..");
-  EXPECT_EQ(dialog_.m_listedFolder, folder_.Path());
+  EXPECT_EQ(dialog_.m_listedFolder, fileSystem_.FromAnsi(folder_.Path()));
   EXPECT_EQ(Column(0).size(), 6u);
 }
 
@@ -412,7 +413,8 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(window_, WM_QUERYDRAGICON, 0, 0)), icon);
 
   HWND list = Item(IDC_FILES);
-  EXPECT_EQ(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_FULLROWSELECT);
+  // Full-row selection, and tips that say why a row will not get its name.
+  EXPECT_EQ(SendMessageA(list, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0), LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
   struct ColumnSpec {
     const char* caption;
     int width;
@@ -440,7 +442,8 @@ TEST(RenameDialogTitle, IsTheApplicationName) {
   for (const char* name : {"Tool", "示", ""}) {
     g_pszAppName = name;
     ui_test::RemoveSettingsFile();
-    TestRenameDlg dialog;
+    Win32FileSystem fileSystem;
+    TestRenameDlg dialog(fileSystem);
     ASSERT_TRUE(dialog.Create());
     EXPECT_EQ(ui_test::WindowText(dialog.m_hWnd), name);
     DestroyWindow(dialog.m_hWnd);
@@ -520,7 +523,8 @@ TEST(RenameDialogModal, IsCentredFocusedAndEndsWithCancel) {
         },
         0);
   });
-  TestRenameDlg dialog;
+  Win32FileSystem fileSystem;
+  TestRenameDlg dialog(fileSystem);
   EXPECT_EQ(dialog.DoModal(), IDCANCEL);
   KillTimer(nullptr, timer);
   ui_test::RemoveSettingsFile();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/ui/ui_test_support.h"
@@ -78,7 +79,7 @@ class SettingsDialog : public ::testing::Test {
   std::string ReadSettings() const { return settings_test::ReadBytes(SettingsPath()); }
 
   void Open() {
-    dialog_ = std::make_unique<CRenameDlg>();
+    dialog_ = std::make_unique<CRenameDlg>(fileSystem_);
     ASSERT_TRUE(dialog_->Create());
     window_ = dialog_->m_hWnd;
   }
@@ -126,7 +127,8 @@ class SettingsDialog : public ::testing::Test {
   // The size the template gives the window.
   SIZE TemplateSize() {
     ui_test::RemoveSettingsFile();
-    CRenameDlg probe;
+    Win32FileSystem fileSystem;
+    CRenameDlg probe(fileSystem);
     if (!probe.Create()) return {};
     RECT rect{};
     GetWindowRect(probe.m_hWnd, &rect);
@@ -135,6 +137,7 @@ class SettingsDialog : public ::testing::Test {
     return {rect.right - rect.left, rect.bottom - rect.top};
   }
 
+  Win32FileSystem fileSystem_;
   std::unique_ptr<CRenameDlg> dialog_;
   HWND window_ = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
+#include "folder/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/support/temp_folder.h"
 
@@ -128,7 +129,8 @@ class StatusRecorder {
 
 // The real main dialog (or a test's subclass of it), created modeless from
 // its template for one test and destroyed after it, with no settings file
-// before or after.  The helpers drive it the way its controls are used.
+// before or after, over the real file system.  The helpers drive it the way
+// its controls are used.
 template <class Dialog>
 class MainDialogTest : public ::testing::Test {
  protected:
@@ -168,7 +170,8 @@ class MainDialogTest : public ::testing::Test {
   std::vector<std::string> Column(int column) const { return ListColumn(Item(IDC_FILES), column); }
 
  protected:
-  Dialog dialog_;
+  Win32FileSystem fileSystem_;
+  Dialog dialog_{fileSystem_};
   HWND window_ = nullptr;
 };
 

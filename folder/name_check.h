@@ -1,0 +1,102 @@
+#pragma once
+
+// Why a file cannot take its new name.  One check serves the preview, which
+// marks the rows before a run, and the run, which refuses the same rows for
+// the same reasons and reports them: in a folder that nobody changes in
+// between, the two always agree.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "folder/file_system.h"
+#include "folder/folder_listing.h"
+
+enum class NameProblem : std::uint8_t {
+  kNone,
+  // Known before the run, from the names alone.
+  kFolderHasName,        // a subfolder has the new name (letter case aside)
+  kFileHasName,          // a file that keeps its name, or that takes it first, has it (letter case aside)
+  kUnlistedFileHasName,  // a file the list does not show (a system file, the program's own) has it
+  kInvalidName,          // no name a file can have: a path, a device, a character the file system refuses
+  kTooLong,              // longer than the file system can store
+  kStandIn,              // holds a character that only stands for one the code page cannot hold
+  kUnusableName,         // the file's present name cannot be handed to the file system safely
+  // Found by the run.
+  kAppeared,          // an entry that appeared after the listing has the new name
+  kVanished,          // the file is gone since the listing
+  kBecameFolder,      // a folder has the file's name now
+  kReplaced,          // the file's name belongs to another file now, or the file changed
+  kInUse,             // open in another program, or access denied
+  kStoredOtherName,   // the file system stored another name than the one asked for
+  kLeftInWorkFolder,  // could take neither its new nor its old name
+  kFailed,            // any other failure
+  // Undo and recovery.
+  kChangedSinceRun,  // renamed, replaced or deleted since the run
+  kNotFound,         // not where the record of the run puts it
+};
+
+// The names of a folder that none of the files being renamed stands for, with
+// why each is there, folded for a lookup that ignores letter case.
+class TakenNames {
+ public:
+  void Add(FileSystem& fileSystem, WideView name, NameProblem why);
+  // kNone when no entry has the (folded) name.
+  NameProblem Find(const WideString& folded) const;
+
+ private:
+  std::unordered_map<WideString, NameProblem> names_;
+};
+
+// The entries of a listing that the files do not stand for.
+TakenNames TakenNamesOf(FileSystem& fileSystem, const std::vector<UnlistedEntry>& unlisted);
+NameProblem ProblemOfUnlisted(UnlistedKind kind);
+
+// One file, as the check sees it.
+struct NameCheck {
+  // The file's exact name in the folder (a view of the caller's copy); empty
+  // when it is not in the folder (it waits in a work folder).
+  WideView current;
+  // Its new name as the file system stores it; empty when it keeps its name.
+  WideString target;
+  // What is already known against it; the check adds what it finds.
+  NameProblem problem = NameProblem::kNone;
+};
+
+// Settles which files can take their new names, in order: a new name must be
+// one the file system can store, must not be taken by an entry that stays,
+// and goes to the first file that asks for it.  A file that cannot move
+// keeps its name, which then is taken for the others too.  Afterwards every
+// file with a target and no problem can take it, in a folder that nobody else
+// changes.  The object keeps its room from one check to the next.
+class NameChecker {
+ public:
+  void Check(FileSystem& fileSystem, const TakenNames& taken, std::vector<NameCheck>& files);
+
+  // The folded new names that the files without a problem take.
+  bool IsClaimed(const WideString& folded) const;
+
+ private:
+  std::unordered_map<WideString, std::size_t> claimed_;
+  std::vector<WideString> keptNames_;
+};
+
+// What the byte-level rules say about a row's new name: empty target when it
+// keeps its name, else the name to store; the problem, if the new name cannot
+// be used at all.
+NameCheck CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName);
+
+// One row of the file list: the file as listed, and the name it is to get.
+struct RenameRow {
+  ListedFile file;
+  std::string newName;
+};
+
+// The check of the rows of a list, which the preview marks and the run
+// refuses.  `found`, where not empty, holds per row what the run found out
+// about the file since the listing (gone, replaced, ...); such a row neither
+// moves nor keeps its name in the folder.
+void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
+               const std::vector<NameProblem>& found, NameChecker& checker, std::vector<NameCheck>& checks);

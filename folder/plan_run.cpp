@@ -1,0 +1,229 @@
+#include "folder/plan_run.h"
+
+#include <unordered_map>
+
+#include "folder/names.h"
+
+namespace {
+
+NameProblem ProblemOfLeaving(MoveResult result) {
+  switch (result) {
+    case MoveResult::kSourceMissing:
+      return NameProblem::kVanished;
+    case MoveResult::kSourceIsFolder:
+      return NameProblem::kBecameFolder;
+    case MoveResult::kSourceChanged:
+      return NameProblem::kReplaced;
+    case MoveResult::kTargetExists:
+      // The check gives every target to one file only; the file system
+      // still saw two of them as one name.
+      return NameProblem::kFileHasName;
+    case MoveResult::kInUse:
+      return NameProblem::kInUse;
+    case MoveResult::kInvalidName:
+      return NameProblem::kInvalidName;
+    case MoveResult::kMoved:
+    case MoveResult::kFailed:
+      break;
+  }
+  return NameProblem::kFailed;
+}
+
+NameProblem ProblemOfReturning(MoveResult result) {
+  switch (result) {
+    case MoveResult::kTargetExists:
+      // Nothing that was there at the start holds the target (the check saw
+      // to that): an entry appeared since.
+      return NameProblem::kAppeared;
+    case MoveResult::kSourceMissing:
+      return NameProblem::kVanished;
+    case MoveResult::kSourceChanged:
+    case MoveResult::kSourceIsFolder:
+      return NameProblem::kReplaced;
+    case MoveResult::kInUse:
+      return NameProblem::kInUse;
+    case MoveResult::kInvalidName:
+      return NameProblem::kInvalidName;
+    case MoveResult::kMoved:
+    case MoveResult::kFailed:
+      break;
+  }
+  return NameProblem::kFailed;
+}
+
+class Run {
+ public:
+  Run(FileSystem& fileSystem, const Plan& plan)
+      : fs_(fileSystem),
+        plan_(plan),
+        work_(JoinPath(plan.folder, plan.workFolder)),
+        journal_(JoinPath(plan.folder, kRecordName)),
+        inWork_(plan.entries.size(), false) {
+    result_.entries.resize(plan.entries.size());
+  }
+
+  PlanResult Go(const std::function<void(std::size_t)>& beforeMove) {
+    if (!fs_.WriteRecord(journal_, EncodePlan(plan_))) {
+      if (!fs_.RemoveFolder(work_)) result_.foldersLeft.push_back(work_);
+      return std::move(result_);
+    }
+    result_.journalWritten = true;
+    FirstPass(beforeMove);
+    SecondPass();
+    RemoveWorkFolders();
+    ReadBack();
+    return std::move(result_);
+  }
+
+ private:
+  void FirstPass(const std::function<void(std::size_t)>& beforeMove) {
+    std::vector<std::uint32_t> stayed;
+    for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+      const PlanEntry& entry = plan_.entries[i];
+      if (beforeMove) beforeMove(i);
+      const MoveResult moved =
+          fs_.Move(PlacePath(plan_, entry), JoinPath(work_, entry.target), &entry.identity);
+      if (moved == MoveResult::kMoved) {
+        inWork_[i] = true;
+        ++result_.movedOut;
+      } else {
+        result_.entries[i] = {EntryEnd::kNotMoved, ProblemOfLeaving(moved), {}, fs_.LastError()};
+        stayed.push_back(static_cast<std::uint32_t>(i));
+      }
+    }
+    // Should this mark not reach the disk, putting the run right looks for
+    // each file in every place it can be, which it does anyway.
+    fs_.AppendRecord(journal_, EncodeSecondPass(stayed));
+  }
+
+  // Everything in the work folder goes back into the folder.  A file is
+  // known by the name it was given there, or, where the file system stored
+  // another, by its identity.
+  void SecondPass() {
+    if (result_.movedOut == 0) return;
+    std::unordered_map<WideString, std::size_t> byName;
+    for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+      if (inWork_[i]) byName.emplace(fs_.FoldCase(plan_.entries[i].target), i);
+    }
+    std::vector<FindEntry> inside;
+    if (fs_.ListFolder(work_, inside)) {
+      for (const FindEntry& entry : inside) {
+        if (entry.attributes & (kAttributeFolder | kAttributeSystem)) continue;
+        const std::size_t i = Owner(entry, byName);
+        if (i < plan_.entries.size()) {
+          MoveBack(i, entry.name, entry.identity);
+        } else {
+          // Not one of the plan's: it goes where the work folder's files go.
+          fs_.Move(JoinPath(work_, entry.name), JoinPath(plan_.folder, entry.name), &entry.identity);
+        }
+      }
+    }
+    // Files the listing did not show (it failed) are still under the names
+    // they were given.
+    for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+      if (inWork_[i]) MoveBack(i, plan_.entries[i].target, plan_.entries[i].identity);
+    }
+  }
+
+  std::size_t Owner(const FindEntry& entry, const std::unordered_map<WideString, std::size_t>& byName) const {
+    const auto named = byName.find(fs_.FoldCase(entry.name));
+    if (named != byName.end() && inWork_[named->second]) return named->second;
+    for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+      if (inWork_[i] && IsSameFile(plan_.entries[i].identity, entry.identity)) return i;
+    }
+    return plan_.entries.size();
+  }
+
+  void MoveBack(std::size_t i, const WideString& name, const FileIdentity& identity) {
+    inWork_[i] = false;
+    const PlanEntry& entry = plan_.entries[i];
+    const WideString from = JoinPath(work_, name);
+    const MoveResult moved = fs_.Move(from, JoinPath(plan_.folder, name), &identity);
+    if (moved == MoveResult::kMoved) {
+      result_.entries[i] = name == entry.target
+                               ? EntryResult{EntryEnd::kAtTarget, NameProblem::kNone, {}, 0}
+                               : EntryResult{EntryEnd::kElsewhere, NameProblem::kStoredOtherName, name, 0};
+      return;
+    }
+    const NameProblem why = ProblemOfReturning(moved);
+    const std::uint32_t error = fs_.LastError();
+    if (fs_.Move(from, PlacePath(plan_, entry), &identity) == MoveResult::kMoved) {
+      result_.entries[i] = {EntryEnd::kBack, why, {}, error};
+    } else {
+      result_.entries[i] = {EntryEnd::kLeft, NameProblem::kLeftInWorkFolder, from, error};
+    }
+  }
+
+  void RemoveWorkFolders() {
+    if (!fs_.RemoveFolder(work_)) result_.foldersLeft.push_back(work_);
+    for (const WideString& name : plan_.earlierWorkFolders) {
+      const WideString path = JoinPath(plan_.folder, name);
+      std::vector<FindEntry> inside;
+      if (!fs_.ListFolder(path, inside)) continue;  // gone already
+      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(path);
+    }
+  }
+
+  // What each file's result says is checked against the folder as it is now.
+  void ReadBack() {
+    std::vector<FindEntry> now;
+    if (!fs_.ListFolder(plan_.folder, now)) return;
+    std::unordered_map<WideString, const FindEntry*> byName;
+    for (const FindEntry& entry : now) byName.emplace(entry.name, &entry);
+    for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
+      const PlanEntry& planned = plan_.entries[i];
+      EntryResult& result = result_.entries[i];
+      const WideString* expected = nullptr;
+      if (result.end == EntryEnd::kAtTarget) expected = &planned.target;
+      if (result.end == EntryEnd::kElsewhere) expected = &result.where;
+      if (result.end == EntryEnd::kBack && planned.place == 0) expected = &planned.from;
+      if (!expected) continue;
+      const auto found = byName.find(*expected);
+      if (found != byName.end() && !(found->second->attributes & kAttributeFolder) &&
+          IsSameFile(found->second->identity, planned.identity))
+        continue;
+      // Not where the moves put it.  Only a file number finds it elsewhere
+      // for certain.
+      result = {EntryEnd::kGone, NameProblem::kVanished, {}, 0};
+      if (planned.identity.fileId == 0) continue;
+      for (const FindEntry& entry : now) {
+        if (entry.identity.fileId == planned.identity.fileId && !(entry.attributes & kAttributeFolder)) {
+          result = {EntryEnd::kElsewhere, NameProblem::kStoredOtherName, entry.name, 0};
+          break;
+        }
+      }
+    }
+  }
+
+  FileSystem& fs_;
+  const Plan& plan_;
+  const WideString work_;
+  const WideString journal_;
+  std::vector<bool> inWork_;
+  PlanResult result_;
+};
+
+}  // namespace
+
+std::optional<WideString> MakeWorkFolder(FileSystem& fileSystem, const WideString& folder,
+                                         const std::function<bool(const WideString& folded)>& claimed,
+                                         WideString& lastTried) {
+  for (int n = 0; n < kWorkFolderNumbers; ++n) {
+    WideString name = WorkFolderName(n);
+    lastTried = name;
+    if (claimed && claimed(fileSystem.FoldCase(name))) continue;
+    if (fileSystem.MakeFolder(JoinPath(folder, name))) return name;
+  }
+  return std::nullopt;
+}
+
+WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
+  if (entry.place == 0 || entry.place > plan.earlierWorkFolders.size())
+    return JoinPath(plan.folder, entry.from);
+  return JoinPath(JoinPath(plan.folder, plan.earlierWorkFolders[entry.place - 1]), entry.from);
+}
+
+PlanResult RunPlan(FileSystem& fileSystem, const Plan& plan,
+                   const std::function<void(std::size_t)>& beforeMove) {
+  return Run(fileSystem, plan).Go(beforeMove);
+}

@@ -1,0 +1,105 @@
+// The words of the rename: refusals, status texts and the report, which
+// groups the files that did not get their names by why.
+
+#include "ui/rename_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+bool Contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(RefusalMessage, OnePerRefusal) {
+  EXPECT_EQ(RefusalMessage(RenameRefusal::kNone), nullptr);
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoFolder), "フォルダが指定されていません");
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kFolderMissing), "指定されたフォルダが存在しません");
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoEntries), "指定されたフォルダにはファイルが存在しません");
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoRule), "名前変換の指示がどれも指定されていません");
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNoWorkFolder), "作業用のフォルダが作成できません");
+  EXPECT_STREQ(RefusalMessage(RenameRefusal::kNothingMoved), "指定されたフォルダにはファイルが存在しません");
+  for (RenameRefusal refusal : {RenameRefusal::kUnfinishedRun, RenameRefusal::kNoJournal})
+    EXPECT_GT(std::string(RefusalMessage(refusal)).size(), 20u);
+}
+
+TEST(StatusTexts, ProgressAndCount) {
+  EXPECT_EQ(ProgressText("a.txt"), "処理中：a.txt");
+  EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
+  EXPECT_EQ(RenamedText(0), "0 個のファイルを改名しました。");
+}
+
+TEST(ReasonText, EveryProblemHasOneAndNoneHasNone) {
+  EXPECT_STREQ(ReasonText(NameProblem::kNone), "");
+  std::vector<std::string> seen;
+  for (int p = 1; p <= static_cast<int>(NameProblem::kNotFound); ++p) {
+    const std::string text = ReasonText(static_cast<NameProblem>(p));
+    EXPECT_FALSE(text.empty()) << p;
+    for (const std::string& other : seen) EXPECT_NE(text, other) << p;
+    seen.push_back(text);
+  }
+}
+
+RenameProblem Problem(std::string from, std::string to, NameProblem why, std::string where = {}) {
+  RenameProblem problem;
+  problem.currentName = std::move(from);
+  problem.newName = std::move(to);
+  problem.reason = why;
+  problem.where = std::move(where);
+  return problem;
+}
+
+// One group per reason, in a fixed order, each with its count; a file is
+// named with the name it could not take, a file left behind with where it is.
+TEST(RenameReport, GroupsTheFilesByWhy) {
+  BatchRenameResult result;
+  result.problems = {Problem("b.txt", "c.txt", NameProblem::kInUse),
+                     Problem("x.jpeg", "x.jpg", NameProblem::kFileHasName),
+                     Problem("a.txt", "sub", NameProblem::kFolderHasName),
+                     Problem("d.txt", "e.txt", NameProblem::kInUse),
+                     Problem("c.txt", "d.txt", NameProblem::kLeftInWorkFolder, "Z:\\p\\$_Temp0_$\\d.txt"),
+                     Problem("long.txt", "long-name.txt", NameProblem::kStoredOtherName, "long-na.txt")};
+  result.foldersLeft = {"Z:\\p\\$_Temp0_$"};
+  const std::string text = RenameReport(result);
+  EXPECT_EQ(text.rfind("6 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
+  const std::size_t folder = text.find(ReasonText(NameProblem::kFolderHasName));
+  const std::size_t file = text.find(ReasonText(NameProblem::kFileHasName));
+  const std::size_t inUse = text.find(ReasonText(NameProblem::kInUse));
+  ASSERT_NE(folder, std::string::npos) << text;
+  EXPECT_LT(folder, file) << text;
+  EXPECT_LT(file, inUse) << text;
+  EXPECT_TRUE(Contains(text, std::string(ReasonText(NameProblem::kInUse)) + "（2 個）")) << text;
+  EXPECT_LT(inUse, text.find("b.txt → c.txt")) << "the file under its reason";
+  EXPECT_LT(text.find("b.txt → c.txt"), text.find("d.txt → e.txt")) << "in list order";
+  EXPECT_TRUE(Contains(text, "c.txt → d.txt\r\n　　Z:\\p\\$_Temp0_$\\d.txt")) << text;
+  EXPECT_TRUE(Contains(text, "long.txt → long-name.txt（保存された名前：long-na.txt）")) << text;
+  EXPECT_TRUE(Contains(text, "作業用のフォルダを削除できませんでした：\r\nZ:\\p\\$_Temp0_$")) << text;
+}
+
+TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
+  BatchRenameResult result;
+  for (int i = 0; i < 8; ++i)
+    result.problems.push_back(Problem("f" + std::to_string(i), "g" + std::to_string(i), NameProblem::kInUse));
+  result.problems.push_back(Problem("h", "i", NameProblem::kInvalidName));
+  const std::string text = RenameReport(result);
+  EXPECT_EQ(text.rfind("9 個", 0), 0u) << text;
+  EXPECT_TRUE(Contains(text, "f4 → g4")) << text;
+  EXPECT_FALSE(Contains(text, "f5 → g5")) << text;
+  EXPECT_TRUE(Contains(text, "　ほか 3 個")) << text;
+  EXPECT_TRUE(Contains(text, "h → i")) << "another reason has its own first files";
+  EXPECT_FALSE(Contains(text, "作業用のフォルダ")) << text;
+}
+
+TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
+  BatchRenameResult result;
+  EXPECT_FALSE(HasRenameProblems(result));
+  EXPECT_EQ(RenameReport(result), "");
+  result.foldersLeft = {"Z:\\a\\$_Temp3_$"};
+  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_EQ(RenameReport(result), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+#include "ui/rename_texts.h"
+
+#include <algorithm>
+#include <map>
+
+const char* RefusalMessage(RenameRefusal refusal) {
+  switch (refusal) {
+    case RenameRefusal::kNone:
+      return nullptr;
+    case RenameRefusal::kNoFolder:
+      return "フォルダが指定されていません";
+    case RenameRefusal::kFolderMissing:
+      return "指定されたフォルダが存在しません";
+    case RenameRefusal::kNoEntries:
+      return "指定されたフォルダにはファイルが存在しません";
+    case RenameRefusal::kNoRule:
+      return "名前変換の指示がどれも指定されていません";
+    case RenameRefusal::kUnfinishedRun:
+      return "このフォルダには、途中で終わった名前の変更が残っています。\r\n"
+             "ファイルを元の名前に戻すまで、新しく名前を変更することはできません。\r\n"
+             "フォルダを選び直すと、元に戻すかどうかをもう一度たずねます。";
+    case RenameRefusal::kNoWorkFolder:
+      return "作業用のフォルダが作成できません";
+    case RenameRefusal::kNoJournal:
+      return "作業の記録をフォルダに書き込めないため、名前を変更できません";
+    case RenameRefusal::kNothingMoved:
+      return "指定されたフォルダにはファイルが存在しません";
+  }
+  return nullptr;
+}
+
+const char* ReasonText(NameProblem problem) {
+  switch (problem) {
+    case NameProblem::kNone:
+      return "";
+    case NameProblem::kFolderHasName:
+      return "同じ名前のフォルダがあります";
+    case NameProblem::kFileHasName:
+      return "同じ名前のファイルがあります（大文字と小文字は区別されません）";
+    case NameProblem::kUnlistedFileHasName:
+      return "一覧に表示されないファイル（システムファイルなど）が同じ名前です";
+    case NameProblem::kInvalidName:
+      return "ファイル名として使えない名前です";
+    case NameProblem::kTooLong:
+      return "名前が長すぎます";
+    case NameProblem::kStandIn:
+      return "Shift_JIS で表せない文字（? と表示）を含んでいます";
+    case NameProblem::kUnusableName:
+      return "今の名前を安全に扱えません";
+    case NameProblem::kAppeared:
+      return "一覧を作った後にできたファイルかフォルダが同じ名前です";
+    case NameProblem::kVanished:
+      return "一覧を作った後にファイルがなくなりました";
+    case NameProblem::kBecameFolder:
+      return "一覧を作った後に同じ名前のフォルダに置き換わりました";
+    case NameProblem::kReplaced:
+      return "一覧を作った後にファイルが変わったか、置き換えられました";
+    case NameProblem::kInUse:
+      return "ほかのプログラムが使用中か、アクセスが拒否されました";
+    case NameProblem::kStoredOtherName:
+      return "ファイルシステムが別の名前で保存しました";
+    case NameProblem::kLeftInWorkFolder:
+      return "新しい名前にも元の名前にもできず、作業用のフォルダに残っています";
+    case NameProblem::kFailed:
+      return "名前を変更できませんでした";
+    case NameProblem::kChangedSinceRun:
+      return "名前の変更の後に、名前が変わったか、置き換えか削除がありました";
+    case NameProblem::kNotFound:
+      return "記録にある場所に見つかりませんでした";
+  }
+  return "";
+}
+
+std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem>& problems,
+                          const std::vector<std::string>& foldersLeft) {
+  std::string text;
+  if (!problems.empty()) {
+    text += std::to_string(problems.size());
+    text += firstLine;
+    std::map<NameProblem, std::vector<const RenameProblem*>> groups;
+    for (const RenameProblem& problem : problems) groups[problem.reason].push_back(&problem);
+    for (const auto& [reason, files] : groups) {
+      text += "\r\n\r\n■ ";
+      text += ReasonText(reason);
+      text += "（" + std::to_string(files.size()) + " 個）";
+      const std::size_t shown = std::min(files.size(), kFilesShownPerReason);
+      for (std::size_t i = 0; i < shown; ++i) {
+        const RenameProblem& problem = *files[i];
+        text += "\r\n　" + problem.currentName + " → " + problem.newName;
+        if (reason == NameProblem::kStoredOtherName) text += "（保存された名前：" + problem.where + "）";
+        if (reason == NameProblem::kFailed && problem.error != 0)
+          text += "（エラー " + std::to_string(problem.error) + "）";
+        if (reason == NameProblem::kLeftInWorkFolder) text += "\r\n　　" + problem.where;
+      }
+      if (shown < files.size()) text += "\r\n　ほか " + std::to_string(files.size() - shown) + " 個";
+    }
+  }
+  if (!foldersLeft.empty()) {
+    if (!text.empty()) text += "\r\n\r\n";
+    text += "作業用のフォルダを削除できませんでした：";
+    for (const std::string& folder : foldersLeft) text += "\r\n" + folder;
+  }
+  return text;
+}
+
+std::string RenameReport(const BatchRenameResult& result) {
+  return ProblemReport(" 個のファイルは新しい名前にできませんでした。", result.problems, result.foldersLeft);
+}
+
+std::string ProgressText(std::string_view currentName) {
+  std::string text = "処理中：";
+  text += currentName;
+  return text;
+}
+
+std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
