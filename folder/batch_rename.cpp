@@ -26,20 +26,9 @@ class Run {
     LookAgain();
     CheckRows(fs_, taken_, rows_, found_, checker_, checks_);
 
-    WideString lastTried;
-    const auto work = MakeWorkFolder(
-        fs_, request_.folder, [this](const WideString& folded) { return checker_.IsClaimed(folded); },
-        lastTried);
-    result_.workFolder = Shown(fs_, lastTried);
-    if (!work) {
-      result_.refusal = RenameRefusal::kNoWorkFolder;
-      return std::move(result_);
-    }
-
     Plan plan;
     plan.kind = PlanKind::kRename;
     plan.folder = request_.folder;
-    plan.workFolder = *work;
     std::vector<std::size_t> rowOf;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       if (checks_[row].problem != NameProblem::kNone || checks_[row].target.empty()) continue;
@@ -47,19 +36,29 @@ class Run {
       rowOf.push_back(row);
     }
     if (plan.entries.empty()) {
-      const WideString path = JoinPath(request_.folder, *work);
-      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(Shown(fs_, path));
-      result_.refusal = RenameRefusal::kNothingMoved;
-      Report({}, {});
+      // Nothing moves, but the work folder is tried as in any run.
+      result_.refusal = ProbeWorkFolder() ? RenameRefusal::kNothingMoved : RenameRefusal::kNoWorkFolder;
+      if (result_.refusal == RenameRefusal::kNothingMoved) Report({}, {});
       return std::move(result_);
     }
 
-    const PlanResult run = RunPlan(fs_, plan, [&](std::size_t entry) {
-      if (request_.beforeMove) request_.beforeMove(rows_[rowOf[entry]].file.shown);
-    });
-    if (!run.journalWritten) {
+    // A work folder's name that a file is to take, or that an entry holds,
+    // is passed over.
+    const PlanResult run = RunPlan(
+        fs_, std::move(plan),
+        [this](const WideString& folded) {
+          return checker_.IsClaimed(folded) || taken_.Find(folded) != NameProblem::kNone;
+        },
+        [&](std::size_t entry) {
+          if (request_.beforeMove) request_.beforeMove(rows_[rowOf[entry]].file.shown);
+        });
+    result_.workFolder = Shown(fs_, run.workFolder);
+    if (run.start == PlanResult::Start::kNoWorkFolder) {
+      result_.refusal = RenameRefusal::kNoWorkFolder;
+      return std::move(result_);
+    }
+    if (run.start == PlanResult::Start::kNoJournal) {
       result_.refusal = RenameRefusal::kNoJournal;
-      for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(Shown(fs_, path));
       return std::move(result_);
     }
     result_.movedOut = run.movedOut;
@@ -81,8 +80,23 @@ class Run {
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
     now_ = ListFolderAt(fs_, request_.folder, request_.own);
-    if (InspectRuns(fs_, now_.folder, now_.unlisted).unfinished) return RenameRefusal::kUnfinishedRun;
+    if (InspectRuns(fs_, now_).unfinished) return RenameRefusal::kUnfinishedRun;
+    RemoveEmptyWorkFoldersOfTheJournal(fs_, now_);
     return RenameRefusal::kNone;
+  }
+
+  // Makes and removes the first work folder that can be made, as a run that
+  // moves nothing still does; false when none can.
+  bool ProbeWorkFolder() {
+    for (int n = 0; n < kWorkFolderNumbers; ++n) {
+      const WideString name = WorkFolderName(n);
+      result_.workFolder = Shown(fs_, name);
+      const WideString path = JoinPath(request_.folder, name);
+      if (!fs_.MakeFolder(path)) continue;
+      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(Shown(fs_, path));
+      return true;
+    }
+    return false;
   }
 
   // The folder as it is now, beside the listing that the rows come from: a

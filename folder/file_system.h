@@ -51,6 +51,9 @@ enum class MoveResult {
   kFailed,          // any other failure; LastError() tells which
 };
 
+// What a record's draft adds to the record's name.
+inline constexpr char16_t kRecordDraftSuffix[] = u".new";
+
 // What the folder operations need of the system.  Paths are absolute.
 class FileSystem {
  public:
@@ -80,6 +83,8 @@ class FileSystem {
 
   // The record of a run (a hidden system file): written whole, replacing
   // what was there, or added to; both are on the disk when they return true.
+  // A write is all or nothing: cut off, it leaves the record as it was (and
+  // at most a draft beside it, path + kRecordDraftSuffix).
   virtual bool WriteRecord(const WideString& path, std::string_view bytes) = 0;
   virtual bool AppendRecord(const WideString& path, std::string_view bytes) = 0;
   virtual bool ReadRecord(const WideString& path, std::string& bytes) = 0;

@@ -20,14 +20,14 @@ bool IsUnlisted(FileSystem& fileSystem, const FindEntry& entry, const ProgramFil
     kind = UnlistedKind::kFolder;
     return true;
   }
-  if (entry.attributes & kAttributeSystem) {
-    kind = UnlistedKind::kSystemFile;
+  // The journal is known by its name, whether or not the file system keeps
+  // the system bit it is written with.
+  if (entry.name == kRecordName || entry.name == WideString(kRecordName) + kRecordDraftSuffix) {
+    kind = UnlistedKind::kProgramFile;
     return true;
   }
-  // The record is a system file where the file system keeps the bit; by its
-  // name where it does not.
-  if (entry.name == kRecordName) {
-    kind = UnlistedKind::kProgramFile;
+  if (entry.attributes & kAttributeSystem) {
+    kind = UnlistedKind::kSystemFile;
     return true;
   }
   for (const ProgramFile& file : own) {

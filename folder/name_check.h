@@ -35,6 +35,7 @@ enum class NameProblem : std::uint8_t {
   kFailed,            // any other failure
   // Undo and recovery.
   kChangedSinceRun,  // renamed, replaced or deleted since the run
+  kTakenSinceRun,    // an entry made since the run has the old name
   kNotFound,         // not where the record of the run puts it
 };
 

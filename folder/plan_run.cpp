@@ -53,21 +53,18 @@ NameProblem ProblemOfReturning(MoveResult result) {
 
 class Run {
  public:
-  Run(FileSystem& fileSystem, const Plan& plan)
+  Run(FileSystem& fileSystem, Plan& plan)
       : fs_(fileSystem),
         plan_(plan),
-        work_(JoinPath(plan.folder, plan.workFolder)),
         journal_(JoinPath(plan.folder, kRecordName)),
         inWork_(plan.entries.size(), false) {
     result_.entries.resize(plan.entries.size());
   }
 
-  PlanResult Go(const std::function<void(std::size_t)>& beforeMove) {
-    if (!fs_.WriteRecord(journal_, EncodePlan(plan_))) {
-      if (!fs_.RemoveFolder(work_)) result_.foldersLeft.push_back(work_);
-      return std::move(result_);
-    }
-    result_.journalWritten = true;
+  PlanResult Go(const std::function<bool(const WideString& folded)>& passOver,
+                const std::function<void(std::size_t)>& beforeMove) {
+    result_.start = Start(passOver);
+    if (result_.start != PlanResult::Start::kStarted) return std::move(result_);
     FirstPass(beforeMove);
     SecondPass();
     RemoveWorkFolders();
@@ -76,6 +73,24 @@ class Run {
   }
 
  private:
+  // The journal first, then the folder it names: should the folder's name be
+  // taken after all, the journal is written again with the next one.
+  PlanResult::Start Start(const std::function<bool(const WideString& folded)>& passOver) {
+    bool written = false;
+    for (int n = 0; n < kWorkFolderNumbers; ++n) {
+      WideString name = WorkFolderName(n);
+      result_.workFolder = name;
+      if (passOver && passOver(fs_.FoldCase(name))) continue;
+      plan_.workFolder = std::move(name);
+      if (!fs_.WriteRecord(journal_, EncodePlan(plan_))) return PlanResult::Start::kNoJournal;
+      written = true;
+      work_ = JoinPath(plan_.folder, plan_.workFolder);
+      if (fs_.MakeFolder(work_)) return PlanResult::Start::kStarted;
+    }
+    if (written) fs_.DeleteRecord(journal_);
+    return PlanResult::Start::kNoWorkFolder;
+  }
+
   void FirstPass(const std::function<void(std::size_t)>& beforeMove) {
     std::vector<std::uint32_t> stayed;
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
@@ -89,6 +104,7 @@ class Run {
       } else {
         result_.entries[i] = {EntryEnd::kNotMoved, ProblemOfLeaving(moved), {}, fs_.LastError()};
         stayed.push_back(static_cast<std::uint32_t>(i));
+        if (entry.place == 0) keptInFolder_.emplace(fs_.FoldCase(entry.from), true);
       }
     }
     // Should this mark not reach the disk, putting the run right looks for
@@ -145,7 +161,11 @@ class Run {
                                : EntryResult{EntryEnd::kElsewhere, NameProblem::kStoredOtherName, name, 0};
       return;
     }
-    const NameProblem why = ProblemOfReturning(moved);
+    // A target that a file of the plan kept, since it could not leave, is
+    // that file's; any other was taken by an entry that appeared since.
+    NameProblem why = ProblemOfReturning(moved);
+    if (why == NameProblem::kAppeared && keptInFolder_.count(fs_.FoldCase(name)))
+      why = NameProblem::kFileHasName;
     const std::uint32_t error = fs_.LastError();
     if (fs_.Move(from, PlacePath(plan_, entry), &identity) == MoveResult::kMoved) {
       result_.entries[i] = {EntryEnd::kBack, why, {}, error};
@@ -196,26 +216,15 @@ class Run {
   }
 
   FileSystem& fs_;
-  const Plan& plan_;
-  const WideString work_;
+  Plan& plan_;
+  WideString work_;
   const WideString journal_;
   std::vector<bool> inWork_;
+  std::unordered_map<WideString, bool> keptInFolder_;  // folded names
   PlanResult result_;
 };
 
 }  // namespace
-
-std::optional<WideString> MakeWorkFolder(FileSystem& fileSystem, const WideString& folder,
-                                         const std::function<bool(const WideString& folded)>& claimed,
-                                         WideString& lastTried) {
-  for (int n = 0; n < kWorkFolderNumbers; ++n) {
-    WideString name = WorkFolderName(n);
-    lastTried = name;
-    if (claimed && claimed(fileSystem.FoldCase(name))) continue;
-    if (fileSystem.MakeFolder(JoinPath(folder, name))) return name;
-  }
-  return std::nullopt;
-}
 
 WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
   if (entry.place == 0 || entry.place > plan.earlierWorkFolders.size())
@@ -223,7 +232,8 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
   return JoinPath(JoinPath(plan.folder, plan.earlierWorkFolders[entry.place - 1]), entry.from);
 }
 
-PlanResult RunPlan(FileSystem& fileSystem, const Plan& plan,
+PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
+                   const std::function<bool(const WideString& folded)>& passOver,
                    const std::function<void(std::size_t)>& beforeMove) {
-  return Run(fileSystem, plan).Go(beforeMove);
+  return Run(fileSystem, plan).Go(passOver, beforeMove);
 }

@@ -33,26 +33,31 @@ struct EntryResult {
 };
 
 struct PlanResult {
-  // False when the journal could not be written: then nothing moved.
-  bool journalWritten = false;
+  enum class Start {
+    kStarted,
+    kNoWorkFolder,  // none of the work-folder names could be made
+    kNoJournal,     // the journal could not be written
+  };
+  // Unless kStarted, nothing moved and no work folder stays.
+  Start start = Start::kStarted;
+  // The work folder's name: the one used, or the last one tried.
+  WideString workFolder;
   int movedOut = 0;
   std::vector<EntryResult> entries;
   // Full paths of work folders that could not be removed.
   std::vector<WideString> foldersLeft;
 };
 
-// The first name from "$_Temp0_$" up whose folder can be made in folder and
-// that no file is to take (`claimed` answers for a folded name); the name of
-// the last one tried goes to `lastTried`.
-std::optional<WideString> MakeWorkFolder(FileSystem& fileSystem, const WideString& folder,
-                                         const std::function<bool(const WideString& folded)>& claimed,
-                                         WideString& lastTried);
-
 // The full path of an entry's place before the run.
 WideString PlacePath(const Plan& plan, const PlanEntry& entry);
 
-// Runs a plan whose work folder exists (it is removed afterwards, with the
-// earlier work folders that are empty by then).  beforeMove is called with
-// an entry's index just before it leaves for the work folder.
-PlanResult RunPlan(FileSystem& fileSystem, const Plan& plan,
+// Runs a plan.  Its work folder is the first name from "$_Temp0_$" up that
+// `passOver` does not turn down (it answers for a folded name: a name a file
+// is to take, or one known to be in use) and that can be made.  The journal
+// names it and goes to the disk before the folder is made, so that a run cut
+// off at any point leaves a journal to find.  Afterwards the work folder is
+// removed, with the earlier work folders that are empty by then.  beforeMove
+// is called with an entry's index just before it leaves for the work folder.
+PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
+                   const std::function<bool(const WideString& folded)>& passOver,
                    const std::function<void(std::size_t)>& beforeMove);

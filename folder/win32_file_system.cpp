@@ -276,13 +276,22 @@ bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
 }
 
 bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes) {
-  // Hidden and system: a listing leaves it out, and Explorer too by default.
-  Handle file(CreateFileW(Wide(LongPath(path)), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
-  DWORD written = 0;
-  if (!file.valid() ||
-      !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size() || !FlushFileBuffers(file.get())) {
+  // The draft is written and flushed first, then renamed over the record in
+  // one step: the record is never half the old and half the new.  Hidden and
+  // system: a listing leaves both out, and Explorer too by default.
+  const WideString draft = LongPath(path + kRecordDraftSuffix);
+  {
+    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
+    DWORD written = 0;
+    if (!file.valid() ||
+        !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+        written != bytes.size() || !FlushFileBuffers(file.get())) {
+      Failed();
+      return false;
+    }
+  }
+  if (!MoveFileExW(Wide(draft), Wide(LongPath(path)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     Failed();
     return false;
   }

@@ -99,8 +99,9 @@ inline constexpr bool kUnsupportedHandler = false;
 // Binds a member function to a message-map entry:
 //   {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>}
 // Supported signatures: void(); void(UINT, LPARAM) for WM_SYSCOMMAND;
-// void(HDROP) for WM_DROPFILES; HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*)
-// and LRESULT(NMHDR*) for WM_NOTIFY.
+// void(HWND, LPARAM) for WM_CONTEXTMENU; void(HDROP) for WM_DROPFILES;
+// HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*) and LRESULT(NMHDR*) for
+// WM_NOTIFY.
 template <auto Member>
 LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
   using Handler = decltype(Member);
@@ -111,6 +112,9 @@ LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
     return 0;
   } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(UINT, LPARAM)>) {
     (self.*Member)(static_cast<UINT>(wParam), lParam);
+    return 0;
+  } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(HWND, LPARAM)>) {
+    (self.*Member)(reinterpret_cast<HWND>(wParam), lParam);
     return 0;
   } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(HDROP)>) {
     (self.*Member)(reinterpret_cast<HDROP>(wParam));

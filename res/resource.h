@@ -9,8 +9,10 @@
 #define IDR_MAINFRAME 128
 #define IDC_LINK_HAND 107
 
-// System-menu command of the About item
+// System-menu commands: the About item, and undoing the last run (also in
+// the file list's context menu)
 #define IDM_ABOUTBOX 0x0010
+#define IDM_UNDO 0x0020
 
 // Main dialog controls
 #define IDC_RENAME_ALL 1000

@@ -5,6 +5,7 @@
 
 #include "folder/batch_rename.h"
 #include "res/resource.h"
+#include "ui/busy_scope.h"
 #include "ui/rename_dlg.h"
 #include "ui/rename_texts.h"
 
@@ -17,6 +18,8 @@ void ShowError(HWND dialog, const std::string& text) {
 }  // namespace
 
 void CRenameDlg::OnRenameAll() {
+  if (m_nBusy) return;
+  BusyScope busy(*this);
   char folderText[kNameBufferBytes] = "";
   GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
 

@@ -1,5 +1,7 @@
 #include "ui/rename_dlg.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
@@ -11,6 +13,7 @@
 #include "framework/app.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
+#include "ui/busy_scope.h"
 #include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 
@@ -160,6 +163,9 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_NOTIFY, static_cast<UINT>(NM_CUSTOMDRAW), IDC_FILES, &Thunk<&CRenameDlg::OnCustomDrawFiles>},
       {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPA), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipA>},
       {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPW), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipW>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_KEYDOWN), IDC_FILES, &Thunk<&CRenameDlg::OnKeyDownFiles>},
+      {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
+      {kAskRecoveryMessage, 0, 0, &Thunk<&CRenameDlg::OnAskRecovery>},
   };
   return kEntries;
 }
@@ -172,6 +178,10 @@ void CRenameDlg::DoDataExchange(CDataExchange* pDX) {
 BOOL CRenameDlg::OnInitDialog() {
   CDialog::OnInitDialog();
   if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
+    // The undo command in a group of its own above the About item, which
+    // ends the menu below its separator.
+    AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(systemMenu, MF_STRING | MF_GRAYED, IDM_UNDO, kUndoItemText);
     const std::string item = std::string(g_pszAppName) + " のﾊﾞｰｼﾞｮﾝ情報(&A)...";
     AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, item.c_str());
@@ -263,6 +273,8 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
   const UINT command = nID & 0xFFF0;
   if (command == IDM_ABOUTBOX || command == SC_CONTEXTHELP)
     ShowAboutBox(m_hWnd);
+  else if (command == IDM_UNDO)
+    OnUndo();
   else
     Default();
 }
@@ -431,8 +443,10 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   m_runs = FolderRuns{};
   if (listing.searched) {
     m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
-    m_runs = InspectRuns(m_fileSystem, m_listedFolder, m_unlisted);
+    m_runs = InspectRuns(m_fileSystem, FolderListing{m_listedFolder, true, listing.files, m_unlisted});
   }
+  UpdateUndoCommand();
+  AskAboutUnfinishedRun();
   if (listing.files.empty()) return;
 
   m_rows.reserve(listing.files.size());
@@ -519,4 +533,90 @@ LRESULT CALLBACK CRenameDlg::FileListProc(HWND list, UINT message, WPARAM wParam
     }
   }
   return result;
+}
+
+void CRenameDlg::UpdateUndoCommand() {
+  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE))
+    EnableMenuItem(systemMenu, IDM_UNDO, MF_BYCOMMAND | (m_runs.undoable > 0 ? MF_ENABLED : MF_GRAYED));
+}
+
+HMENU CRenameDlg::MakeFileListMenu() const {
+  HMENU menu = CreatePopupMenu();
+  AppendMenuA(menu, MF_STRING | (m_runs.undoable > 0 ? MF_ENABLED : MF_GRAYED), IDM_UNDO, kUndoItemText);
+  return menu;
+}
+
+void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
+  if (window != m_lcFiles.m_hWnd) {
+    Default();
+    return;
+  }
+  POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+  if (where == -1) {
+    // From the keyboard: at the file list's corner.
+    RECT list;
+    GetWindowRect(window, &list);
+    point = {list.left + 8, list.top + 8};
+  }
+  HMENU menu = MakeFileListMenu();
+  const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
+                                                        point.x, point.y, 0, m_hWnd, nullptr));
+  DestroyMenu(menu);
+  if (command == IDM_UNDO) OnUndo();
+}
+
+// Ctrl+Z in the file list; in an edit field it stays the field's own undo.
+void CRenameDlg::OnKeyDownFiles(NMHDR* header) {
+  const auto* key = reinterpret_cast<const NMLVKEYDOWN*>(header);
+  if (key->wVKey == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) OnUndo();
+}
+
+// Once per listing of a folder that holds a cut-off run: the listings that
+// follow while the field stays on that folder (each keystroke) ask nothing.
+void CRenameDlg::AskAboutUnfinishedRun() {
+  if (!m_runs.unfinished) {
+    m_askedFolder.clear();
+    return;
+  }
+  if (m_askedFolder == m_listedFolder) return;
+  m_askedFolder = m_listedFolder;
+  PostMessageA(m_hWnd, kAskRecoveryMessage, 0, 0);
+}
+
+void CRenameDlg::OnAskRecovery() {
+  if (m_nBusy) {
+    m_bQuestionWaiting = true;
+    return;
+  }
+  // The field may have moved on since the question was posted.
+  if (!m_runs.unfinished || m_listedFolder.empty() || m_askedFolder != m_listedFolder) return;
+  BusyScope busy(*this);
+  const std::string question = RecoveryQuestion(m_runs.unfinishedFiles);
+  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  const RestoreResult result = RecoverRun(m_fileSystem, m_listedFolder, m_programFiles);
+  ShowRestoreResult(result);
+}
+
+void CRenameDlg::OnUndo() {
+  if (m_nBusy || m_runs.undoable == 0 || m_listedFolder.empty()) return;
+  BusyScope busy(*this);
+  HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
+  const RestoreResult result =
+      UndoLastRun(m_fileSystem, m_listedFolder, m_programFiles, [status](const std::string& currentName) {
+        SetWindowTextA(status, ProgressText(currentName).c_str());
+        UpdateWindow(status);
+      });
+  ShowRestoreResult(result);
+}
+
+void CRenameDlg::ShowRestoreResult(const RestoreResult& result) {
+  if (result.refusal != RenameRefusal::kNone) {
+    MessageBoxA(m_hWnd, RefusalMessage(result.refusal), "Error", MB_OK | MB_ICONERROR);
+    return;
+  }
+  RefreshFileListOf(m_listedFolder);
+  UpdatePreview();
+  SetDlgItemTextA(m_hWnd, IDC_STATUS, RestoredText(result.restored).c_str());
+  const std::string report = RestoreReport(result);
+  if (!report.empty()) MessageBoxA(m_hWnd, report.c_str(), "Error", MB_OK | MB_ICONERROR);
 }

@@ -32,6 +32,9 @@ constexpr int MinimisedIconOffset(int clientExtent, int iconExtent) {
 // The colour of the rows that will not get their new names.
 inline constexpr COLORREF kRefusedRowColour = RGB(255, 0, 0);
 
+// Posted to the main dialog to ask about a cut-off run in the listed folder.
+inline constexpr UINT kAskRecoveryMessage = WM_APP + 1;
+
 // The main dialog (template 102).  Its controls hold the rules; the dialog
 // holds the rows of the file list, which is a virtual list view that asks
 // for each cell's text.  Everything it does to files goes through the file
@@ -65,6 +68,15 @@ class CRenameDlg : public CDialog {
   void OnSuffix();
   void OnExtent();
   void OnRenameAll();
+  // Undoes the last run in the listed folder: from the system menu, the file
+  // list's context menu or Ctrl+Z in the file list.
+  void OnUndo();
+  void OnContextMenu(HWND window, LPARAM where);
+  void OnKeyDownFiles(NMHDR* header);
+  // Asks whether to put right a run that was cut off in the listed folder;
+  // posted by the listing that finds it, so that it comes once the
+  // keystroke or the start-up that listed the folder is done.
+  void OnAskRecovery();
   // The list view's questions about the rows it does not hold.
   void OnGetDispInfo(NMHDR* header);
   LRESULT OnFindItem(NMHDR* header);
@@ -120,6 +132,13 @@ class CRenameDlg : public CDialog {
   TakenNames m_taken;
   // The earlier runs in the listed folder.
   FolderRuns m_runs;
+  // The folder whose cut-off run the user was asked about, as long as the
+  // listings stay in it.
+  WideString m_askedFolder;
+  // Set while a run, an undo or a recovery is under way, with its boxes; a
+  // question that comes meanwhile waits until it is over.
+  int m_nBusy = 0;
+  bool m_bQuestionWaiting = false;
   // The names given by the current preview pass, and the check of them.
   PreviewPass m_preview;
   NameChecker m_checker;
@@ -132,4 +151,13 @@ class CRenameDlg : public CDialog {
   // Why row `index` will not get its new name; nullptr when it will.
   const char* RefusalOfRow(int index) const;
   void FindProgramFiles();
+  // Greys the undo command unless the listed folder has a run to undo.
+  void UpdateUndoCommand();
+  void AskAboutUnfinishedRun();
+  void ShowRestoreResult(const RestoreResult& result);
+
+ protected:
+  // The file list's context menu, as it is now; the caller destroys it.
+  HMENU MakeFileListMenu() const;
+  friend class BusyScope;
 };

@@ -65,6 +65,8 @@ const char* ReasonText(NameProblem problem) {
       return "名前を変更できませんでした";
     case NameProblem::kChangedSinceRun:
       return "名前の変更の後に、名前が変わったか、置き換えか削除がありました";
+    case NameProblem::kTakenSinceRun:
+      return "名前の変更の後にできたファイルかフォルダが同じ名前です";
     case NameProblem::kNotFound:
       return "記録にある場所に見つかりませんでした";
   }
@@ -90,7 +92,8 @@ std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem
         if (reason == NameProblem::kStoredOtherName) text += "（保存された名前：" + problem.where + "）";
         if (reason == NameProblem::kFailed && problem.error != 0)
           text += "（エラー " + std::to_string(problem.error) + "）";
-        if (reason == NameProblem::kLeftInWorkFolder) text += "\r\n　　" + problem.where;
+        if (reason != NameProblem::kStoredOtherName && !problem.where.empty())
+          text += "\r\n　　" + problem.where;
       }
       if (shown < files.size()) text += "\r\n　ほか " + std::to_string(files.size() - shown) + " 個";
     }
@@ -114,3 +117,29 @@ std::string ProgressText(std::string_view currentName) {
 }
 
 std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
+
+const char kUndoItemText[] = "元に戻す(&U)";
+
+std::string RestoredText(int count) {
+  return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
+}
+
+std::string RestoreReport(const RestoreResult& result) {
+  std::string text;
+  if (result.journalDamaged) {
+    text =
+        "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻しまし"
+        "た。";
+  }
+  const std::string problems =
+      ProblemReport(" 個のファイルは元の名前に戻せませんでした。", result.problems, result.foldersLeft);
+  if (!problems.empty()) text += (text.empty() ? "" : "\r\n\r\n") + problems;
+  return text;
+}
+
+std::string RecoveryQuestion(int files) {
+  return "このフォルダには、途中で終わった名前の変更が残っています（ファイル " + std::to_string(files) +
+         " 個）。\r\n\r\n"
+         "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
+         "「いいえ」を選ぶと何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
+}

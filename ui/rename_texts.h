@@ -11,6 +11,7 @@
 
 #include "folder/batch_rename.h"
 #include "folder/name_check.h"
+#include "folder/runs.h"
 
 // At most this many files of one reason are named in a report.
 inline constexpr std::size_t kFilesShownPerReason = 5;
@@ -33,3 +34,15 @@ std::string RenameReport(const BatchRenameResult& result);
 // The status line while a file moves, and after a run.
 std::string ProgressText(std::string_view currentName);
 std::string RenamedText(int count);
+
+// The command that undoes the last run, in the system menu and the file
+// list's context menu.
+extern const char kUndoItemText[];
+// The status line after an undo, or after putting a run right.
+std::string RestoredText(int count);
+// The report of the files an undo or a recovery could not give their old
+// names, with where each is; empty when there is nothing to report.
+std::string RestoreReport(const RestoreResult& result);
+
+// The question whether to put right a run that was cut off.
+std::string RecoveryQuestion(int files);

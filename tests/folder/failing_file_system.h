@@ -18,8 +18,9 @@ namespace folder_test {
 // without touching the disk.
 //
 // As a crash, the picked call is where the process dies: that call and every
-// later one do nothing and fail, except that a record being written when the
-// crash comes gets the first half of its bytes, as a write cut short would.
+// later one do nothing and fail, except that a record being added to when the
+// crash comes gets the first half of the bytes, as a write cut short would (a
+// record written whole stays as it was: that write is all or nothing).
 class FailingFileSystem final : public FileSystem {
  public:
   using Picker = std::function<bool(std::size_t index, const std::string& call)>;
@@ -41,51 +42,47 @@ class FailingFileSystem final : public FileSystem {
   }
 
   bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) override {
-    if (Fails("ListFolder " + Utf8(folder))) {
+    if (Fails([&] { return "ListFolder " + Utf8(folder); })) {
       entries.clear();
       return false;
     }
     return real_.ListFolder(folder, entries);
   }
   bool HasEntry(const WideString& pattern) override {
-    return !Fails("HasEntry " + Utf8(pattern)) && real_.HasEntry(pattern);
+    return !Fails([&] { return "HasEntry " + Utf8(pattern); }) && real_.HasEntry(pattern);
   }
   bool ChangeDirectory(const WideString& path) override {
-    return !Fails("ChangeDirectory " + Utf8(path)) && real_.ChangeDirectory(path);
+    return !Fails([&] { return "ChangeDirectory " + Utf8(path); }) && real_.ChangeDirectory(path);
   }
   WideString CurrentDirectory() override { return real_.CurrentDirectory(); }
   bool MakeFolder(const WideString& path) override {
-    return !Fails("MakeFolder " + Utf8(path)) && real_.MakeFolder(path);
+    return !Fails([&] { return "MakeFolder " + Utf8(path); }) && real_.MakeFolder(path);
   }
   bool RemoveFolder(const WideString& path) override {
-    return !Fails("RemoveFolder " + Utf8(path)) && real_.RemoveFolder(path);
+    return !Fails([&] { return "RemoveFolder " + Utf8(path); }) && real_.RemoveFolder(path);
   }
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override {
-    if (Fails("Move " + Utf8(from) + " > " + Utf8(to))) return MoveResult::kFailed;
+    if (Fails([&] { return "Move " + Utf8(from) + " > " + Utf8(to); })) return MoveResult::kFailed;
     return real_.Move(from, to, expected);
   }
   bool Identify(const WideString& path, FileIdentity& identity) override {
-    return !Fails("Identify " + Utf8(path)) && real_.Identify(path, identity);
+    return !Fails([&] { return "Identify " + Utf8(path); }) && real_.Identify(path, identity);
   }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
-    if (Fails("WriteRecord " + Utf8(path))) {
-      if (crashingNow_) real_.WriteRecord(path, bytes.substr(0, bytes.size() / 2));
-      return false;
-    }
-    return real_.WriteRecord(path, bytes);
+    return !Fails([&] { return "WriteRecord " + Utf8(path); }) && real_.WriteRecord(path, bytes);
   }
   bool AppendRecord(const WideString& path, std::string_view bytes) override {
-    if (Fails("AppendRecord " + Utf8(path))) {
+    if (Fails([&] { return "AppendRecord " + Utf8(path); })) {
       if (crashingNow_) real_.AppendRecord(path, bytes.substr(0, bytes.size() / 2));
       return false;
     }
     return real_.AppendRecord(path, bytes);
   }
   bool ReadRecord(const WideString& path, std::string& bytes) override {
-    return !Fails("ReadRecord " + Utf8(path)) && real_.ReadRecord(path, bytes);
+    return !Fails([&] { return "ReadRecord " + Utf8(path); }) && real_.ReadRecord(path, bytes);
   }
   bool DeleteRecord(const WideString& path) override {
-    return !Fails("DeleteRecord " + Utf8(path)) && real_.DeleteRecord(path);
+    return !Fails([&] { return "DeleteRecord " + Utf8(path); }) && real_.DeleteRecord(path);
   }
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 
@@ -94,21 +91,27 @@ class FailingFileSystem final : public FileSystem {
   WideString FoldCase(WideView name) override { return real_.FoldCase(name); }
   bool NameFits(WideView name) override { return real_.NameFits(name); }
 
+  // The texts of the calls so far; only kept while KeepCallTexts says so.
   const std::vector<std::string>& calls() const { return calls_; }
+  std::size_t callCount() const { return count_; }
+  // Runs with many thousands of calls are faster without their texts.
+  void KeepCallTexts(bool keep) { keepTexts_ = keep; }
   // How many calls failed by injection (a crash counts once).
   int injected() const { return injected_; }
   bool crashed() const { return crashed_; }
 
  private:
-  bool Fails(std::string call) {
-    const std::size_t index = calls_.size();
-    calls_.push_back(std::move(call));
+  template <class Text>
+  bool Fails(const Text& text) {
+    const std::size_t index = count_++;
     crashingNow_ = false;
     if (crashed_) {
       lastWasInjected_ = true;
       return true;
     }
-    lastWasInjected_ = fails_ && fails_(index, calls_.back());
+    const std::string call = keepTexts_ || !fails_ ? text() : std::string();
+    if (keepTexts_) calls_.push_back(call);
+    lastWasInjected_ = fails_ && fails_(index, call);
     if (!lastWasInjected_) return false;
     ++injected_;
     if (mode_ == Mode::kCrash) crashed_ = crashingNow_ = true;
@@ -120,6 +123,8 @@ class FailingFileSystem final : public FileSystem {
   std::uint32_t error_;
   Mode mode_;
   std::vector<std::string> calls_;
+  std::size_t count_ = 0;
+  bool keepTexts_ = true;
   int injected_ = 0;
   bool lastWasInjected_ = false;
   bool crashed_ = false;

@@ -8,12 +8,13 @@
 // that holds ASCII only: every other character shows as '?'.
 //
 // It runs where the real one cannot: natively, under the sanitizers, and for
-// crashes at every call of runs over a thousand files.
+// crashes at every call of runs over a thousand files.  Folders never move,
+// so each is found by its folded path in one lookup.
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "folder/file_system.h"
@@ -22,127 +23,115 @@ namespace folder_test {
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  MemoryFileSystem() { root_.folder = true; }
+  MemoryFileSystem() = default;
 
   // Setting up: a file with its content (its folders made as needed), a folder.
   void AddFile(const WideString& path, const std::string& content, std::uint32_t attributes = 0) {
-    Node& node = Create(path, false);
-    node.content = content;
-    node.attributes = attributes;
+    Folder& folder = MakeFolders(Parent(path));
+    Entry& entry = folder.entries[Key(Leaf(path))];
+    entry = NewEntry(Leaf(path), false);
+    entry.content = content;
+    entry.attributes = attributes;
   }
-  void AddFolder(const WideString& path) { Create(path, true); }
+  void AddFolder(const WideString& path) { MakeFolders(path); }
   // Every file under folder by its path relative to it, to its content;
   // folders end in a backslash and map to "<folder>".
   std::map<WideString, std::string> Tree(const WideString& folder) const {
     std::map<WideString, std::string> tree;
-    if (const Node* node = Find(folder)) Collect(*node, u"", tree);
+    Collect(folder, u"", tree);
     return tree;
-  }
-  void SetAttributes(const WideString& path, std::uint32_t attributes) {
-    if (Node* node = Find(path)) node->attributes = attributes;
-  }
-  // Gives the file new content: same number, new size and time.
-  void Rewrite(const WideString& path, const std::string& content) {
-    if (Node* node = Find(path)) {
-      node->content = content;
-      node->time = ++clock_;
-    }
   }
 
   bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) override {
     entries.clear();
-    const Node* node = Find(folder);
-    if (!node || !node->folder) return Fail(3);
-    for (const auto& [key, child] : node->children)
-      entries.push_back(
-          {child->name, child->folder ? kAttributeFolder : child->attributes, IdentityOf(*child)});
+    const Folder* found = FolderAt(folder);
+    if (!found) return Fail(3);
+    for (const auto& [key, entry] : found->entries)
+      entries.push_back({entry.name, entry.folder ? kAttributeFolder : entry.attributes, IdentityOf(entry)});
     return true;
   }
   bool HasEntry(const WideString& pattern) override {
-    const std::size_t cut = pattern.rfind(u'\\');
-    const Node* node = Find(pattern.substr(0, cut == WideString::npos ? 0 : cut));
     // Every folder but a drive's root yields "." at least.
-    return node && node->folder && (node != &root_ || !node->children.empty());
+    const Folder* folder = FolderAt(Parent(pattern));
+    return folder && (Parent(pattern).size() > 2 || !folder->entries.empty());
   }
   bool ChangeDirectory(const WideString& path) override {
-    const Node* node = Find(path);
-    if (!node || !node->folder) return Fail(3);
+    if (!FolderAt(path)) return Fail(3);
     current_ = path;
     while (current_.size() > 3 && current_.back() == u'\\') current_.pop_back();
     return true;
   }
   WideString CurrentDirectory() override { return current_; }
   bool MakeFolder(const WideString& path) override {
-    Node* parent = ParentOf(path);
+    Folder* parent = FolderAt(Parent(path));
     if (!parent) return Fail(3);
-    if (parent->children.count(Key(Leaf(path)))) return Fail(183);
-    Create(path, true);
+    if (parent->entries.count(Key(Leaf(path)))) return Fail(183);
+    parent->entries[Key(Leaf(path))] = NewEntry(Leaf(path), true);
+    folders_[Key(path)];
     return true;
   }
   bool RemoveFolder(const WideString& path) override {
-    Node* parent = ParentOf(path);
-    const auto found =
-        parent ? parent->children.find(Key(Leaf(path))) : decltype(parent->children)::iterator{};
-    if (!parent || found == parent->children.end() || !found->second->folder) return Fail(3);
-    if (!found->second->children.empty()) return Fail(145);
-    parent->children.erase(found);
+    Folder* parent = FolderAt(Parent(path));
+    const auto folder = folders_.find(Key(path));
+    if (!parent || folder == folders_.end() || !parent->entries.count(Key(Leaf(path)))) return Fail(3);
+    if (!folder->second.entries.empty()) return Fail(145);
+    parent->entries.erase(Key(Leaf(path)));
+    folders_.erase(folder);
     return true;
   }
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override {
-    Node* sourceParent = ParentOf(from);
-    Node* targetParent = ParentOf(to);
-    const auto source = sourceParent ? sourceParent->children.find(Key(Leaf(from)))
-                                     : decltype(sourceParent->children)::iterator{};
-    if (!sourceParent || source == sourceParent->children.end()) return Failed(2, MoveResult::kSourceMissing);
-    if (source->second->folder) return Failed(267, MoveResult::kSourceIsFolder);
-    if (expected && !IsSameFile(*expected, IdentityOf(*source->second)))
+    Folder* sourceFolder = FolderAt(Parent(from));
+    Folder* targetFolder = FolderAt(Parent(to));
+    const auto source = sourceFolder ? sourceFolder->entries.find(Key(Leaf(from))) : Entries::iterator{};
+    if (!sourceFolder || source == sourceFolder->entries.end()) return Failed(2, MoveResult::kSourceMissing);
+    if (source->second.folder) return Failed(267, MoveResult::kSourceIsFolder);
+    if (expected && !IsSameFile(*expected, IdentityOf(source->second)))
       return Failed(1006, MoveResult::kSourceChanged);
-    if (!targetParent || !targetParent->folder) return Failed(3, MoveResult::kFailed);
-    if (Leaf(to).empty() || Leaf(to).find_first_of(u"\\/:*?\"<>|") != WideString::npos)
+    if (!targetFolder) return Failed(3, MoveResult::kFailed);
+    const WideString name = Leaf(to);
+    if (name.empty() || name.find_first_of(u"\\/:*?\"<>|") != WideString::npos)
       return Failed(123, MoveResult::kInvalidName);
-    if (targetParent->children.count(Key(Leaf(to)))) return Failed(183, MoveResult::kTargetExists);
-    std::unique_ptr<Node> node = std::move(source->second);
-    sourceParent->children.erase(source);
-    node->name = Leaf(to);
-    targetParent->children.emplace(Key(node->name), std::move(node));
+    if (targetFolder->entries.count(Key(name))) return Failed(183, MoveResult::kTargetExists);
+    Entry entry = std::move(source->second);
+    sourceFolder->entries.erase(source);
+    entry.name = name;
+    targetFolder->entries.emplace(Key(name), std::move(entry));
     return MoveResult::kMoved;
   }
   bool Identify(const WideString& path, FileIdentity& identity) override {
-    const Node* node = Find(path);
-    if (!node || node->folder) return Fail(2);
-    identity = IdentityOf(*node);
+    const Entry* entry = FileAt(path);
+    if (!entry) return Fail(2);
+    identity = IdentityOf(*entry);
     return true;
   }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
-    Node* parent = ParentOf(path);
-    if (!parent) return Fail(3);
-    const auto found = parent->children.find(Key(Leaf(path)));
-    if (found != parent->children.end() && found->second->folder) return Fail(5);
-    Node& node = found != parent->children.end() ? *found->second : Create(path, false);
-    node.content = bytes;
-    node.attributes = kAttributeHidden | kAttributeSystem;
-    node.time = ++clock_;
+    Folder* folder = FolderAt(Parent(path));
+    if (!folder) return Fail(3);
+    Entry& entry = folder->entries[Key(Leaf(path))];
+    if (entry.folder) return Fail(5);
+    if (entry.name.empty()) entry = NewEntry(Leaf(path), false);
+    entry.content = bytes;
+    entry.attributes = kAttributeHidden | kAttributeSystem;
+    entry.time = ++clock_;
     return true;
   }
   bool AppendRecord(const WideString& path, std::string_view bytes) override {
-    Node* node = Find(path);
-    if (!node || node->folder) return Fail(2);
-    node->content += bytes;
-    node->time = ++clock_;
+    Entry* entry = FileAt(path);
+    if (!entry) return Fail(2);
+    entry->content += bytes;
+    entry->time = ++clock_;
     return true;
   }
   bool ReadRecord(const WideString& path, std::string& bytes) override {
-    const Node* node = Find(path);
-    if (!node || node->folder) return Fail(2);
-    bytes = node->content;
+    const Entry* entry = FileAt(path);
+    if (!entry) return Fail(2);
+    bytes = entry->content;
     return true;
   }
   bool DeleteRecord(const WideString& path) override {
-    Node* parent = ParentOf(path);
-    const auto found =
-        parent ? parent->children.find(Key(Leaf(path))) : decltype(parent->children)::iterator{};
-    if (!parent || found == parent->children.end() || found->second->folder) return Fail(2);
-    parent->children.erase(found);
+    Folder* folder = FolderAt(Parent(path));
+    if (!folder || !FileAt(path)) return Fail(2);
+    folder->entries.erase(Key(Leaf(path)));
     return true;
   }
   std::uint32_t LastError() override { return lastError_; }
@@ -169,14 +158,17 @@ class MemoryFileSystem final : public FileSystem {
   bool NameFits(WideView name) override { return name.size() <= 255; }
 
  private:
-  struct Node {
+  struct Entry {
     WideString name;
     bool folder = false;
     std::uint32_t attributes = 0;
     std::string content;
     std::uint64_t number = 0;
     std::uint64_t time = 0;
-    std::map<WideString, std::unique_ptr<Node>> children;  // by folded name
+  };
+  using Entries = std::unordered_map<WideString, Entry>;  // by folded name
+  struct Folder {
+    Entries entries;
   };
 
   static WideString Key(WideView name) {
@@ -184,69 +176,64 @@ class MemoryFileSystem final : public FileSystem {
     for (char16_t& c : key) {
       if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
     }
+    while (key.size() > 2 && key.back() == u'\\') key.pop_back();
     return key;
   }
-  static WideString Leaf(const WideString& path) {
+  static WideString Parent(WideView path) {
     const std::size_t cut = path.rfind(u'\\');
-    return cut == WideString::npos ? path : path.substr(cut + 1);
+    return WideString(cut == WideView::npos ? WideView() : path.substr(0, cut));
   }
-  static std::vector<WideString> Parts(const WideString& path) {
-    std::vector<WideString> parts;
-    WideString part;
-    for (char16_t c : path) {
-      if (c == u'\\') {
-        if (!part.empty()) parts.push_back(part);
-        part.clear();
-      } else {
-        part += c;
-      }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
+  static WideString Leaf(WideView path) {
+    const std::size_t cut = path.rfind(u'\\');
+    return WideString(cut == WideView::npos ? path : path.substr(cut + 1));
   }
-  static FileIdentity IdentityOf(const Node& node) {
-    return {node.number, static_cast<std::uint64_t>(node.content.size()), node.time};
+  static FileIdentity IdentityOf(const Entry& entry) {
+    return {entry.number, static_cast<std::uint64_t>(entry.content.size()), entry.time};
   }
 
-  Node* Find(const WideString& path) {
-    Node* node = &root_;
-    for (const WideString& part : Parts(path)) {
-      const auto next = node->children.find(Key(part));
-      if (!node->folder || next == node->children.end()) return nullptr;
-      node = next->second.get();
+  Entry NewEntry(const WideString& name, bool folder) {
+    Entry entry;
+    entry.name = name;
+    entry.folder = folder;
+    entry.number = ++numbers_;
+    entry.time = ++clock_;
+    return entry;
+  }
+  Folder* FolderAt(const WideString& path) {
+    const auto found = folders_.find(Key(path));
+    return found == folders_.end() ? nullptr : &found->second;
+  }
+  const Folder* FolderAt(const WideString& path) const {
+    const auto found = folders_.find(Key(path));
+    return found == folders_.end() ? nullptr : &found->second;
+  }
+  Entry* FileAt(const WideString& path) {
+    Folder* folder = FolderAt(Parent(path));
+    if (!folder) return nullptr;
+    const auto found = folder->entries.find(Key(Leaf(path)));
+    return found == folder->entries.end() || found->second.folder ? nullptr : &found->second;
+  }
+  // The folder at path, with every folder above it.  A drive ("C:") is a
+  // folder with no entry of its own.
+  Folder& MakeFolders(const WideString& path) {
+    const WideString parent = Parent(path);
+    if (!parent.empty()) {
+      Folder& above = MakeFolders(parent);
+      Entry& entry = above.entries[Key(Leaf(path))];
+      if (entry.name.empty()) entry = NewEntry(Leaf(path), true);
     }
-    return node;
+    return folders_[Key(path)];
   }
-  const Node* Find(const WideString& path) const { return const_cast<MemoryFileSystem*>(this)->Find(path); }
-  Node* ParentOf(const WideString& path) {
-    const std::size_t cut = path.rfind(u'\\');
-    if (cut == WideString::npos) return nullptr;
-    Node* parent = Find(path.substr(0, cut));
-    return parent && parent->folder ? parent : nullptr;
-  }
-  Node& Create(const WideString& path, bool folder) {
-    Node* node = &root_;
-    const std::vector<WideString> parts = Parts(path);
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-      std::unique_ptr<Node>& child = node->children[Key(parts[i])];
-      if (!child) {
-        child = std::make_unique<Node>();
-        child->name = parts[i];
-        child->folder = folder || i + 1 < parts.size();
-        child->number = ++numbers_;
-        child->time = ++clock_;
-      }
-      node = child.get();
-    }
-    return *node;
-  }
-  static void Collect(const Node& node, const WideString& prefix, std::map<WideString, std::string>& tree) {
-    for (const auto& [key, child] : node.children) {
-      if (child->folder) {
-        tree[prefix + child->name + u"\\"] = "<folder>";
-        Collect(*child, prefix + child->name + u"\\", tree);
+  void Collect(const WideString& folder, const WideString& prefix,
+               std::map<WideString, std::string>& tree) const {
+    const Folder* found = FolderAt(folder);
+    if (!found) return;
+    for (const auto& [key, entry] : found->entries) {
+      if (entry.folder) {
+        tree[prefix + entry.name + u"\\"] = "<folder>";
+        Collect(folder + u"\\" + entry.name, prefix + entry.name + u"\\", tree);
       } else {
-        tree[prefix + child->name] = child->content;
+        tree[prefix + entry.name] = entry.content;
       }
     }
   }
@@ -259,7 +246,7 @@ class MemoryFileSystem final : public FileSystem {
     return result;
   }
 
-  Node root_;
+  std::unordered_map<WideString, Folder> folders_;  // by folded path
   WideString current_ = u"C:\\";
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;

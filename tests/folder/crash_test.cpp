@@ -1,0 +1,247 @@
+// A run cut off at every one of its calls to the file system, as a kill or a
+// power loss cuts it: no further call, no clean-up.  Then what the dialog
+// does at the next listing: when the folder holds an unfinished run, put it
+// right.  Afterwards every file must be under its old name with its content,
+// nothing twice, no work folder and no journal left; or, when the run had
+// finished before the cut, the folder must be as the finished run left it.
+//
+// The volume is in memory, so that every call of a run over a thousand files
+// can be a crash point.  Built natively too: under the sanitizers, which make
+// each point of the thousand files some hundred times slower, those points
+// are the first and last fifty and every twentieth between; the Windows build
+// takes every one.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "folder/batch_rename.h"
+#include "folder/names.h"
+#include "folder/runs.h"
+#include "tests/folder/failing_file_system.h"
+#include "tests/folder/memory_file_system.h"
+#include "tests/folder/rename_request.h"
+
+namespace folder_test {
+namespace {
+
+using Tree = std::map<WideString, std::string>;
+
+const WideString kFolder = u"C:\\target";
+
+struct Scene {
+  const char* what;
+  std::vector<std::string> files;    // each with content of its own
+  std::vector<std::string> folders;  // subfolders
+  Rules rules;
+};
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> names;
+  char name[32];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+const Scene kScenes[] = {
+    {"shift", {"1.txt", "2.txt", "3.txt"}, {"keep"}, Numbering(2)},
+    {"swap", {"10.txt", "9.txt"}, {}, Numbering(9)},
+    {"three-way cycle", {"10.txt", "11.txt", "9.txt"}, {}, Numbering(9)},
+    {"collision with a subfolder", {"a.txt", "b.txt", "c.txt"}, {"2.txt"}, Numbering(1)},
+    {"case only", {"a.txt", "ab.txt", "b.txt"}, {}, Replace("a", "A")},
+    {"numbering a thousand files", Numbered(1000), {}, Numbering(2) + NumFix(4)},
+};
+
+void Build(MemoryFileSystem& fs, const Scene& scene) {
+  fs.AddFolder(kFolder);
+  for (const std::string& name : scene.files)
+    fs.AddFile(kFolder + u"\\" + fs.FromAnsi(name), "content of " + name);
+  for (const std::string& name : scene.folders) fs.AddFolder(kFolder + u"\\" + fs.FromAnsi(name));
+}
+
+// How many calls a run of the rename makes, from the press of the button on.
+std::size_t CallsOfARun(const Scene& scene) {
+  MemoryFileSystem fs;
+  Build(fs, scene);
+  const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+  FailingFileSystem recorder(fs);
+  recorder.KeepCallTexts(false);
+  BatchRename(recorder, request);
+  return recorder.callCount();
+}
+
+// The folder without what an operation cut off at its very end leaves and the
+// next one clears away: an empty work folder, a journal of a finished run.
+Tree WithoutLitter(Tree tree) {
+  tree.erase(kRecordName);
+  for (auto entry = tree.begin(); entry != tree.end();) {
+    const WideString& name = entry->first;
+    const bool workFolder = name.starts_with(u"$_Temp") && name.ends_with(u"_$\\");
+    const auto next = std::next(entry);
+    const bool empty = next == tree.end() || !next->first.starts_with(name);
+    entry = workFolder && empty ? tree.erase(entry) : next;
+  }
+  return tree;
+}
+
+// What the dialog does when it lists the folder.
+bool PutRightIfUnfinished(MemoryFileSystem& fs, RestoreResult& result) {
+  const FolderListing listing = ListFolderAt(fs, kFolder);
+  if (!InspectRuns(fs, listing).unfinished) return false;
+  result = RecoverRun(fs, kFolder, {});
+  return true;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStrideOfLargeScenes = 20;
+#else
+constexpr std::size_t kStrideOfLargeScenes = 1;
+#endif
+
+bool IsCrashPoint(std::size_t k, std::size_t calls, std::size_t files) {
+  if (files <= 10 || k < 50 || k + 50 >= calls) return true;
+  return k % kStrideOfLargeScenes == 0;
+}
+
+struct Counts {
+  int crashes = 0;
+  int putRight = 0;
+  int finishedBeforeTheCut = 0;
+};
+
+TEST(Crash, AtEveryCallOfARunThenPutRight) {
+  Counts counts;
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem original;
+    Build(original, scene);
+    const Tree before = original.Tree(kFolder);
+    // The folder after a run that nothing cut off, without its journal.
+    MemoryFileSystem finished;
+    Build(finished, scene);
+    ASSERT_EQ(BatchRename(finished, RequestFor(finished, "C:\\target", scene.rules)).refusal,
+              RenameRefusal::kNone);
+    Tree after = finished.Tree(kFolder);
+    after.erase(kRecordName);
+
+    const std::size_t calls = CallsOfARun(scene);
+    for (std::size_t k = 0; k < calls; ++k) {
+      if (!IsCrashPoint(k, calls, scene.files.size())) continue;
+      SCOPED_TRACE("crash at call " + std::to_string(k));
+      MemoryFileSystem fs;
+      Build(fs, scene);
+      const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+      FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      crashing.KeepCallTexts(false);
+      BatchRename(crashing, request);
+      ASSERT_TRUE(crashing.crashed());
+      ++counts.crashes;
+
+      RestoreResult result;
+      if (PutRightIfUnfinished(fs, result)) {
+        ++counts.putRight;
+        EXPECT_EQ(fs.Tree(kFolder), before);
+        EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+        EXPECT_TRUE(result.foldersLeft.empty());
+        EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+      } else {
+        // Cut off before anything reached the disk, or after the run was
+        // done: its journal is then the record of a finished run.
+        if (InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable > 0) {
+          ++counts.finishedBeforeTheCut;
+          EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), after);
+        } else {
+          EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
+        }
+      }
+    }
+  }
+  std::printf("crash: %d crash points in runs, %d put right, %d cut off after the run was done\n",
+              counts.crashes, counts.putRight, counts.finishedBeforeTheCut);
+  EXPECT_GT(counts.putRight, 0);
+}
+
+// Putting right can be cut off too, at any of its calls: the next listing
+// puts right what is left, and every file ends under its old name.
+TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
+  int crashes = 0;
+  for (const Scene& scene : kScenes) {
+    if (scene.files.size() > 10) continue;
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem original;
+    Build(original, scene);
+    const Tree before = original.Tree(kFolder);
+    const std::size_t calls = CallsOfARun(scene);
+    for (std::size_t k = 0; k < calls; ++k) {
+      // The state a crash at k leaves, and how many calls putting it right takes.
+      const auto cutAt = [&](MemoryFileSystem& fs) {
+        Build(fs, scene);
+        const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+        FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+        BatchRename(crashing, request);
+      };
+      MemoryFileSystem probe;
+      cutAt(probe);
+      const FolderListing listing = ListFolderAt(probe, kFolder);
+      if (!InspectRuns(probe, listing).unfinished) continue;
+      FailingFileSystem recorder(probe);
+      recorder.KeepCallTexts(false);
+      RecoverRun(recorder, kFolder, {});
+      const std::size_t recoveryCalls = recorder.callCount();
+
+      for (std::size_t j = 0; j < recoveryCalls; ++j) {
+        SCOPED_TRACE("run cut at " + std::to_string(k) + ", putting right cut at " + std::to_string(j));
+        MemoryFileSystem fs;
+        cutAt(fs);
+        FailingFileSystem crashing(fs, FailingFileSystem::Call(j), 0, FailingFileSystem::Mode::kCrash);
+        RecoverRun(crashing, kFolder, {});
+        ++crashes;
+        RestoreResult result;
+        PutRightIfUnfinished(fs, result);
+        EXPECT_TRUE(result.problems.empty());
+        // Cut off at its very end, putting right leaves its journal, done,
+        // and maybe an empty work folder: it asks nothing and offers nothing
+        // to undo.
+        EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
+        const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+        EXPECT_FALSE(runs.unfinished);
+        EXPECT_EQ(runs.undoable, 0);
+      }
+    }
+  }
+  std::printf("crash: %d crash points in putting right\n", crashes);
+  EXPECT_GT(crashes, 0);
+}
+
+// A run cut off between its last move and the removal of its work folder is
+// done: its journal is the record of a finished run, and the next run clears
+// the empty work folder away.
+TEST(Crash, TheNextRunClearsAnEmptyWorkFolderLeftBehind) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(
+      fs, [](std::size_t, const std::string& call) { return call.rfind("RemoveFolder", 0) == 0; }, 0,
+      FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+  ASSERT_TRUE(crashing.crashed());
+  ASSERT_EQ(fs.Tree(kFolder).count(u"$_Temp0_$\\"), 1u);
+  const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+  EXPECT_FALSE(runs.unfinished);
+  EXPECT_EQ(runs.undoable, 3);
+
+  EXPECT_EQ(BatchRename(fs, RequestFor(fs, "C:\\target", Prefix("x"))).renamed, 3);
+  Tree after = fs.Tree(kFolder);
+  after.erase(kRecordName);
+  EXPECT_EQ(after, (Tree{{u"keep\\", "<folder>"},
+                         {u"x2.txt", "content of 1.txt"},
+                         {u"x3.txt", "content of 2.txt"},
+                         {u"x4.txt", "content of 3.txt"}}));
+}
+
+}  // namespace
+}  // namespace folder_test

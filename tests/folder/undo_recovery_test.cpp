@@ -1,0 +1,335 @@
+// Undo of the last run, and putting right a run that was cut off, over real
+// folders under the Win32 services.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "folder/batch_rename.h"
+#include "folder/names.h"
+#include "folder/runs.h"
+#include "folder/win32_file_system.h"
+#include "tests/folder/failing_file_system.h"
+#include "tests/folder/rename_request.h"
+#include "tests/support/temp_folder.h"
+#include "ui/rename_texts.h"
+
+namespace folder_test {
+
+using namespace test_support;
+namespace {
+
+const std::string kJournal = "$_Vorel_$.journal";
+
+class RestoreTest : public ::testing::Test {
+ protected:
+  void TearDown() override { SetCurrentDirectoryA(startDirectory_.c_str()); }
+
+  std::string Target() const { return temp_ / "target"; }
+  WideString Folder() { return fs_.FromAnsi(Target()); }
+
+  void Fresh(const Content& content) {
+    SetCurrentDirectoryA(temp_.Path().c_str());
+    RemoveTree(Target());
+    MakeFolder(Target());
+    Content inside;
+    for (const auto& [name, data] : content) inside["target\\" + name] = data;
+    temp_.Make(inside);
+  }
+  // The target folder's tree; the journal is left out and said.
+  Content Read(bool* journal = nullptr) const {
+    SetCurrentDirectoryA(temp_.Path().c_str());
+    Content tree = TempFolder::ReadTree(Target());
+    const bool had = tree.erase(kJournal) == 1;
+    if (journal) *journal = had;
+    return tree;
+  }
+  BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
+    return BatchRename(fileSystem ? *fileSystem : fs_, RequestFor(fs_, Target(), rules));
+  }
+  // The tree without an empty work folder, which a run cut off between its
+  // last move and the removal of that folder leaves for the next run to clear.
+  Content WithoutEmptyWorkFolders(Content tree) const {
+    for (auto entry = tree.begin(); entry != tree.end();) {
+      const std::string& name = entry->first;
+      const auto next = std::next(entry);
+      const bool empty = next == tree.end() || next->first.rfind(name, 0) != 0;
+      entry = name.rfind("$_Temp", 0) == 0 && name.ends_with("_$\\") && empty ? tree.erase(entry) : next;
+    }
+    return tree;
+  }
+  bool Unfinished() {
+    const FolderListing listing = ListFolderAt(fs_, Folder());
+    return InspectRuns(fs_, listing).unfinished;
+  }
+
+  std::string startDirectory_ = CurrentDirectory();
+  Win32FileSystem fs_;
+  TempFolder temp_;
+};
+
+// --- Undo --------------------------------------------------------------------
+
+struct UndoCase {
+  const char* what;
+  Content before;
+  Rules rules;
+  int renamed;
+};
+
+const UndoCase kUndoCases[] = {
+    {"a prefix", {{"a.txt", "a"}, {"b.jpg", "b"}}, Prefix("x_"), 2},
+    {"a numbering shift", {{"1.txt", "one"}, {"2.txt", "two"}}, Numbering(2), 2},
+    {"a swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbering(9), 2},
+    {"a change of letter case only", {{"a.txt", "a"}, {"b.txt", "b"}}, Replace("a", "A"), 1},
+    {"a run that partly failed", {{"a.txt", "a"}, {"b.txt", "b"}, {"xb.txt\\", kFolderMark}}, Prefix("x"), 1},
+};
+
+TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
+  for (const UndoCase& c : kUndoCases) {
+    SCOPED_TRACE(c.what);
+    Fresh(c.before);
+    const Content before = Read();
+    ASSERT_EQ(Rename(c.rules).renamed, c.renamed);
+    ASSERT_NE(Read(), before);
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, c.renamed);
+
+    const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+    EXPECT_EQ(undo.refusal, RenameRefusal::kNone);
+    EXPECT_EQ(undo.restored, c.renamed);
+    EXPECT_TRUE(undo.problems.empty());
+    EXPECT_TRUE(undo.foldersLeft.empty());
+    bool journal = true;
+    EXPECT_EQ(Read(&journal), before);
+    EXPECT_FALSE(journal) << "an undo that is done leaves no record";
+
+    // A second undo finds nothing to do.
+    const RestoreResult again = UndoLastRun(fs_, Folder(), {});
+    EXPECT_TRUE(again.nothingToDo);
+    EXPECT_EQ(again.restored, 0);
+    EXPECT_EQ(Read(), before);
+  }
+}
+
+// Only a file that is still as the run left it is undone: one renamed, one
+// deleted and one replaced by another file of the same name since are left
+// alone and reported; a file whose old name was taken since stays too.
+TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
+  Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
+  ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\xc.txt").c_str()));
+  WriteFile(Target() + "\\xc.txt", "another c");
+  WriteFile(Target() + "\\e.txt", "a new e");
+
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+  EXPECT_EQ(undo.restored, 1);
+  std::map<std::string, NameProblem> why;
+  for (const RenameProblem& p : undo.problems) why[p.currentName + ">" + p.newName] = p.reason;
+  EXPECT_EQ(why, (std::map<std::string, NameProblem>{{"xa.txt>a.txt", NameProblem::kChangedSinceRun},
+                                                     {"xb.txt>b.txt", NameProblem::kChangedSinceRun},
+                                                     {"xc.txt>c.txt", NameProblem::kChangedSinceRun},
+                                                     {"xe.txt>e.txt", NameProblem::kTakenSinceRun}}));
+  for (const RenameProblem& p : undo.problems) {
+    if (p.reason == NameProblem::kTakenSinceRun) {
+      EXPECT_EQ(p.where, Target() + "\\xe.txt");
+    }
+  }
+  EXPECT_EQ(Read(), (Content{{"other.txt", "a"},
+                             {"xc.txt", "another c"},
+                             {"d.txt", "d"},
+                             {"xe.txt", "e"},
+                             {"e.txt", "a new e"}}));
+}
+
+// One failing call anywhere in an undo, and a crash anywhere in it: no
+// content is lost or doubled, and every file not under its old name is in
+// the report, with where it is when that is not in the folder under its name.
+TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
+  const Content files = {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}};
+  const auto renamedState = [&] {
+    Fresh(files);
+    ASSERT_EQ(Rename(Numbering(2)).renamed, 3);
+  };
+  renamedState();
+  FailingFileSystem recorder(fs_);
+  ASSERT_EQ(UndoLastRun(recorder, Folder(), {}).restored, 3);
+  const std::size_t calls = recorder.callCount();
+
+  int faults = 0;
+  for (const auto mode : {FailingFileSystem::Mode::kFail, FailingFileSystem::Mode::kCrash}) {
+    for (std::size_t k = 0; k < calls; ++k) {
+      SCOPED_TRACE(std::string(mode == FailingFileSystem::Mode::kCrash ? "crash" : "failure") + " at call " +
+                   std::to_string(k));
+      renamedState();
+      FailingFileSystem failing(fs_, FailingFileSystem::Call(k), ERROR_ACCESS_DENIED, mode);
+      const RestoreResult undo = UndoLastRun(failing, Folder(), {});
+      faults += failing.injected();
+      if (mode == FailingFileSystem::Mode::kCrash && Unfinished()) RecoverRun(fs_, Folder(), {});
+
+      const Content after = Read();
+      std::map<std::string, int> copies;
+      for (const auto& [path, data] : after) ++copies[data];
+      for (const auto& [name, data] : files) EXPECT_EQ(copies[data], 1) << data;
+      if (mode == FailingFileSystem::Mode::kFail) {
+        // Every file is back under its old name or in the report.
+        int home = 0;
+        for (const auto& [name, data] : files) home += after.count(name) && after.at(name) == data;
+        if (undo.refusal == RenameRefusal::kNone && !undo.nothingToDo) {
+          EXPECT_EQ(home + static_cast<int>(undo.problems.size()), 3);
+          EXPECT_LE(undo.restored, home);
+        }
+        const std::string report = RestoreReport(undo);
+        for (const RenameProblem& p : undo.problems) {
+          EXPECT_NE(report.find(p.currentName + " → " + p.newName), std::string::npos) << report;
+          if (!p.where.empty()) {
+            EXPECT_NE(report.find(p.where), std::string::npos) << report;
+          }
+        }
+      }
+    }
+  }
+  std::printf("undo: %d faults injected\n", faults);
+}
+
+// --- Putting right a run that was cut off ---------------------------------------
+
+struct Scene {
+  const char* what;
+  Content before;
+  Rules rules;
+};
+
+const Scene kScenes[] = {
+    {"shift", {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}}, Numbering(2)},
+    {"swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbering(9)},
+    {"three-way cycle", {{"10.txt", "ten"}, {"11.txt", "eleven"}, {"9.txt", "nine"}}, Numbering(9)},
+    {"collision with a subfolder",
+     {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"2.txt\\", kFolderMark}},
+     Numbering(1)},
+    {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replace("a", "A")},
+};
+
+// A crash at every call of a run on real files, then what the next listing
+// does: the folder is found unfinished and put right, and then holds exactly
+// what it held before; or the run was done before the crash and the folder
+// holds what a finished run leaves.
+TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
+  int crashes = 0, putRight = 0;
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    Fresh(scene.before);
+    const Content before = Read();
+    const BatchRenameRequest request = RequestFor(fs_, Target(), scene.rules);
+    FailingFileSystem recorder(fs_);
+    BatchRename(recorder, request);
+    const Content done = Read();
+    const std::size_t calls = recorder.callCount();
+
+    for (std::size_t k = 0; k < calls; ++k) {
+      SCOPED_TRACE("crash at call " + std::to_string(k));
+      Fresh(scene.before);
+      FailingFileSystem crashing(fs_, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      BatchRename(crashing, RequestFor(fs_, Target(), scene.rules));
+      ++crashes;
+      if (Unfinished()) {
+        ++putRight;
+        const RestoreResult result = RecoverRun(fs_, Folder(), {});
+        EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+        bool journal = true;
+        EXPECT_EQ(Read(&journal), before);
+        EXPECT_FALSE(journal);
+      } else {
+        const Content now = WithoutEmptyWorkFolders(Read());
+        EXPECT_TRUE(now == before || now == done);
+      }
+    }
+  }
+  std::printf("crash on real files: %d crash points, %d put right\n", crashes, putRight);
+  EXPECT_GT(putRight, 0);
+}
+
+// A journal that is damaged or cut short moves nothing but what is in a work
+// folder, each file back under the name it has there where that is free, and
+// says that it could not read the journal and which files it could not put
+// back.
+TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
+  for (const bool cutShort : {false, true}) {
+    SCOPED_TRACE(cutShort ? "cut short" : "damaged");
+    // A shift cut off after its first move: 1.txt waits in the work folder as
+    // 2.txt, whose old owner still has the name.
+    Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    const BatchRenameRequest request = RequestFor(fs_, Target(), Numbering(2));
+    FailingFileSystem crashing(
+        fs_,
+        [](std::size_t, const std::string& call) {
+          return call.rfind("Move ", 0) == 0 && call.find("2.txt >") != std::string::npos;
+        },
+        0, FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, request);
+    ASSERT_TRUE(Exists(Target() + "\\$_Temp0_$\\2.txt"));
+    const std::string journalPath = Target() + "\\" + kJournal;
+    std::string bytes = ReadFile(journalPath);
+    if (cutShort) {
+      bytes.resize(bytes.size() / 3);
+    } else {
+      for (std::size_t i = 20; i < bytes.size(); i += 7) bytes[i] ^= 0x5A;
+    }
+    SetFileAttributesA(journalPath.c_str(), FILE_ATTRIBUTE_NORMAL);
+    DeleteFileA(journalPath.c_str());
+    WriteFile(journalPath, bytes);
+    ASSERT_TRUE(Unfinished());
+
+    const RestoreResult result = RecoverRun(fs_, Folder(), {});
+    EXPECT_TRUE(result.journalDamaged);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
+    EXPECT_EQ(result.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
+    EXPECT_NE(RestoreReport(result).find("作業の記録が壊れていた"), std::string::npos);
+    // Nothing in the folder itself moved.
+    const Content now = Read();
+    EXPECT_EQ(now.at("2.txt"), "two");
+    EXPECT_EQ(now.at("3.txt"), "three");
+    EXPECT_EQ(now.at("$_Temp0_$\\2.txt"), "one");
+    EXPECT_TRUE(Unfinished()) << "a file still waits: the question comes again";
+  }
+}
+
+// A work folder without a journal (from an older version, or made by hand):
+// its files go back under their own names where those are free.
+TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
+  Fresh({{"a.txt", "a"},
+         {"$_Temp3_$\\", kFolderMark},
+         {"$_Temp3_$\\b.txt", "b"},
+         {"$_Temp3_$\\a.txt", "other a"}});
+  ASSERT_TRUE(Unfinished());
+  const RestoreResult result = RecoverRun(fs_, Folder(), {});
+  EXPECT_FALSE(result.journalDamaged);
+  EXPECT_EQ(result.restored, 1);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].currentName, "a.txt");
+  EXPECT_EQ(result.problems[0].where, Target() + "\\$_Temp3_$\\a.txt");
+  EXPECT_EQ(
+      Read(),
+      (Content{
+          {"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp3_$\\", kFolderMark}, {"$_Temp3_$\\a.txt", "other a"}}));
+  ASSERT_EQ(result.foldersLeft.size(), 1u);
+}
+
+// A rename is refused while the folder holds a run that was cut off.
+TEST_F(RestoreTest, ARunIsRefusedUntilTheCutOffOneIsPutRight) {
+  Fresh({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  const Content before = Read();
+  EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kUnfinishedRun);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}).refusal, RenameRefusal::kUnfinishedRun);
+  EXPECT_EQ(Read(), before);
+  RecoverRun(fs_, Folder(), {});
+  EXPECT_EQ(Rename(Prefix("x")).renamed, 2);
+}
+
+}  // namespace
+}  // namespace folder_test
