@@ -261,6 +261,46 @@ bool App::WaitForExit(DWORD timeoutMs) {
   return WaitForSingleObject(process_.hProcess, timeoutMs) == WAIT_OBJECT_0;
 }
 
+void App::Kill() {
+  TerminateProcess(process_.hProcess, 1);
+  WaitForSingleObject(process_.hProcess, 10000);
+}
+
+HWND App::WaitForOwnedBox(DWORD timeoutMs) const {
+  struct Context {
+    DWORD process;
+    HWND dialog;
+  } context{process_.dwProcessId, dialog_};
+  HWND box = nullptr;
+  WaitUntil(timeoutMs, [&] {
+    box = FindTopLevel(
+        [](HWND window, void* c) {
+          auto* context = static_cast<Context*>(c);
+          return window != context->dialog && ProcessOf(window) == context->process &&
+                 IsWindowVisible(window) && ClassName(window) == "#32770" &&
+                 GetWindow(window, GW_OWNER) == context->dialog;
+        },
+        &context);
+    return box != nullptr;
+  });
+  return box;
+}
+
+std::string App::BoxText(HWND box) {
+  std::string text;
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == "Static") text += WindowText(child);
+  }
+  return text;
+}
+
+bool App::HasButton(HWND box, int id) { return GetDlgItem(box, id) != nullptr; }
+
+void App::Answer(HWND box, int id) {
+  PostMessageA(box, WM_COMMAND, id, 0);
+  WaitUntil(5000, [&] { return !IsWindow(box); });
+}
+
 RECT App::WindowRect() const {
   RECT rect{};
   GetWindowRect(dialog_, &rect);

@@ -66,6 +66,17 @@ class App {
   // Sends the caption's close command and waits for the process to end.
   bool Close(DWORD timeoutMs = 20000);
   bool WaitForExit(DWORD timeoutMs = 20000);
+  // Ends the process at once, as Task Manager or a power loss does: no
+  // clean-up, no settings saved.
+  void Kill();
+
+  // Waits for any box the dialog owns (a message box, a question) and returns
+  // it, or null after the timeout; its text and buttons as it shows them.
+  HWND WaitForOwnedBox(DWORD timeoutMs = 20000) const;
+  static std::string BoxText(HWND box);
+  static bool HasButton(HWND box, int id);
+  // Presses one of the box's buttons and waits until it is gone.
+  static void Answer(HWND box, int id);
 
   RECT WindowRect() const;
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -159,6 +160,104 @@ TEST_F(EndToEnd, AboutBoxFromTheSystemMenu) {
   EXPECT_STREQ(text, "Version " VOREL_VERSION_SHORT_TEXT);
   PostMessageA(about, WM_COMMAND, IDCANCEL, 0);
   ASSERT_TRUE(app.Close());
+}
+
+// The undo outlives the program: run, close, start again, undo from the
+// system menu, and every file has its old name back.
+TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
+  Put("a.txt", "a");
+  Put("b.txt", "b");
+  Put("c.jpg", "c");
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUM_FIX);  // off: only the prefix
+    app.Click(IDC_PREFIX);
+    app.SetText(IDC_PRE_STR, "trip_");
+    app.ClickAsync(IDC_RENAME_ALL);
+    ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    ASSERT_TRUE(app.Close());
+  }
+  ASSERT_EQ(Photos(), (Content{{"trip_a.txt", "a"}, {"trip_b.txt", "b"}, {"trip_c.jpg", "c"}}));
+
+  App again(*installation_);
+  ASSERT_EQ(again.Text(IDC_DIR), photos_);
+  again.SystemCommand(IDM_UNDO);
+  ASSERT_TRUE(again.WaitForStatus("3 個のファイルを元の名前に戻しました。")) << again.Text(IDC_STATUS);
+  EXPECT_EQ(Photos(), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.jpg", "c"}}));
+  EXPECT_FALSE(HasJournal());
+  EXPECT_EQ(again.Column(0), (std::vector<std::string>{"a.txt", "b.txt", "c.jpg"}));
+  ASSERT_TRUE(again.Close());
+}
+
+int FilesIn(const std::string& folder) {
+  WIN32_FIND_DATAA data;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return -1;
+  int files = 0;
+  do files += !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  while (FindNextFileA(search, &data));
+  FindClose(search);
+  return files;
+}
+
+bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
+  const DWORD start = GetTickCount();
+  while (!done()) {
+    if (GetTickCount() - start > timeoutMs) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
+// A rename of 3,000 files killed in its first pass, and one killed in its
+// second: the next start finds the run in the folder it lists, asks, and Yes
+// gives every file its old name and its content; no work folder and no
+// journal are left.
+TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
+  for (const int pass : {1, 2}) {
+    SCOPED_TRACE("killed in pass " + std::to_string(pass));
+    test_support::TempFolder home, photos;
+    const Installation installation(home.Path());
+    ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos.Path(), 3000, "IMG_%04g.JPG"));
+    const Content before = photos.Read();
+    ASSERT_EQ(before.size(), 3000u);
+    {
+      App app(installation);
+      app.SetText(IDC_DIR, photos.Path());
+      app.Click(IDC_NUMBERING);
+      app.SetText(IDC_DIGITS, "4");
+      ASSERT_TRUE(app.Close()) << "the folder and the rules are saved";
+    }
+    {
+      App app(installation);
+      ASSERT_EQ(app.Cell(0, 1), "0001.JPG");
+      app.ClickAsync(IDC_RENAME_ALL);
+      const std::string work = photos.Path() + "\\$_Temp0_$";
+      if (pass == 1) {
+        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+      } else {
+        ASSERT_TRUE(WaitFor([&] {
+          return test_support::Exists(photos / "0001.JPG") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
+        }));
+      }
+      app.Kill();
+    }
+    ASSERT_NE(photos.Read(), before);
+
+    App again(installation);
+    HWND question = again.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the start asks";
+    EXPECT_TRUE(App::HasButton(question, IDYES) && App::HasButton(question, IDNO));
+    EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
+        << App::BoxText(question);
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(WaitFor([&] {
+      return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+    })) << again.Text(IDC_STATUS);
+    EXPECT_EQ(photos.Read(), before);
+    ASSERT_TRUE(again.Close());
+  }
 }
 
 }  // namespace

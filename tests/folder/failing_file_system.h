@@ -31,6 +31,12 @@ class FailingFileSystem final : public FileSystem {
   // Records only.
   explicit FailingFileSystem(FileSystem& real) : FailingFileSystem(real, nullptr, 0) {}
 
+  // From the next call on, these fail (nothing: none fails).
+  void SetPicker(Picker fails, std::uint32_t error) {
+    fails_ = std::move(fails);
+    error_ = error;
+  }
+
   static Picker Call(std::size_t k) {
     return [k](std::size_t index, const std::string&) { return index == k; };
   }

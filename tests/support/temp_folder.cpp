@@ -24,7 +24,7 @@ std::string TempRoot() {
 }
 
 // Runs a Linux program from the Wine process and waits until `done`.
-bool RunUnixUntil(const std::string& commandLine, const std::function<bool()>& done) {
+bool RunUnixUntil(const std::string& commandLine, const std::function<bool()>& done, int polls = 100) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -35,7 +35,7 @@ bool RunUnixUntil(const std::string& commandLine, const std::function<bool()>& d
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
   // Wine need not wait for a Linux child: poll for its effect.
-  for (int i = 0; i < 100; ++i) {
+  for (int i = 0; i < polls; ++i) {
     if (done()) return true;
     Sleep(50);
   }
@@ -250,6 +250,18 @@ bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::st
   std::string command = "/usr/bin/touch";
   for (const std::string& name : names) command += " " + unix + "/" + name;
   return RunUnixUntil(command, [&] { return TempFolder::ReadTree(folder).size() == names.size(); });
+}
+
+bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::string& format) {
+  const std::string unix = UnixPath(folder);
+  if (!UnderWine() || unix.empty()) return false;
+  // A script beside the files, run by the shell; its own name is no file of
+  // the format, and it removes itself.
+  const std::string script = folder + "\\make-files.sh";
+  WriteFile(script, "cd '" + unix + "' && for n in $(seq -f '" + format + "' 1 " + std::to_string(count) +
+                        "); do printf %s \"$n\" > \"$n\"; done; rm make-files.sh\n");
+  return RunUnixUntil(
+      "/bin/sh " + unix + "/make-files.sh", [&] { return !Exists(script); }, 600);
 }
 
 }  // namespace test_support

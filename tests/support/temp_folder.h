@@ -73,4 +73,9 @@ void UndoReadOnlyFolder(const std::string& path);
 // differ only in letter case, which Win32 cannot make side by side.
 bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names);
 
+// Makes `count` files named by the seq format (with %g, from 1: "IMG_%04g.JPG")
+// through Linux, each holding its own name: many files at once, where Wine's
+// own create costs grow with the folder.
+bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::string& format);
+
 }  // namespace test_support

@@ -13,6 +13,7 @@
 #include "app/app_globals.h"
 #include "folder/win32_file_system.h"
 #include "res/resource.h"
+#include "tests/folder/failing_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace ui_test {
@@ -129,7 +130,8 @@ class StatusRecorder {
 
 // The real main dialog (or a test's subclass of it), created modeless from
 // its template for one test and destroyed after it, with no settings file
-// before or after, over the real file system.  The helpers drive it the way
+// before or after, over the real file system seen through a fault injector
+// that fails nothing until a test tells it to.  The helpers drive it the way
 // its controls are used.
 template <class Dialog>
 class MainDialogTest : public ::testing::Test {
@@ -171,7 +173,8 @@ class MainDialogTest : public ::testing::Test {
 
  protected:
   Win32FileSystem fileSystem_;
-  Dialog dialog_{fileSystem_};
+  folder_test::FailingFileSystem faults_{fileSystem_};
+  Dialog dialog_{faults_};
   HWND window_ = nullptr;
 };
 

@@ -1,0 +1,252 @@
+// The undo command and the question about a run that was cut off, through
+// the real dialog over real folders.
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/support/temp_folder.h"
+#include "tests/ui/ui_test_support.h"
+#include "ui/rename_dlg.h"
+#include "ui/rename_texts.h"
+
+namespace {
+
+using test_support::Content;
+using test_support::kFolderMark;
+
+class TestRenameDlg : public CRenameDlg {
+ public:
+  using CRenameDlg::CRenameDlg;
+  using CRenameDlg::MakeFileListMenu;
+};
+
+class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
+ protected:
+  void SetUp() override {
+    MainDialogTest::SetUp();
+    ClearRules();
+    catcher_.Install();
+  }
+
+  Content Files() const {
+    Content tree = folder_.Read();
+    tree.erase("$_Vorel_$.journal");
+    return tree;
+  }
+  void Prefix(const std::string& text) {
+    SetText(IDC_PRE_STR, text);
+    Click(IDC_PREFIX, true);
+  }
+  void PressRename() {
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
+  }
+  void Undo() { SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0); }
+
+  HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
+  bool UndoGreyed() const { return (GetMenuState(SystemMenu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0; }
+  bool ListMenuUndoGreyed() const {
+    HMENU menu = dialog_.MakeFileListMenu();
+    const bool greyed = (GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
+    DestroyMenu(menu);
+    return greyed;
+  }
+
+  // A key pressed in a control with Ctrl held down (the thread's key state
+  // says so while the key is handled).
+  void CtrlKey(HWND control, UINT key) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    const BYTE control_state = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    SendMessageA(control, WM_KEYDOWN, key, 1);
+    SendMessageA(control, WM_KEYUP, key, 0xC0000001);
+    keys[VK_CONTROL] = control_state;
+    SetKeyboardState(keys);
+  }
+
+  ui_test::TempFolder folder_;
+  ui_test::BoxCatcher catcher_;
+};
+
+// The command sits in the system menu above the About item, which still ends
+// the menu below its separator; it is greyed unless the listed folder has a
+// run to undo, and so is the file list's menu.
+TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
+  const int count = GetMenuItemCount(SystemMenu());
+  ASSERT_GE(count, 4);
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 1), static_cast<UINT>(IDM_ABOUTBOX));
+  EXPECT_EQ(GetMenuState(SystemMenu(), count - 2, MF_BYPOSITION) & MF_SEPARATOR,
+            static_cast<UINT>(MF_SEPARATOR));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_UNDO));
+  char text[64] = "";
+  GetMenuStringA(SystemMenu(), IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
+  EXPECT_STREQ(text, "元に戻す(&U)");
+  EXPECT_EQ(GetMenuState(SystemMenu(), count - 4, MF_BYPOSITION) & MF_SEPARATOR,
+            static_cast<UINT>(MF_SEPARATOR));
+
+  folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
+  SetText(IDC_DIR, folder_.Path());
+  EXPECT_TRUE(UndoGreyed()) << "nothing to undo yet";
+  EXPECT_TRUE(ListMenuUndoGreyed());
+  Prefix("x");
+  PressRename();
+  ASSERT_EQ(Files(), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_FALSE(UndoGreyed());
+  EXPECT_FALSE(ListMenuUndoGreyed());
+
+  // For the folder in the field: another folder has nothing to undo, and the
+  // record is still there when the field comes back.
+  SetText(IDC_DIR, "");
+  EXPECT_TRUE(UndoGreyed());
+  SetText(IDC_DIR, folder_.Path());
+  EXPECT_FALSE(UndoGreyed());
+
+  Undo();
+  EXPECT_TRUE(catcher_.boxes.empty());
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"xa.txt", "xb.txt"})) << "the preview is rebuilt";
+  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
+  EXPECT_TRUE(UndoGreyed());
+
+  // A second undo does nothing.
+  Undo();
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
+  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
+  EXPECT_TRUE(catcher_.boxes.empty());
+}
+
+TEST_F(UndoAndRecovery, CtrlZUndoesInTheFileListButNotInAnEditField) {
+  folder_.Make({{"1.txt", "one"}, {"2.txt", "two"}});
+  SetText(IDC_DIR, folder_.Path());
+  SetText(IDC_NUM_START, "2");
+  Click(IDC_NUMBERING, true);
+  PressRename();
+  ASSERT_EQ(Files(), (Content{{"2.txt", "one"}, {"3.txt", "two"}}));
+
+  CtrlKey(Item(IDC_PRE_STR), 'Z');
+  SendMessageA(Item(IDC_FILES), WM_KEYDOWN, 'Z', 1);  // Z alone
+  EXPECT_EQ(Files(), (Content{{"2.txt", "one"}, {"3.txt", "two"}}));
+
+  CtrlKey(Item(IDC_FILES), 'Z');
+  EXPECT_EQ(Files(), (Content{{"1.txt", "one"}, {"2.txt", "two"}}));
+  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
+}
+
+// The right-click menu of the file list, chosen by keyboard in its own loop.
+TEST_F(UndoAndRecovery, TheFileListsContextMenuUndoes) {
+  folder_.Make({{"a.txt", "a"}});
+  SetText(IDC_DIR, folder_.Path());
+  Prefix("x");
+  PressRename();
+  ASSERT_EQ(Files(), (Content{{"xa.txt", "a"}}));
+
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) return;
+    PostMessageA(menu, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
+  });
+  SendMessageA(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Item(IDC_FILES)), -1);
+  KillTimer(nullptr, timer);
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}}));
+}
+
+// What the undo could not do is reported, in one box, with the files it did
+// undo in the status line.
+TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
+  folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
+  SetText(IDC_DIR, folder_.Path());
+  Prefix("x");
+  PressRename();
+  ASSERT_TRUE(DeleteFileA((folder_ / "xb.txt").c_str()));
+  catcher_.boxes.clear();
+  Undo();
+  ASSERT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(catcher_.boxes[0].caption, "Error");
+  EXPECT_NE(catcher_.boxes[0].text.find("xb.txt → b.txt"), std::string::npos) << catcher_.boxes[0].text;
+  EXPECT_NE(catcher_.boxes[0].text.find(ReasonText(NameProblem::kChangedSinceRun)), std::string::npos);
+  EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを元の名前に戻しました。");
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}}));
+}
+
+// A folder that holds a cut-off run asks, once per listing of it, in a box of
+// its own with Yes and No; No changes nothing, a rename waits, and the next
+// listing of the folder asks again; Yes puts every file back.
+TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
+  folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  const Content before = Files();
+  SetText(IDC_DIR, folder_.Path());
+  EXPECT_TRUE(catcher_.boxes.empty()) << "not during the keystroke that listed the folder";
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 1u);
+  const ui_test::SeenBox question = catcher_.boxes[0];
+  EXPECT_EQ(question.owner, window_);
+  EXPECT_EQ(question.icon, "question");
+  EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
+  EXPECT_EQ(question.caption, "VorelUiTest");
+  EXPECT_EQ(question.text, RecoveryQuestion(1));
+  EXPECT_EQ(Files(), before) << "answered No";
+
+  // More keystrokes in the same folder ask nothing.
+  SetText(IDC_DIR, folder_.Path() + "\\");
+  SetText(IDC_DIR, folder_.Path());
+  ui_test::PumpMessages(window_);
+  EXPECT_EQ(catcher_.boxes.size(), 1u);
+
+  // A rename waits until the run is put right.
+  Prefix("x");
+  catcher_.boxes.clear();
+  PressRename();
+  ASSERT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(catcher_.boxes[0].caption, "Error");
+  EXPECT_EQ(catcher_.boxes[0].text, RefusalMessage(RenameRefusal::kUnfinishedRun));
+  EXPECT_EQ(Files(), before);
+
+  // Listed again after another folder: asked again, and Yes puts it right.
+  SetText(IDC_DIR, "");
+  SetText(IDC_DIR, folder_.Path());
+  catcher_.boxes.clear();
+  catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDYES : IDOK; });
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a.txt", "b.txt"}));
+  EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを元の名前に戻しました。");
+  ui_test::PumpMessages(window_);
+  EXPECT_EQ(catcher_.boxes.size(), 1u) << "put right: nothing more to ask";
+}
+
+// A run that leaves a file in its work folder (here both its names are made
+// to fail) shows its report; the question about the unfinished folder comes
+// only once that run and its box are over.
+TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
+  folder_.Make({{"1.txt", "one"}, {"2.txt", "two"}});
+  SetText(IDC_DIR, folder_.Path());
+  SetText(IDC_NUM_START, "2");
+  Click(IDC_NUMBERING, true);
+  faults_.SetPicker(
+      [](std::size_t, const std::string& call) {
+        return call.rfind("Move ", 0) == 0 && call.find("$_Temp0_$\\3.txt >") != std::string::npos;
+      },
+      ERROR_ACCESS_DENIED);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 2u);
+  EXPECT_EQ(catcher_.boxes[0].caption, "Error");
+  EXPECT_NE(catcher_.boxes[0].text.find("$_Temp0_$\\3.txt"), std::string::npos) << catcher_.boxes[0].text;
+  EXPECT_EQ(catcher_.boxes[1].icon, "question");
+  EXPECT_EQ(Files(), (Content{{"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\3.txt", "two"}, {"2.txt", "one"}}))
+      << "answered No";
+}
+
+}  // namespace
