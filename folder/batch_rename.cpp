@@ -125,6 +125,7 @@ class Run {
         found_[row] = NameProblem::kVanished;
       }
     }
+    AddRecordNames(fs_, taken_);
     for (const UnlistedEntry& entry : now_.unlisted) {
       taken_.Add(fs_, entry.name,
                  listedUnlisted.count(entry.name) ? ProblemOfUnlisted(entry.kind) : NameProblem::kAppeared);

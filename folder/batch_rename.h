@@ -35,6 +35,7 @@ enum class RenameRefusal {
   kNoEntries,      // the folder yields no entry at all
   kNoRule,         // no rule is in effect
   kUnfinishedRun,  // the folder holds a run that was cut off and not yet put right
+  kCannotRead,     // the journal or a work folder cannot be read now
   kNoWorkFolder,   // none of the work-folder names can be made
   kNoJournal,      // the journal cannot be written
   kNothingMoved,   // no file moved into the work folder

@@ -15,6 +15,7 @@ inline constexpr std::uint32_t kAttributeReadOnly = 0x01;
 inline constexpr std::uint32_t kAttributeHidden = 0x02;
 inline constexpr std::uint32_t kAttributeSystem = 0x04;
 inline constexpr std::uint32_t kAttributeFolder = 0x10;
+inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;  // a link or a junction
 
 // What tells one file from another, also after a rename.
 struct FileIdentity {
@@ -50,6 +51,10 @@ enum class MoveResult {
   kInvalidName,     // the file system refuses the new name
   kFailed,          // any other failure; LastError() tells which
 };
+
+// Whether LastError() says that nothing has the name asked for (the Win32
+// codes, which every implementation reports).
+constexpr bool IsNotFoundError(std::uint32_t error) { return error == 2 || error == 3; }
 
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "folder/journal.h"
 #include "folder/names.h"
 
 int CompareNames(const char* first, const char* second) {
@@ -15,16 +16,31 @@ int CompareNames(const char* first, const char* second) {
   return *a < *b ? -1 : +1;
 }
 
-bool IsUnlisted(FileSystem& fileSystem, const FindEntry& entry, const ProgramFiles& own, UnlistedKind& kind) {
+bool IsJournalName(FileSystem& fileSystem, WideView name) {
+  return fileSystem.FoldCase(name) == fileSystem.FoldCase(kRecordName);
+}
+
+bool IsRecordName(FileSystem& fileSystem, WideView name) {
+  return IsJournalName(fileSystem, name) ||
+         fileSystem.FoldCase(name) == fileSystem.FoldCase(WideString(kRecordName) + kRecordDraftSuffix);
+}
+
+bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntry& entry,
+                const ProgramFiles& own, UnlistedKind& kind) {
   if (entry.attributes & kAttributeFolder) {
     kind = UnlistedKind::kFolder;
     return true;
   }
-  // The journal is known by its name, whether or not the file system keeps
-  // the system bit it is written with.
-  if (entry.name == kRecordName || entry.name == WideString(kRecordName) + kRecordDraftSuffix) {
-    kind = UnlistedKind::kProgramFile;
-    return true;
+  // The journal is known by its name and by how it is written, whether or not
+  // the file system keeps the bits it is written with.
+  if (IsRecordName(fileSystem, entry.name)) {
+    std::string bytes;
+    constexpr std::uint32_t kHiddenSystem = kAttributeHidden | kAttributeSystem;
+    if ((entry.attributes & kHiddenSystem) == kHiddenSystem ||
+        !fileSystem.ReadRecord(JoinPath(folder, entry.name), bytes) || LooksLikeAJournal(bytes)) {
+      kind = UnlistedKind::kProgramFile;
+      return true;
+    }
   }
   if (entry.attributes & kAttributeSystem) {
     kind = UnlistedKind::kSystemFile;
@@ -51,8 +67,8 @@ FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, con
   listing.files.reserve(entries.size());
   for (FindEntry& entry : entries) {
     UnlistedKind kind;
-    if (IsUnlisted(fileSystem, entry, own, kind)) {
-      listing.unlisted.push_back({std::move(entry.name), kind, entry.identity});
+    if (IsUnlisted(fileSystem, folder, entry, own, kind)) {
+      listing.unlisted.push_back({std::move(entry.name), kind, entry.identity, entry.attributes});
       continue;
     }
     ListedFile file;

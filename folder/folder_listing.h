@@ -32,6 +32,7 @@ struct UnlistedEntry {
   WideString name;
   UnlistedKind kind = UnlistedKind::kFolder;
   FileIdentity identity;
+  std::uint32_t attributes = 0;
 };
 
 // The program's own files: never listed, whatever folder holds them.
@@ -66,8 +67,18 @@ constexpr bool IsListedAttributeWord(std::uint32_t attributes) {
   return (attributes & (kAttributeFolder | kAttributeSystem)) == 0;
 }
 
-// The kind of an entry that is not listed, or none for a file of the list.
-bool IsUnlisted(FileSystem& fileSystem, const FindEntry& entry, const ProgramFiles& own, UnlistedKind& kind);
+// Whether name is the journal's or its draft's, letter case aside: names the
+// program keeps for itself in every folder it renames in.
+bool IsRecordName(FileSystem& fileSystem, WideView name);
+// The journal's alone.
+bool IsJournalName(FileSystem& fileSystem, WideView name);
+
+// The kind of an entry of folder that is not listed, or none for a file of
+// the list.  A file with a journal's name is the program's when it is as the
+// program writes it (hidden and system, or beginning as a journal does);
+// another is a file like any other.
+bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntry& entry,
+                const ProgramFiles& own, UnlistedKind& kind);
 
 // Enters the folder that folderText names (resolved against the current
 // directory, which is left at that folder once it was entered) and lists it.

@@ -13,7 +13,12 @@ enum BlockType : std::uint32_t {
   kPlanBlock = 1,
   kSecondPassBlock = 2,
   kFinishedBlock = 3,
+  kKeptRecordBlock = 4,
 };
+
+// The least room one entry of a plan takes: its place, two names of one
+// character each, and its identity.
+constexpr std::size_t kSmallestEntryBytes = 4 + (4 + 2) * 2 + 3 * 8;
 
 constexpr std::array<std::uint32_t, 256> MakeCrcTable() {
   std::array<std::uint32_t, 256> table{};
@@ -130,7 +135,7 @@ bool DecodePlan(std::string_view payload, Plan& plan) {
   for (WideString& name : plan.earlierWorkFolders) {
     if (!in.Text(name) || !WorkFolderNumber(name)) return false;
   }
-  if (!in.U32(count) || count > payload.size()) return false;
+  if (!in.U32(count) || count > payload.size() / kSmallestEntryBytes) return false;
   plan.entries.resize(count);
   for (PlanEntry& entry : plan.entries) {
     if (!in.U32(entry.place) || entry.place > earlier) return false;
@@ -167,8 +172,12 @@ std::string EncodePlan(const Plan& plan) {
     out.U64(entry.identity.size);
     out.U64(entry.identity.lastWriteTime);
   }
-  return std::string(kMagic) + Block(kPlanBlock, out.Take());
+  std::string bytes = std::string(kMagic) + Block(kPlanBlock, out.Take());
+  if (!plan.keptRecord.empty()) bytes += Block(kKeptRecordBlock, plan.keptRecord);
+  return bytes;
 }
+
+bool LooksLikeAJournal(std::string_view bytes) { return bytes.starts_with(kMagic); }
 
 std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass) {
   return Block(kSecondPassBlock, IndexList(stayedInFirstPass));
@@ -200,6 +209,9 @@ JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
     if (type == kPlanBlock && !havePlan) {
       if (!DecodePlan(payload, journal.plan)) break;
       havePlan = true;
+    } else if (type == kKeptRecordBlock && havePlan && journal.plan.keptRecord.empty() &&
+               !journal.secondPass && !journal.finished) {
+      journal.plan.keptRecord = std::string(payload);
     } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.finished) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.stayedInFirstPass)) break;
       journal.secondPass = true;

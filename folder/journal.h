@@ -5,9 +5,10 @@
 // (every file back where it was before the run) and a finished run be undone.
 //
 // The file is a sequence of blocks, each {type, length, payload, CRC-32 of
-// all three}, little-endian: the plan, then the mark that the second pass
-// began (with the files that did not leave in the first), then the mark that
-// the run finished (with the files that took their new names).  Reading stops
+// all three}, little-endian: the plan (and the record it keeps, below), then
+// the mark that the second pass began (with the files that did not leave in
+// the first), then the mark that the run finished (with the files that took
+// their new names).  Reading stops
 // at the first block that is cut short or does not match its CRC; a journal
 // without a sound plan is damaged, and a damaged journal moves nothing.
 
@@ -41,6 +42,10 @@ struct Plan {
   // Earlier work folders that the plan empties (names in the folder).
   std::vector<WideString> earlierWorkFolders;
   std::vector<PlanEntry> entries;
+  // The journal an undo replaces (the run it undoes), so that an undo that
+  // is cut off and put right leaves the run as undoable as it was; a
+  // recovery carries it on and puts it back when it is done.
+  std::string keptRecord;
 };
 
 struct Journal {
@@ -52,8 +57,9 @@ struct Journal {
 };
 
 enum class JournalState {
-  kNone,     // no journal
-  kDamaged,  // no sound plan in it
+  kNone,        // no journal
+  kUnreadable,  // there is one, but it cannot be read now (in use)
+  kDamaged,     // no sound plan in it
   kSound,
 };
 
@@ -63,6 +69,10 @@ std::string EncodeFinished(const std::vector<std::uint32_t>& renamed);
 
 // Reads as much as is sound; later blocks that are not are left out.
 JournalState DecodeJournal(std::string_view bytes, Journal& journal);
+
+// Whether bytes begin as a journal does: a file of the journal's name that
+// does not is not the program's, and is never written over.
+bool LooksLikeAJournal(std::string_view bytes);
 
 // The CRC-32 of the blocks (the one of zip and PNG).
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);

@@ -15,8 +15,14 @@ NameProblem ProblemOfUnlisted(UnlistedKind kind) {
   return kind == UnlistedKind::kFolder ? NameProblem::kFolderHasName : NameProblem::kUnlistedFileHasName;
 }
 
+void AddRecordNames(FileSystem& fileSystem, TakenNames& taken) {
+  taken.Add(fileSystem, kRecordName, NameProblem::kUnlistedFileHasName);
+  taken.Add(fileSystem, WideString(kRecordName) + kRecordDraftSuffix, NameProblem::kUnlistedFileHasName);
+}
+
 TakenNames TakenNamesOf(FileSystem& fileSystem, const std::vector<UnlistedEntry>& unlisted) {
   TakenNames taken;
+  AddRecordNames(fileSystem, taken);
   for (const UnlistedEntry& entry : unlisted)
     taken.Add(fileSystem, entry.name, ProblemOfUnlisted(entry.kind));
   return taken;

@@ -51,8 +51,10 @@ class TakenNames {
   std::unordered_map<WideString, NameProblem> names_;
 };
 
-// The entries of a listing that the files do not stand for.
+// The entries of a listing that the files do not stand for, and the names
+// the program keeps for its journal, which no file may take.
 TakenNames TakenNamesOf(FileSystem& fileSystem, const std::vector<UnlistedEntry>& unlisted);
+void AddRecordNames(FileSystem& fileSystem, TakenNames& taken);
 NameProblem ProblemOfUnlisted(UnlistedKind kind);
 
 // One file, as the check sees it.

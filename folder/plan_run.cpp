@@ -74,8 +74,18 @@ class Run {
 
  private:
   // The journal first, then the folder it names: should the folder's name be
-  // taken after all, the journal is written again with the next one.
+  // taken after all, the journal is written again with the next one.  A
+  // journal (or draft) that is not the program's is never written over, and
+  // should no work folder be made after all, the journal that was there
+  // before is put back.
   PlanResult::Start Start(const std::function<bool(const WideString& folded)>& passOver) {
+    std::string before;
+    const bool hadJournal = fs_.ReadRecord(journal_, before);
+    if (!hadJournal && !IsNotFoundError(fs_.LastError())) return PlanResult::Start::kNoJournal;
+    std::string draft;
+    if ((hadJournal && !LooksLikeAJournal(before)) ||
+        (fs_.ReadRecord(journal_ + kRecordDraftSuffix, draft) && !draft.empty() && !LooksLikeAJournal(draft)))
+      return PlanResult::Start::kNoJournal;
     bool written = false;
     for (int n = 0; n < kWorkFolderNumbers; ++n) {
       WideString name = WorkFolderName(n);
@@ -87,7 +97,13 @@ class Run {
       work_ = JoinPath(plan_.folder, plan_.workFolder);
       if (fs_.MakeFolder(work_)) return PlanResult::Start::kStarted;
     }
-    if (written) fs_.DeleteRecord(journal_);
+    if (written) {
+      if (hadJournal) {
+        fs_.WriteRecord(journal_, before);
+      } else {
+        fs_.DeleteRecord(journal_);
+      }
+    }
     return PlanResult::Start::kNoWorkFolder;
   }
 
@@ -127,17 +143,17 @@ class Run {
         if (entry.attributes & (kAttributeFolder | kAttributeSystem)) continue;
         const std::size_t i = Owner(entry, byName);
         if (i < plan_.entries.size()) {
-          MoveBack(i, entry.name, entry.identity);
+          MoveBack(i, entry.name);
         } else {
           // Not one of the plan's: it goes where the work folder's files go.
-          fs_.Move(JoinPath(work_, entry.name), JoinPath(plan_.folder, entry.name), &entry.identity);
+          fs_.Move(JoinPath(work_, entry.name), JoinPath(plan_.folder, entry.name), nullptr);
         }
       }
     }
     // Files the listing did not show (it failed) are still under the names
     // they were given.
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
-      if (inWork_[i]) MoveBack(i, plan_.entries[i].target, plan_.entries[i].identity);
+      if (inWork_[i]) MoveBack(i, plan_.entries[i].target);
     }
   }
 
@@ -150,11 +166,13 @@ class Run {
     return plan_.entries.size();
   }
 
-  void MoveBack(std::size_t i, const WideString& name, const FileIdentity& identity) {
+  // The work folder holds only what this run put there: a move back names the
+  // file by its name there, with no identity to check.
+  void MoveBack(std::size_t i, const WideString& name) {
     inWork_[i] = false;
     const PlanEntry& entry = plan_.entries[i];
     const WideString from = JoinPath(work_, name);
-    const MoveResult moved = fs_.Move(from, JoinPath(plan_.folder, name), &identity);
+    const MoveResult moved = fs_.Move(from, JoinPath(plan_.folder, name), nullptr);
     if (moved == MoveResult::kMoved) {
       result_.entries[i] = name == entry.target
                                ? EntryResult{EntryEnd::kAtTarget, NameProblem::kNone, {}, 0}
@@ -167,7 +185,7 @@ class Run {
     if (why == NameProblem::kAppeared && keptInFolder_.count(fs_.FoldCase(name)))
       why = NameProblem::kFileHasName;
     const std::uint32_t error = fs_.LastError();
-    if (fs_.Move(from, PlacePath(plan_, entry), &identity) == MoveResult::kMoved) {
+    if (fs_.Move(from, PlacePath(plan_, entry), nullptr) == MoveResult::kMoved) {
       result_.entries[i] = {EntryEnd::kBack, why, {}, error};
     } else {
       result_.entries[i] = {EntryEnd::kLeft, NameProblem::kLeftInWorkFolder, from, error};
@@ -179,8 +197,12 @@ class Run {
     for (const WideString& name : plan_.earlierWorkFolders) {
       const WideString path = JoinPath(plan_.folder, name);
       std::vector<FindEntry> inside;
-      if (!fs_.ListFolder(path, inside)) continue;  // gone already
-      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(path);
+      if (!fs_.ListFolder(path, inside)) {
+        if (IsNotFoundError(fs_.LastError())) continue;  // gone already
+      } else if (fs_.RemoveFolder(path)) {
+        continue;
+      }
+      result_.foldersLeft.push_back(path);
     }
   }
 

@@ -1,27 +1,36 @@
 #include "folder/runs.h"
 
-#include "folder/names.h"
-
 #include <algorithm>
 #include <unordered_map>
 
+#include "folder/names.h"
+
 namespace {
 
-// The files in a folder, folders and system files aside.
-int FilesIn(FileSystem& fileSystem, const WideString& folder) {
+// A work folder of the listing: one of the program's names, and a folder of
+// its own, not a link to one elsewhere.
+bool IsWorkFolder(const UnlistedEntry& entry) {
+  return entry.kind == UnlistedKind::kFolder && WorkFolderNumber(entry.name) &&
+         !(entry.attributes & kAttributeReparsePoint);
+}
+
+// The files of a folder, folders and system files aside; false when the
+// folder cannot be read.
+bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindEntry>& files) {
   std::vector<FindEntry> entries;
-  if (!fileSystem.ListFolder(folder, entries)) return 0;
-  int files = 0;
-  for (const FindEntry& entry : entries)
-    files += (entry.attributes & (kAttributeFolder | kAttributeSystem)) == 0;
-  return files;
+  files.clear();
+  if (!fileSystem.ListFolder(folder, entries)) return false;
+  for (FindEntry& entry : entries) {
+    if (!(entry.attributes & (kAttributeFolder | kAttributeSystem))) files.push_back(std::move(entry));
+  }
+  return true;
 }
 
 // Whether every file of the plan is under its target in the folder, or, for a
 // file that did not leave in the first pass, where it was; `renamed` gets the
-// files under their targets.
+// files under their targets.  Without the mark of the second pass only the
+// first holds.
 bool IsDoneOnDisk(const Journal& journal, const FolderListing& listing, std::vector<std::uint32_t>& renamed) {
-  if (!journal.secondPass) return false;
   std::vector<bool> stayed(journal.plan.entries.size(), false);
   for (std::uint32_t index : journal.stayedInFirstPass) stayed[index] = true;
   std::unordered_map<WideView, const ListedFile*> files;
@@ -30,6 +39,7 @@ bool IsDoneOnDisk(const Journal& journal, const FolderListing& listing, std::vec
     const auto file = files.find(name);
     return file != files.end() && IsSameFile(identity, file->second->identity);
   };
+  renamed.clear();
   for (std::size_t i = 0; i < journal.plan.entries.size(); ++i) {
     const PlanEntry& entry = journal.plan.entries[i];
     if (isAt(entry.target, entry.identity)) {
@@ -41,68 +51,16 @@ bool IsDoneOnDisk(const Journal& journal, const FolderListing& listing, std::vec
   return true;
 }
 
-}  // namespace
-
-JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal) {
-  std::string bytes;
-  if (!fileSystem.ReadRecord(JoinPath(folder, kRecordName), bytes)) {
-    journal = Journal{};
-    return JournalState::kNone;
+// The files the last run renamed, as its journal says or, where the mark of
+// its end was cut off, as the disk shows them.
+bool RenamedByTheRun(const Journal& journal, const FolderListing& listing,
+                     std::vector<std::uint32_t>& renamed) {
+  if (journal.finished) {
+    renamed = journal.renamed;
+    return true;
   }
-  return DecodeJournal(bytes, journal);
+  return IsDoneOnDisk(journal, listing, renamed);
 }
-
-void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing) {
-  // A run marks its journal finished only after it removed its work folders:
-  // a folder of such a name beside a finished journal is not the run's.
-  Journal journal;
-  if (ReadJournal(fileSystem, listing.folder, journal) != JournalState::kSound || journal.finished) return;
-  std::vector<WideString> named = journal.plan.earlierWorkFolders;
-  named.push_back(journal.plan.workFolder);
-  for (const UnlistedEntry& entry : listing.unlisted) {
-    if (entry.kind != UnlistedKind::kFolder ||
-        std::find(named.begin(), named.end(), entry.name) == named.end())
-      continue;
-    const WideString path = JoinPath(listing.folder, entry.name);
-    std::vector<FindEntry> inside;
-    if (fileSystem.ListFolder(path, inside) && inside.empty()) fileSystem.RemoveFolder(path);
-  }
-}
-
-FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing) {
-  FolderRuns runs;
-  bool hasJournal = false;
-  int filesInWorkFolders = 0;
-  std::unordered_map<WideView, int> filesIn;
-  for (const UnlistedEntry& entry : listing.unlisted) {
-    if (entry.kind == UnlistedKind::kProgramFile && entry.name == kRecordName) hasJournal = true;
-    if (entry.kind == UnlistedKind::kFolder && WorkFolderNumber(entry.name)) {
-      const int files = FilesIn(fileSystem, JoinPath(listing.folder, entry.name));
-      filesIn.emplace(entry.name, files);
-      filesInWorkFolders += files;
-    }
-  }
-  Journal journal;
-  const JournalState state =
-      hasJournal ? ReadJournal(fileSystem, listing.folder, journal) : JournalState::kNone;
-  bool finished = state == JournalState::kSound && journal.finished;
-  std::vector<std::uint32_t> done;
-  if (state == JournalState::kSound && !journal.finished && IsDoneOnDisk(journal, listing, done)) {
-    finished = true;
-    journal.renamed = std::move(done);
-  }
-  runs.unfinished = state == JournalState::kDamaged || (state == JournalState::kSound && !finished) ||
-                    filesInWorkFolders > 0;
-  if (runs.unfinished) {
-    runs.unfinishedFiles =
-        state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : filesInWorkFolders;
-  } else if (state == JournalState::kSound && journal.plan.kind == PlanKind::kRename) {
-    runs.undoable = static_cast<int>(journal.renamed.size());
-  }
-  return runs;
-}
-
-namespace {
 
 std::string Shown(FileSystem& fileSystem, WideView name) {
   bool exact = true;
@@ -119,26 +77,37 @@ RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView targe
   return problem;
 }
 
+// How a plan of an undo or a recovery leaves the journal once it is done.
+struct Ending {
+  PlanKind kind;
+  // Whether the folder holds a journal of the program's before the plan: a
+  // file of that name that is not is never touched.
+  bool hadJournal;
+  // Written into the plan's journal: for an undo, the run's own journal.
+  std::string keptRecord;
+  // Put back once the plan is done, in place of no journal at all.
+  std::string recordWhenDone;
+};
+
 // Gives the candidates the names they are to have, in one run of the engine,
 // those that can have them; the rest are reported where they are.  What
 // stays in the folder is every entry that is no candidate's place there.
-RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, PlanKind kind,
+RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, const Ending& ending,
                       const std::vector<WideString>& earlierWorkFolders,
                       const std::vector<PlanEntry>& candidates, RestoreResult result,
                       const std::function<void(const std::string&)>& beforeMove) {
   Plan plan;
-  plan.kind = kind;
+  plan.kind = ending.kind;
   plan.folder = now.folder;
   plan.earlierWorkFolders = earlierWorkFolders;
+  plan.keptRecord = ending.keptRecord;
   const WideString journal = JoinPath(now.folder, kRecordName);
 
   std::unordered_map<WideView, bool> sources;
   for (const PlanEntry& candidate : candidates) {
     if (candidate.place == 0) sources.emplace(candidate.from, true);
   }
-  TakenNames taken;
-  for (const UnlistedEntry& entry : now.unlisted)
-    taken.Add(fileSystem, entry.name, ProblemOfUnlisted(entry.kind));
+  TakenNames taken = TakenNamesOf(fileSystem, now.unlisted);
   for (const ListedFile& file : now.files) {
     if (!sources.count(file.name)) taken.Add(fileSystem, file.name, NameProblem::kTakenSinceRun);
   }
@@ -164,9 +133,23 @@ RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, PlanKind
     }
   }
 
+  const auto finish = [&] {
+    // Done once no file waits in a work folder: the journal is marked
+    // finished (should it not go, it is then only a record of what was done)
+    // and goes, or gives way to the record that was kept.  Else it stays, and
+    // the folder asks to be put right again.
+    if (!result.foldersLeft.empty()) return;
+    if (!ending.recordWhenDone.empty()) {
+      fileSystem.WriteRecord(journal, ending.recordWhenDone);
+    } else {
+      fileSystem.AppendRecord(journal, EncodeFinished({}));
+      fileSystem.DeleteRecord(journal);
+    }
+  };
+
   if (plan.entries.empty() || std::find(known.begin(), known.end(), NameProblem::kNone) == known.end()) {
     // Nothing can move.  Work folders that are empty go; putting a run right
-    // is then done, and its journal goes too.
+    // is then done.
     for (std::size_t i = 0; i < plan.entries.size(); ++i) {
       result.problems.push_back(ProblemOf(fileSystem, plan.entries[i].from, plan.entries[i].target, known[i],
                                           PlacePath(plan, plan.entries[i])));
@@ -175,7 +158,7 @@ RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, PlanKind
       const WideString path = JoinPath(now.folder, name);
       if (!fileSystem.RemoveFolder(path)) result.foldersLeft.push_back(Shown(fileSystem, path));
     }
-    if (kind == PlanKind::kRecovery && result.foldersLeft.empty()) fileSystem.DeleteRecord(journal);
+    if (ending.kind == PlanKind::kRecovery && ending.hadJournal) finish();
     result.nothingToDo = result.problems.empty();
     return result;
   }
@@ -225,21 +208,77 @@ RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, PlanKind
         break;
     }
   }
-  // Done once no file waits in a work folder: the journal is marked finished
-  // (should it not go, it is then only a record of what was done) and goes.
-  // Else it stays, and the folder asks to be put right again.
-  if (result.foldersLeft.empty()) {
-    std::vector<std::uint32_t> reached;
-    for (std::size_t i = 0; i < run.entries.size(); ++i) {
-      if (run.entries[i].end == EntryEnd::kAtTarget) reached.push_back(static_cast<std::uint32_t>(i));
-    }
-    fileSystem.AppendRecord(journal, EncodeFinished(reached));
-    fileSystem.DeleteRecord(journal);
-  }
+  finish();
   return result;
 }
 
 }  // namespace
+
+JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal) {
+  std::string bytes;
+  if (!fileSystem.ReadRecord(JoinPath(folder, kRecordName), bytes)) {
+    journal = Journal{};
+    return IsNotFoundError(fileSystem.LastError()) ? JournalState::kNone : JournalState::kUnreadable;
+  }
+  return DecodeJournal(bytes, journal);
+}
+
+// The listing's journal: none unless the listing found the program's.
+JournalState ReadJournalOf(FileSystem& fileSystem, const FolderListing& listing, Journal& journal) {
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (entry.kind == UnlistedKind::kProgramFile && IsJournalName(fileSystem, entry.name))
+      return ReadJournal(fileSystem, listing.folder, journal);
+  }
+  journal = Journal{};
+  return JournalState::kNone;
+}
+
+void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing) {
+  // A run marks its journal finished only after it removed its work folders:
+  // a folder of such a name beside a finished journal is not the run's.
+  Journal journal;
+  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return;
+  std::vector<WideString> named = journal.plan.earlierWorkFolders;
+  named.push_back(journal.plan.workFolder);
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (!IsWorkFolder(entry) || std::find(named.begin(), named.end(), entry.name) == named.end()) continue;
+    const WideString path = JoinPath(listing.folder, entry.name);
+    std::vector<FindEntry> inside;
+    if (fileSystem.ListFolder(path, inside) && inside.empty()) fileSystem.RemoveFolder(path);
+  }
+}
+
+FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing) {
+  FolderRuns runs;
+  bool hasJournal = false;
+  int filesInWorkFolders = 0;
+  bool workFolderUnreadable = false;
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (entry.kind == UnlistedKind::kProgramFile && IsJournalName(fileSystem, entry.name)) hasJournal = true;
+    if (!IsWorkFolder(entry)) continue;
+    std::vector<FindEntry> files;
+    if (FilesIn(fileSystem, JoinPath(listing.folder, entry.name), files)) {
+      filesInWorkFolders += static_cast<int>(files.size());
+    } else {
+      workFolderUnreadable = true;
+    }
+  }
+  Journal journal;
+  const JournalState state = hasJournal ? ReadJournalOf(fileSystem, listing, journal) : JournalState::kNone;
+  std::vector<std::uint32_t> renamed;
+  const bool done = state == JournalState::kSound && RenamedByTheRun(journal, listing, renamed);
+  // What cannot be read may hold a cut-off run: it is not taken for none.
+  runs.unfinished = state == JournalState::kDamaged || state == JournalState::kUnreadable ||
+                    (state == JournalState::kSound && !done) || filesInWorkFolders > 0 ||
+                    workFolderUnreadable;
+  if (runs.unfinished) {
+    runs.unfinishedFiles =
+        state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : filesInWorkFolders;
+  } else if (done && journal.plan.kind == PlanKind::kRename) {
+    runs.undoable = static_cast<int>(renamed.size());
+  }
+  return runs;
+}
 
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                           const std::function<void(const std::string& currentName)>& beforeMove) {
@@ -249,27 +288,32 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
     result.refusal = RenameRefusal::kUnfinishedRun;
     return result;
   }
-  RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
+  std::string record;
   Journal journal;
-  if (ReadJournal(fileSystem, folder, journal) != JournalState::kSound || !journal.finished ||
-      journal.plan.kind != PlanKind::kRename || journal.renamed.empty()) {
+  std::vector<std::uint32_t> renamed;
+  if (ReadJournalOf(fileSystem, now, journal) != JournalState::kSound ||
+      !fileSystem.ReadRecord(JoinPath(folder, kRecordName), record) ||
+      DecodeJournal(record, journal) != JournalState::kSound || journal.plan.kind != PlanKind::kRename ||
+      !RenamedByTheRun(journal, now, renamed) || renamed.empty()) {
     result.nothingToDo = true;
     return result;
   }
+  RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
   std::unordered_map<WideView, const ListedFile*> files;
   for (const ListedFile& file : now.files) files.emplace(file.name, &file);
   std::vector<PlanEntry> candidates;
-  for (std::uint32_t index : journal.renamed) {
-    const PlanEntry& renamed = journal.plan.entries[index];
-    const auto file = files.find(renamed.target);
-    if (renamed.place == 0 && file != files.end() && IsSameFile(renamed.identity, file->second->identity)) {
-      candidates.push_back({0, renamed.target, renamed.from, file->second->identity});
+  for (std::uint32_t index : renamed) {
+    const PlanEntry& entry = journal.plan.entries[index];
+    const auto file = files.find(entry.target);
+    if (entry.place == 0 && file != files.end() && IsSameFile(entry.identity, file->second->identity)) {
+      candidates.push_back({0, entry.target, entry.from, file->second->identity});
     } else {
       result.problems.push_back(
-          ProblemOf(fileSystem, renamed.target, renamed.from, NameProblem::kChangedSinceRun));
+          ProblemOf(fileSystem, entry.target, entry.from, NameProblem::kChangedSinceRun));
     }
   }
-  return Restore(fileSystem, now, PlanKind::kUndo, {}, candidates, std::move(result), beforeMove);
+  return Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}}, {}, candidates,
+                 std::move(result), beforeMove);
 }
 
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
@@ -280,15 +324,23 @@ RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const
   std::vector<WideString> workFolders;
   std::vector<std::vector<FindEntry>> inside;
   for (const UnlistedEntry& entry : now.unlisted) {
-    if (entry.kind != UnlistedKind::kFolder || !WorkFolderNumber(entry.name)) continue;
-    std::vector<FindEntry> entries, files;
-    fileSystem.ListFolder(JoinPath(folder, entry.name), entries);
-    for (FindEntry& file : entries) {
-      if (!(file.attributes & (kAttributeFolder | kAttributeSystem))) files.push_back(std::move(file));
+    if (!IsWorkFolder(entry)) continue;
+    std::vector<FindEntry> files;
+    if (!FilesIn(fileSystem, JoinPath(folder, entry.name), files)) {
+      result.refusal = RenameRefusal::kCannotRead;
+      return result;
     }
     workFolders.push_back(entry.name);
     inside.push_back(std::move(files));
   }
+  Journal journal;
+  const JournalState state = ReadJournalOf(fileSystem, now, journal);
+  if (state == JournalState::kUnreadable) {
+    result.refusal = RenameRefusal::kCannotRead;
+    return result;
+  }
+  result.journalDamaged = state == JournalState::kDamaged;
+
   const auto placeOf = [&](const WideString& name) -> std::uint32_t {
     for (std::size_t k = 0; k < workFolders.size(); ++k) {
       if (workFolders[k] == name) return static_cast<std::uint32_t>(k + 1);
@@ -298,15 +350,13 @@ RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const
   // The entries of each place by name, and whether a file of the plan took
   // one: place 0 is the folder, place k the k-th work folder.
   struct Slot {
-    const WideString* name;
     FileIdentity identity;
     bool claimed = false;
   };
   std::vector<std::unordered_map<WideView, Slot>> places(workFolders.size() + 1);
-  for (const ListedFile& file : now.files) places[0].emplace(file.name, Slot{&file.name, file.identity});
+  for (const ListedFile& file : now.files) places[0].emplace(file.name, Slot{file.identity});
   for (std::size_t k = 0; k < inside.size(); ++k) {
-    for (const FindEntry& entry : inside[k])
-      places[k + 1].emplace(entry.name, Slot{&entry.name, entry.identity});
+    for (const FindEntry& entry : inside[k]) places[k + 1].emplace(entry.name, Slot{entry.identity});
   }
   const auto take = [&](std::uint32_t place, const WideString& name, const FileIdentity& identity,
                         FileIdentity& found) -> bool {
@@ -320,11 +370,12 @@ RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const
   };
 
   std::vector<PlanEntry> candidates;
-  Journal journal;
-  const JournalState state = ReadJournal(fileSystem, folder, journal);
-  result.journalDamaged = state == JournalState::kDamaged;
+  Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}};
   if (state == JournalState::kSound) {
     const Plan& cut = journal.plan;
+    // An undo put right leaves the run it undid as undoable as it was.
+    ending.keptRecord = cut.keptRecord;
+    ending.recordWhenDone = cut.keptRecord;
     std::vector<bool> stayed(cut.entries.size(), false);
     for (std::uint32_t index : journal.stayedInFirstPass) stayed[index] = true;
     for (std::size_t i = 0; i < cut.entries.size(); ++i) {
@@ -339,18 +390,15 @@ RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const
       };
       // Where the file can be, most likely first: in the work folder, then,
       // before the second pass, where it was, after it, under its target (or
-      // where it was, for a file that did not leave).  A name in the folder
-      // is only tried when the file number makes it certain or the order of
-      // the passes says the file can be there.
+      // where it was, for a file that did not leave).  Every place is tried
+      // in the end, for a journal whose marks were cut off.
       const Where inWork{placeOf(cut.workFolder), &entry.target};
       const Where atFrom{fromPlace, &entry.from};
       const Where atTarget{0, &entry.target};
       std::vector<Where> order = {inWork};
-      if (!journal.secondPass) {
+      if (!journal.secondPass || stayed[i]) {
         order.push_back(atFrom);
-        if (entry.identity.fileId != 0) order.push_back(atTarget);
-      } else if (stayed[i]) {
-        order.push_back(atFrom);
+        order.push_back(atTarget);
       } else {
         order.push_back(atTarget);
         order.push_back(atFrom);
@@ -378,5 +426,5 @@ RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const
         candidates.push_back({static_cast<std::uint32_t>(k + 1), entry.name, entry.name, entry.identity});
     }
   }
-  return Restore(fileSystem, now, PlanKind::kRecovery, workFolders, candidates, std::move(result), nullptr);
+  return Restore(fileSystem, now, ending, workFolders, candidates, std::move(result), nullptr);
 }

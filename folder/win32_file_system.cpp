@@ -62,10 +62,39 @@ bool KeepsFileIds(HANDLE onVolume) {
          lstrcmpiW(system, L"ReFS") == 0;
 }
 
+// A file or folder opened to be looked at, or renamed (DELETE).  The link
+// itself, not what it points to: a rename moves the link.
 HANDLE OpenForQuery(const WideString& longPath, DWORD access) {
   return CreateFileW(Wide(longPath), access | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// A file opened to be renamed with no check of what it is: without backup
+// semantics a folder cannot be opened at all.
+HANDLE OpenFileForRename(const WideString& longPath) {
+  return CreateFileW(Wide(longPath), DELETE | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+// A folder opened to be listed: a folder that is a link or a junction is
+// listed where it leads.
+HANDLE OpenFolderToList(const WideString& longPath) {
+  return CreateFileW(Wide(longPath), FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// A scanner or the indexer may hold the journal open for a moment.
+template <class Attempt>
+bool WithRetries(Attempt attempt) {
+  for (int tries = 0;; ++tries) {
+    if (attempt()) return true;
+    const DWORD error = GetLastError();
+    if (tries == 8 || (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION)) return false;
+    Sleep(25);
+  }
 }
 
 bool IsFolder(HANDLE file, FileIdentity& identity, bool withFileId) {
@@ -119,7 +148,7 @@ void Win32FileSystem::Failed() { lastError_ = GetLastError(); }
 
 bool Win32FileSystem::ListFolder(const WideString& folder, std::vector<FindEntry>& entries) {
   entries.clear();
-  Handle directory(OpenForQuery(LongPath(folder), FILE_LIST_DIRECTORY));
+  Handle directory(OpenFolderToList(LongPath(folder)));
   if (!directory.valid()) {
     Failed();
     return false;
@@ -209,7 +238,7 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
     lastError_ = ERROR_BAD_PATHNAME;
     return MoveResult::kFailed;
   }
-  Handle file(OpenForQuery(LongPath(from), DELETE));
+  Handle file(expected ? OpenForQuery(LongPath(from), DELETE) : OpenFileForRename(LongPath(from)));
   if (!file.valid()) {
     Failed();
     switch (lastError_) {
@@ -224,14 +253,16 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
         return MoveResult::kFailed;
     }
   }
-  FileIdentity now;
-  if (IsFolder(file.get(), now, expected && expected->fileId != 0)) {
-    lastError_ = ERROR_DIRECTORY;
-    return MoveResult::kSourceIsFolder;
-  }
-  if (expected && !IsSameFile(*expected, now)) {
-    lastError_ = ERROR_FILE_INVALID;
-    return MoveResult::kSourceChanged;
+  if (expected) {
+    FileIdentity now;
+    if (IsFolder(file.get(), now, expected->fileId != 0)) {
+      lastError_ = ERROR_DIRECTORY;
+      return MoveResult::kSourceIsFolder;
+    }
+    if (!IsSameFile(*expected, now)) {
+      lastError_ = ERROR_FILE_INVALID;
+      return MoveResult::kSourceChanged;
+    }
   }
 
   // The handle is renamed, so the file that was checked is the one that
@@ -281,7 +312,7 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
   // system: a listing leaves both out, and Explorer too by default.
   const WideString draft = LongPath(path + kRecordDraftSuffix);
   {
-    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
     DWORD written = 0;
     if (!file.valid() ||
@@ -291,7 +322,10 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
       return false;
     }
   }
-  if (!MoveFileExW(Wide(draft), Wide(LongPath(path)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!WithRetries([&] {
+        return MoveFileExW(Wide(draft), Wide(LongPath(path)),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+      })) {
     Failed();
     return false;
   }
@@ -299,7 +333,13 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
 }
 
 bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view bytes) {
-  Handle file(CreateFileW(Wide(LongPath(path)), FILE_APPEND_DATA, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  WithRetries([&] {
+    opened = CreateFileW(Wide(LongPath(path)), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, 0, nullptr);
+    return opened != INVALID_HANDLE_VALUE;
+  });
+  Handle file(opened);
   DWORD written = 0;
   if (!file.valid() ||
       !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
@@ -312,8 +352,14 @@ bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view byte
 
 bool Win32FileSystem::ReadRecord(const WideString& path, std::string& bytes) {
   bytes.clear();
-  Handle file(
-      CreateFileW(Wide(LongPath(path)), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  WithRetries([&] {
+    opened = CreateFileW(Wide(LongPath(path)), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                         nullptr);
+    return opened != INVALID_HANDLE_VALUE;
+  });
+  Handle file(opened);
   LARGE_INTEGER size{};
   // A journal names each file twice; a gigabyte is far beyond any folder.
   constexpr LONGLONG kMostBytes = 1LL << 30;
@@ -343,13 +389,21 @@ std::uint32_t Win32FileSystem::LastError() { return lastError_; }
 std::string Win32FileSystem::ToAnsi(WideView name, bool& exact) {
   exact = true;
   if (name.empty()) return {};
-  BOOL usedStandIn = FALSE;
   const int length = static_cast<int>(name.size());
-  const int bytes =
-      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(name), length, nullptr, 0, "?", &usedStandIn);
+  // The UTF-8 code page holds every character and takes neither the no-best-
+  // fit flag nor a stand-in; a lone surrogate still fails, and shows as '?'.
+  const bool utf8 = GetACP() == CP_UTF8;
+  BOOL usedStandIn = FALSE;
+  const DWORD flags = utf8 ? WC_ERR_INVALID_CHARS : WC_NO_BEST_FIT_CHARS;
+  const char* standIn = utf8 ? nullptr : "?";
+  BOOL* used = utf8 ? nullptr : &usedStandIn;
+  const int bytes = WideCharToMultiByte(CP_ACP, flags, Wide(name), length, nullptr, 0, standIn, used);
+  if (bytes <= 0) {
+    exact = false;
+    return std::string(name.size(), '?');
+  }
   std::string text(static_cast<std::size_t>(bytes), '\0');
-  WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, Wide(name), length, text.data(), bytes, "?",
-                      &usedStandIn);
+  WideCharToMultiByte(CP_ACP, flags, Wide(name), length, text.data(), bytes, standIn, used);
   exact = !usedStandIn;
   return text;
 }

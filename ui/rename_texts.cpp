@@ -19,6 +19,9 @@ const char* RefusalMessage(RenameRefusal refusal) {
       return "このフォルダには、途中で終わった名前の変更が残っています。\r\n"
              "ファイルを元の名前に戻すまで、新しく名前を変更することはできません。\r\n"
              "フォルダを選び直すと、元に戻すかどうかをもう一度たずねます。";
+    case RenameRefusal::kCannotRead:
+      return "作業の記録か作業用のフォルダを読めないため、何も変更しませんでした。\r\n"
+             "ほかのプログラムが使っていないか確かめてから、もう一度お試しください。";
     case RenameRefusal::kNoWorkFolder:
       return "作業用のフォルダが作成できません";
     case RenameRefusal::kNoJournal:

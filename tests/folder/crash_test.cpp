@@ -243,5 +243,155 @@ TEST(Crash, TheNextRunClearsAnEmptyWorkFolderLeftBehind) {
                          {u"x4.txt", "content of 3.txt"}}));
 }
 
+// The same crashes on a volume that keeps no file numbers (FAT, exFAT), where
+// a file is known by its size and time alone, with the mark of the second
+// pass lost as well: putting right still finds every file.
+TEST(Crash, WithoutFileNumbersAndWithoutTheSecondPassMark) {
+  int crashes = 0;
+  for (const Scene& scene : kScenes) {
+    if (scene.files.size() > 10) continue;
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem original;
+    Build(original, scene);
+    const Tree before = original.Tree(kFolder);
+    const std::size_t calls = CallsOfARun(scene);
+    for (const bool loseTheMark : {false, true}) {
+      for (std::size_t k = 0; k < calls; ++k) {
+        SCOPED_TRACE((loseTheMark ? "mark lost, crash at " : "crash at ") + std::to_string(k));
+        MemoryFileSystem fs;
+        fs.KeepFileIds(false);
+        Build(fs, scene);
+        const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+        FailingFileSystem failing(
+            fs,
+            [loseTheMark](std::size_t, const std::string& call) {
+              return loseTheMark && call.rfind("AppendRecord", 0) == 0;
+            },
+            0, FailingFileSystem::Mode::kFail);
+        // Failing the appends, then dying at k: the crash stops every call.
+        FailingFileSystem crashing(failing, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+        BatchRename(crashing, request);
+        ++crashes;
+        RestoreResult result;
+        if (PutRightIfUnfinished(fs, result)) {
+          EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
+          EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+        }
+      }
+    }
+  }
+  std::printf("crash: %d crash points without file numbers\n", crashes);
+}
+
+// A journal that exists but cannot be read now is no missing journal: the
+// folder counts as unfinished, and putting it right waits instead of moving
+// the work folder's files by their names there.
+TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(
+      fs,
+      [](std::size_t, const std::string& call) { return call.rfind("Move C:\\target\\$_Temp0_$", 0) == 0; },
+      0, FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+  const Tree cutOff = fs.Tree(kFolder);
+  constexpr std::uint32_t kSharingViolation = 32;
+  FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kSharingViolation);
+  EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
+  EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
+  EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
+            RenameRefusal::kUnfinishedRun);
+  EXPECT_EQ(fs.Tree(kFolder), cutOff);
+}
+
+// Putting right that cannot make a work folder leaves the cut-off run's
+// journal as it was, so that it can be tried again.
+TEST(Crash, PuttingRightThatCannotStartKeepsTheJournal) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(
+      fs,
+      [](std::size_t, const std::string& call) { return call.rfind("Move C:\\target\\$_Temp0_$", 0) == 0; },
+      0, FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+  std::string journal;
+  ASSERT_TRUE(fs.ReadRecord(kFolder + u"\\" + kRecordName, journal));
+  FailingFileSystem noFolders(fs, FailingFileSystem::Named("MakeFolder"), 5);
+  EXPECT_EQ(RecoverRun(noFolders, kFolder, {}).refusal, RenameRefusal::kNoWorkFolder);
+  std::string after;
+  ASSERT_TRUE(fs.ReadRecord(kFolder + u"\\" + kRecordName, after));
+  EXPECT_EQ(after, journal);
+  RestoreResult result;
+  EXPECT_TRUE(PutRightIfUnfinished(fs, result));
+  EXPECT_TRUE(result.problems.empty());
+}
+
+// An undo cut off at any of its calls and then put right leaves the files
+// under the names the run gave them and the run as undoable as before.
+TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
+  const Scene& scene = kScenes[0];
+  const auto renamed = [&](MemoryFileSystem& fs) {
+    Build(fs, scene);
+    BatchRename(fs, RequestFor(fs, "C:\\target", scene.rules));
+  };
+  MemoryFileSystem probe;
+  renamed(probe);
+  Tree afterTheRun = probe.Tree(kFolder);
+  afterTheRun.erase(kRecordName);
+  FailingFileSystem recorder(probe);
+  UndoLastRun(recorder, kFolder, {});
+  const std::size_t calls = recorder.callCount();
+  int putRight = 0;
+  for (std::size_t k = 0; k < calls; ++k) {
+    SCOPED_TRACE("undo cut at " + std::to_string(k));
+    MemoryFileSystem fs;
+    renamed(fs);
+    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+    UndoLastRun(crashing, kFolder, {});
+    RestoreResult result;
+    if (!PutRightIfUnfinished(fs, result)) continue;
+    ++putRight;
+    EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
+    EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable, 3);
+  }
+  EXPECT_GT(putRight, 0);
+}
+
+// A run whose mark of the end was cut off is done on the disk: it can be
+// undone.
+TEST(Crash, ARunWithoutItsEndMarkCanBeUndone) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  MemoryFileSystem original;
+  Build(original, kScenes[0]);
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("AppendRecord"), 0, FailingFileSystem::Mode::kFail);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable, 3);
+  EXPECT_EQ(UndoLastRun(fs, kFolder, {}).restored, 3);
+  EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), original.Tree(kFolder));
+}
+
+// The journal's names are the program's in any letter case: no file takes
+// them, and a file of the user's that has one is never written over.
+TEST(Crash, TheJournalsNamesAreKept) {
+  MemoryFileSystem fs;
+  fs.AddFolder(kFolder);
+  fs.AddFile(kFolder + u"\\$_Vorel_$.txt", "user data 1");
+  fs.AddFile(kFolder + u"\\b.txt", "b");
+  const BatchRenameResult taken =
+      BatchRename(fs, RequestFor(fs, "C:\\target", Extension("txt", "journal.new")));
+  ASSERT_EQ(taken.problems.size(), 1u);
+  EXPECT_EQ(taken.problems[0].reason, NameProblem::kUnlistedFileHasName);
+  EXPECT_EQ(fs.Tree(kFolder).at(u"$_Vorel_$.txt"), "user data 1");
+
+  MemoryFileSystem other;
+  other.AddFolder(kFolder);
+  other.AddFile(kFolder + u"\\$_VOREL_$.JOURNAL", "user data 2");
+  other.AddFile(kFolder + u"\\a.txt", "a");
+  EXPECT_EQ(BatchRename(other, RequestFor(other, "C:\\target", Prefix("x"))).refusal,
+            RenameRefusal::kNoJournal);
+  EXPECT_EQ(other.Tree(kFolder), (Tree{{u"$_VOREL_$.JOURNAL", "user data 2"}, {u"a.txt", "a"}}));
+}
+
 }  // namespace
 }  // namespace folder_test

@@ -25,6 +25,10 @@ class MemoryFileSystem final : public FileSystem {
  public:
   MemoryFileSystem() = default;
 
+  // As FAT and exFAT: no file number that lasts, so files are known by size
+  // and time alone.
+  void KeepFileIds(bool keep) { keepFileIds_ = keep; }
+
   // Setting up: a file with its content (its folders made as needed), a folder.
   void AddFile(const WideString& path, const std::string& content, std::uint32_t attributes = 0) {
     Folder& folder = MakeFolders(Parent(path));
@@ -187,8 +191,8 @@ class MemoryFileSystem final : public FileSystem {
     const std::size_t cut = path.rfind(u'\\');
     return WideString(cut == WideView::npos ? path : path.substr(cut + 1));
   }
-  static FileIdentity IdentityOf(const Entry& entry) {
-    return {entry.number, static_cast<std::uint64_t>(entry.content.size()), entry.time};
+  FileIdentity IdentityOf(const Entry& entry) const {
+    return {keepFileIds_ ? entry.number : 0, static_cast<std::uint64_t>(entry.content.size()), entry.time};
   }
 
   Entry NewEntry(const WideString& name, bool folder) {
@@ -251,6 +255,7 @@ class MemoryFileSystem final : public FileSystem {
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;
   std::uint32_t lastError_ = 0;
+  bool keepFileIds_ = true;
 };
 
 }  // namespace folder_test

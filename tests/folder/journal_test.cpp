@@ -1,0 +1,136 @@
+// The journal's format: what a reader makes of it whole, cut short at any
+// byte, or damaged.  Built natively too.
+
+#include "folder/journal.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+Plan SomePlan() {
+  Plan plan;
+  plan.kind = PlanKind::kRename;
+  plan.folder = u"C:\\photos";
+  plan.workFolder = u"$_Temp1_$";
+  plan.earlierWorkFolders = {u"$_Temp0_$"};
+  plan.entries = {{0, u"1.txt", u"2.txt", {11, 3, 100}}, {1, u"\u00e9.txt", u"3.txt", {0, 5, 200}}};
+  return plan;
+}
+
+std::string Encoded(const Plan& plan, bool secondPass, bool finished) {
+  std::string bytes = EncodePlan(plan);
+  if (secondPass) bytes += EncodeSecondPass({1});
+  if (finished) bytes += EncodeFinished({0});
+  return bytes;
+}
+
+TEST(Journal, ReadsBackWhatWasWritten) {
+  Plan plan = SomePlan();
+  plan.keptRecord = std::string("VorelJ1\n\x01\x02", 10);
+  Journal journal;
+  ASSERT_EQ(DecodeJournal(Encoded(plan, true, true), journal), JournalState::kSound);
+  EXPECT_EQ(journal.plan.kind, PlanKind::kRename);
+  EXPECT_EQ(journal.plan.folder, plan.folder);
+  EXPECT_EQ(journal.plan.workFolder, plan.workFolder);
+  EXPECT_EQ(journal.plan.earlierWorkFolders, plan.earlierWorkFolders);
+  ASSERT_EQ(journal.plan.entries.size(), 2u);
+  EXPECT_EQ(journal.plan.entries[1].place, 1u);
+  EXPECT_EQ(journal.plan.entries[1].from, u"\u00e9.txt");
+  EXPECT_EQ(journal.plan.entries[1].identity, (FileIdentity{0, 5, 200}));
+  EXPECT_EQ(journal.plan.keptRecord, plan.keptRecord);
+  EXPECT_TRUE(journal.secondPass);
+  EXPECT_EQ(journal.stayedInFirstPass, std::vector<std::uint32_t>{1});
+  EXPECT_TRUE(journal.finished);
+  EXPECT_EQ(journal.renamed, std::vector<std::uint32_t>{0});
+  EXPECT_TRUE(LooksLikeAJournal(EncodePlan(plan)));
+  EXPECT_FALSE(LooksLikeAJournal("user data"));
+}
+
+// Cut short anywhere, the journal is damaged until the whole plan is there,
+// and after that keeps exactly the marks that are whole.
+TEST(Journal, CutShortAtEveryByte) {
+  const std::string plan = EncodePlan(SomePlan());
+  const std::string whole = Encoded(SomePlan(), true, true);
+  const std::size_t secondPassEnd = plan.size() + EncodeSecondPass({1}).size();
+  for (std::size_t cut = 0; cut <= whole.size(); ++cut) {
+    SCOPED_TRACE(cut);
+    Journal journal;
+    const JournalState state = DecodeJournal(std::string_view(whole).substr(0, cut), journal);
+    if (cut == 0) {
+      EXPECT_EQ(state, JournalState::kNone);
+    } else if (cut < plan.size()) {
+      EXPECT_EQ(state, JournalState::kDamaged);
+      EXPECT_TRUE(journal.plan.entries.empty());
+    } else {
+      EXPECT_EQ(state, JournalState::kSound);
+      EXPECT_EQ(journal.secondPass, cut >= secondPassEnd);
+      EXPECT_EQ(journal.finished, cut == whole.size());
+    }
+  }
+}
+
+// A byte changed anywhere is caught: the plan is damaged, or a mark after it
+// is left out; a changed journal never reads as another sound plan.
+TEST(Journal, ADamagedByteIsCaught) {
+  const std::string whole = Encoded(SomePlan(), true, true);
+  const std::size_t planEnd = EncodePlan(SomePlan()).size();
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    std::string bytes = whole;
+    bytes[at] = static_cast<char>(bytes[at] ^ 0x21);
+    Journal journal;
+    const JournalState state = DecodeJournal(bytes, journal);
+    if (at < planEnd) {
+      EXPECT_EQ(state, JournalState::kDamaged) << at;
+    } else {
+      EXPECT_EQ(state, JournalState::kSound) << at;
+      EXPECT_FALSE(journal.finished) << at;
+    }
+  }
+}
+
+// The names of a journal are joined to the folder it lies in: a journal that
+// names anything but plain names, or claims more entries than it holds,
+// reads as damaged, however sound its CRCs.
+TEST(Journal, ANameOutsideTheFolderOrAnAbsurdCountIsDamage) {
+  const std::vector<Plan> plans = [] {
+    std::vector<Plan> bad;
+    Plan p = SomePlan();
+    p.entries[0].target = u"..\\outside.txt";
+    bad.push_back(p);
+    p = SomePlan();
+    p.entries[1].from = u"C:\\elsewhere\\x";
+    bad.push_back(p);
+    p = SomePlan();
+    p.workFolder = u"..";
+    bad.push_back(p);
+    p = SomePlan();
+    p.earlierWorkFolders = {u"Windows"};
+    bad.push_back(p);
+    p = SomePlan();
+    p.entries[0].place = 2;  // only one earlier work folder
+    bad.push_back(p);
+    return bad;
+  }();
+  for (const Plan& plan : plans) {
+    Journal journal;
+    EXPECT_EQ(DecodeJournal(EncodePlan(plan), journal), JournalState::kDamaged);
+  }
+
+  // A plan block whose entry count claims millions: the count is the
+  // eighteenth field; the block's CRC is made to match.
+  std::string bytes = EncodePlan(SomePlan());
+  const std::string header = bytes.substr(0, 8);
+  std::string block = bytes.substr(8, bytes.size() - 12);
+  const std::size_t countAt = 8 + 4 + (4 + 2 * 9) + (4 + 2 * 9) + 4 + (4 + 2 * 9);
+  block[countAt] = block[countAt + 1] = block[countAt + 2] = '\x7F';
+  const std::uint32_t crc = Crc32(block);
+  std::string forged = header + block;
+  for (int i = 0; i < 4; ++i) forged += static_cast<char>(crc >> (8 * i));
+  Journal journal;
+  EXPECT_EQ(DecodeJournal(forged, journal), JournalState::kDamaged);
+}
+
+}  // namespace
