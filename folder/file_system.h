@@ -103,10 +103,22 @@ class FileSystem {
   // cannot hold is written as '?' and clears `exact`; no character is ever
   // turned into a look-alike.
   virtual std::string ToAnsi(WideView name, bool& exact) = 0;
-  virtual WideString FromAnsi(std::string_view name) = 0;
+  // Into `out`, whose room is reused: the preview calls these for every row at
+  // every keystroke.
+  virtual void FromAnsiInto(std::string_view name, WideString& out) = 0;
   // The form under which the file system finds a name: letter case folded as
   // it folds it.
-  virtual WideString FoldCase(WideView name) = 0;
+  virtual void FoldCaseInto(WideView name, WideString& out) = 0;
+  WideString FromAnsi(std::string_view name) {
+    WideString out;
+    FromAnsiInto(name, out);
+    return out;
+  }
+  WideString FoldCase(WideView name) {
+    WideString out;
+    FoldCaseInto(name, out);
+    return out;
+  }
   // Whether the file system can store a name this long.
   virtual bool NameFits(WideView name) = 0;
 };

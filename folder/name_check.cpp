@@ -6,7 +6,7 @@ void TakenNames::Add(FileSystem& fileSystem, WideView name, NameProblem why) {
   names_.try_emplace(fileSystem.FoldCase(name), why);
 }
 
-NameProblem TakenNames::Find(const WideString& folded) const {
+NameProblem TakenNames::Find(WideView folded) const {
   const auto found = names_.find(folded);
   return found == names_.end() ? NameProblem::kNone : found->second;
 }
@@ -29,9 +29,15 @@ TakenNames TakenNamesOf(FileSystem& fileSystem, const std::vector<UnlistedEntry>
 }
 
 void NameChecker::Check(FileSystem& fileSystem, const TakenNames& taken, std::vector<NameCheck>& files) {
+  files_ = &files;
+  if (keys_.size() < files.size()) keys_.resize(files.size());
+  std::size_t size = 64;
+  while (size < files.size() * 2) size *= 2;
+  slots_.assign(size, 0);
+  const std::size_t mask = size - 1;
+
   // A name that no entry that stays holds goes to the first file that asks
   // for it, as the run moves the files in this order.
-  claimed_.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     NameCheck& file = files[i];
     if (file.problem != NameProblem::kNone || file.target.empty()) continue;
@@ -43,56 +49,79 @@ void NameChecker::Check(FileSystem& fileSystem, const TakenNames& taken, std::ve
       file.problem = NameProblem::kTooLong;
       continue;
     }
-    WideString key = fileSystem.FoldCase(file.target);
+    WideString& key = keys_[i];
+    fileSystem.FoldCaseInto(file.target, key);
     if (const NameProblem why = taken.Find(key); why != NameProblem::kNone) {
       file.problem = why;
       continue;
     }
-    if (!claimed_.try_emplace(std::move(key), i).second) file.problem = NameProblem::kFileHasName;
+    std::size_t slot = std::hash<WideView>{}(key)&mask;
+    while (slots_[slot] != 0 && keys_[slots_[slot] - 1] != key) slot = (slot + 1) & mask;
+    if (slots_[slot] != 0) {
+      file.problem = NameProblem::kFileHasName;
+    } else {
+      slots_[slot] = static_cast<std::uint32_t>(i + 1);
+    }
   }
 
   // A file that stays keeps its name: whoever asked for that name cannot
   // have it and stays too, keeping its own name in turn.
-  keptNames_.clear();
-  for (const NameCheck& file : files) {
+  kept_.clear();
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const NameCheck& file = files[i];
     if ((file.target.empty() || file.problem != NameProblem::kNone) && !file.current.empty())
-      keptNames_.push_back(fileSystem.FoldCase(file.current));
+      kept_.push_back(static_cast<std::uint32_t>(i));
   }
-  while (!keptNames_.empty()) {
-    const WideString key = std::move(keptNames_.back());
-    keptNames_.pop_back();
-    const auto claim = claimed_.find(key);
-    if (claim == claimed_.end()) continue;
-    NameCheck& file = files[claim->second];
-    claimed_.erase(claim);
-    file.problem = NameProblem::kFileHasName;
-    if (!file.current.empty()) keptNames_.push_back(fileSystem.FoldCase(file.current));
+  while (!kept_.empty()) {
+    const std::uint32_t keeper = kept_.back();
+    kept_.pop_back();
+    fileSystem.FoldCaseInto(files[keeper].current, scratch_);
+    const std::uint32_t claimant = Claimant(scratch_);
+    if (claimant == kNoFile) continue;
+    files[claimant].problem = NameProblem::kFileHasName;
+    if (!files[claimant].current.empty()) kept_.push_back(claimant);
   }
 }
 
-bool NameChecker::IsClaimed(const WideString& folded) const { return claimed_.count(folded) != 0; }
+std::uint32_t NameChecker::Claimant(WideView folded) const {
+  if (slots_.empty()) return kNoFile;
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t slot = std::hash<WideView>{}(folded)&mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
+    const std::uint32_t file = slots_[slot] - 1;
+    if (keys_[file] != folded) continue;
+    // A claim counts while its file can still move.
+    return (*files_)[file].problem == NameProblem::kNone ? file : kNoFile;
+  }
+  return kNoFile;
+}
 
-NameCheck CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName) {
-  NameCheck check;
+bool NameChecker::IsClaimed(WideView folded) const { return Claimant(folded) != kNoFile; }
+
+void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName,
+                    NameCheck& check) {
   check.current = file.name;
-  if (newName == file.shown) return check;
+  check.problem = NameProblem::kNone;
+  check.target.clear();
+  if (newName == file.shown) return;
   if (!IsPlainFileName(WideView(file.name))) {
     check.problem = NameProblem::kUnusableName;
-    return check;
+    return;
   }
   // A '?' in a new name of a file whose shown name holds stand-ins came
   // from there: the character it stands for is not known to the rules.
   if (!file.exact && newName.find(kStandIn) != std::string_view::npos) {
     check.problem = NameProblem::kStandIn;
-    return check;
+    return;
   }
   if (!IsPlainFileName(newName)) {
     check.problem = NameProblem::kInvalidName;
-    return check;
+    return;
   }
-  WideString target = StoredName(WideView(fileSystem.FromAnsi(newName)));
-  if (target != file.name) check.target = std::move(target);
-  return check;
+  fileSystem.FromAnsiInto(newName, check.target);
+  // Stored without trailing dots and blanks.
+  while (!check.target.empty() && (check.target.back() == u'.' || check.target.back() == u' '))
+    check.target.pop_back();
+  if (check.target == file.name) check.target.clear();
 }
 
 void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
@@ -100,9 +129,11 @@ void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vecto
   checks.resize(rows.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (!found.empty() && found[i] != NameProblem::kNone) {
-      checks[i] = NameCheck{{}, {}, found[i]};
+      checks[i].current = {};
+      checks[i].target.clear();
+      checks[i].problem = found[i];
     } else {
-      checks[i] = CheckShownName(fileSystem, rows[i].file, rows[i].newName);
+      CheckShownName(fileSystem, rows[i].file, rows[i].newName, checks[i]);
     }
   }
   checker.Check(fileSystem, taken, checks);

@@ -45,10 +45,14 @@ class TakenNames {
  public:
   void Add(FileSystem& fileSystem, WideView name, NameProblem why);
   // kNone when no entry has the (folded) name.
-  NameProblem Find(const WideString& folded) const;
+  NameProblem Find(WideView folded) const;
 
  private:
-  std::unordered_map<WideString, NameProblem> names_;
+  struct Hash {
+    using is_transparent = void;
+    std::size_t operator()(WideView name) const { return std::hash<WideView>{}(name); }
+  };
+  std::unordered_map<WideString, NameProblem, Hash, std::equal_to<>> names_;
 };
 
 // The entries of a listing that the files do not stand for, and the names
@@ -79,17 +83,27 @@ class NameChecker {
   void Check(FileSystem& fileSystem, const TakenNames& taken, std::vector<NameCheck>& files);
 
   // The folded new names that the files without a problem take.
-  bool IsClaimed(const WideString& folded) const;
+  bool IsClaimed(WideView folded) const;
 
  private:
-  std::unordered_map<WideString, std::size_t> claimed_;
-  std::vector<WideString> keptNames_;
+  // The file that claimed a folded name, or kNoFile.
+  std::uint32_t Claimant(WideView folded) const;
+
+  static constexpr std::uint32_t kNoFile = UINT32_MAX;
+  const std::vector<NameCheck>* files_ = nullptr;
+  // Per file, its folded target; a hash table of the files that claimed one
+  // (open addressing, file index + 1, 0 for an empty slot).
+  std::vector<WideString> keys_;
+  std::vector<std::uint32_t> slots_;
+  std::vector<std::uint32_t> kept_;
+  WideString scratch_;
 };
 
 // What the byte-level rules say about a row's new name: empty target when it
 // keeps its name, else the name to store; the problem, if the new name cannot
-// be used at all.
-NameCheck CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName);
+// be used at all.  Into `check`, whose room is reused.
+void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName,
+                    NameCheck& check);
 
 // One row of the file list: the file as listed, and the name it is to get.
 struct RenameRow {

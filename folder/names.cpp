@@ -65,8 +65,11 @@ bool IsDeviceName(WideView name) {
   // Windows compares: "nul.txt" and "CON .log" are devices too.
   WideView base = name.substr(0, name.find(u'.'));
   while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
-  WideString upper;
-  for (char16_t c : base) upper += AsciiUpper(c);
+  // No device name is longer than CONOUT$.
+  if (base.size() > 7) return false;
+  char16_t buffer[7];
+  for (std::size_t i = 0; i < base.size(); ++i) buffer[i] = AsciiUpper(base[i]);
+  const std::u16string_view upper(buffer, base.size());
   static constexpr std::array<std::u16string_view, 6> kPlain = {u"CON", u"PRN",    u"AUX",
                                                                 u"NUL", u"CONIN$", u"CONOUT$"};
   for (std::u16string_view device : kPlain) {

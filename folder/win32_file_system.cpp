@@ -4,6 +4,7 @@
 
 #include <winternl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -408,25 +409,34 @@ std::string Win32FileSystem::ToAnsi(WideView name, bool& exact) {
   return text;
 }
 
-WideString Win32FileSystem::FromAnsi(std::string_view name) {
-  if (name.empty()) return {};
-  const int length = static_cast<int>(name.size());
-  const int units = MultiByteToWideChar(CP_ACP, 0, name.data(), length, nullptr, 0);
-  WideString text(static_cast<std::size_t>(units), u'\0');
-  MultiByteToWideChar(CP_ACP, 0, name.data(), length, reinterpret_cast<wchar_t*>(text.data()), units);
-  return text;
+void Win32FileSystem::FromAnsiInto(std::string_view name, WideString& out) {
+  // Every byte is at most one UTF-16 unit.
+  out.resize(name.size());
+  if (name.empty()) return;
+  // Every ANSI code page keeps ASCII as it is; most names are nothing else.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    std::copy(name.begin(), name.end(), out.begin());
+    return;
+  }
+  const int units = MultiByteToWideChar(CP_ACP, 0, name.data(), static_cast<int>(name.size()),
+                                        reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()));
+  out.resize(static_cast<std::size_t>(units > 0 ? units : 0));
 }
 
-WideString Win32FileSystem::FoldCase(WideView name) {
-  WideString folded(name);
-  if (!folded.empty()) {
-    // The invariant upper case is the file system's own folding, character
-    // for character (NTFS keeps that table on the volume).
-    LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name), static_cast<int>(name.size()),
-                  reinterpret_cast<wchar_t*>(folded.data()), static_cast<int>(folded.size()), nullptr,
-                  nullptr, 0);
+void Win32FileSystem::FoldCaseInto(WideView name, WideString& out) {
+  out.resize(name.size());
+  if (name.empty()) return;
+  // In ASCII only a-z have an upper case.
+  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
+    std::transform(name.begin(), name.end(), out.begin(), [](char16_t c) {
+      return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+    });
+    return;
   }
-  return folded;
+  // The invariant upper case is the file system's own folding, character
+  // for character (NTFS keeps that table on the volume).
+  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name), static_cast<int>(name.size()),
+                reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr, nullptr, 0);
 }
 
 bool Win32FileSystem::NameFits(WideView name) {

@@ -26,8 +26,8 @@ class Win32FileSystem final : public FileSystem {
   std::uint32_t LastError() override;
 
   std::string ToAnsi(WideView name, bool& exact) override;
-  WideString FromAnsi(std::string_view name) override;
-  WideString FoldCase(WideView name) override;
+  void FromAnsiInto(std::string_view name, WideString& out) override;
+  void FoldCaseInto(WideView name, WideString& out) override;
   bool NameFits(WideView name) override;
 
   // The "\\?\" form of an absolute path ("C:\x" -> "\\?\C:\x",

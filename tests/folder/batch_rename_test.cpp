@@ -174,6 +174,15 @@ const Case kCases[] = {
      0,
      {{"x.jpeg", "x.jpg", Why::kFileHasName}},
      {{"x.jpeg", "small"}, {"X.jpg", "big"}}},
+    // Letter case reaches beyond ASCII: full-width Ａ (82 60) and ａ (82 81)
+    // are one name to the file system.
+    {"a full-width letter that differs from a kept name only in letter case",
+     {{"\x82\x81.txt", "small a"}, {"b.txt", "b"}},
+     Replace("b", "\x82\x60"),
+     RenameRefusal::kNothingMoved,
+     0,
+     {{"b.txt", "\x82\x60.txt", Why::kFileHasName}},
+     {{"\x82\x81.txt", "small a"}, {"b.txt", "b"}}},
     {"x.jpeg alone",
      {{"x.jpeg", "small"}},
      Extension("jpeg", "jpg"),

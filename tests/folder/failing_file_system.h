@@ -93,8 +93,8 @@ class FailingFileSystem final : public FileSystem {
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 
   std::string ToAnsi(WideView name, bool& exact) override { return real_.ToAnsi(name, exact); }
-  WideString FromAnsi(std::string_view name) override { return real_.FromAnsi(name); }
-  WideString FoldCase(WideView name) override { return real_.FoldCase(name); }
+  void FromAnsiInto(std::string_view name, WideString& out) override { real_.FromAnsiInto(name, out); }
+  void FoldCaseInto(WideView name, WideString& out) override { real_.FoldCaseInto(name, out); }
   bool NameFits(WideView name) override { return real_.NameFits(name); }
 
   // The texts of the calls so far; only kept while KeepCallTexts says so.

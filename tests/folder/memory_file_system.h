@@ -153,12 +153,11 @@ class MemoryFileSystem final : public FileSystem {
     }
     return text;
   }
-  WideString FromAnsi(std::string_view name) override {
-    WideString text;
-    for (char c : name) text += static_cast<char16_t>(static_cast<unsigned char>(c));
-    return text;
+  void FromAnsiInto(std::string_view name, WideString& out) override {
+    out.clear();
+    for (char c : name) out += static_cast<char16_t>(static_cast<unsigned char>(c));
   }
-  WideString FoldCase(WideView name) override { return Key(name); }
+  void FoldCaseInto(WideView name, WideString& out) override { out = Key(name); }
   bool NameFits(WideView name) override { return name.size() <= 255; }
 
  private:

@@ -161,12 +161,11 @@ class DirectoryChangeRecorder : public FileSystem {
     for (char16_t c : name) bytes += static_cast<char>(c);
     return bytes;
   }
-  WideString FromAnsi(std::string_view name) override {
-    WideString text;
-    for (char c : name) text += static_cast<char16_t>(static_cast<unsigned char>(c));
-    return text;
+  void FromAnsiInto(std::string_view name, WideString& out) override {
+    out.clear();
+    for (char c : name) out += static_cast<char16_t>(static_cast<unsigned char>(c));
   }
-  WideString FoldCase(WideView name) override { return WideString(name); }
+  void FoldCaseInto(WideView name, WideString& out) override { out.assign(name); }
   bool NameFits(WideView) override { return true; }
 
   std::vector<std::string> tried;
