@@ -6,6 +6,7 @@
 
 #include "framework/app.h"
 #include "framework/error_report.h"
+#include "framework/static_fit.h"
 
 namespace {
 
@@ -153,6 +154,7 @@ INT_PTR CDialog::Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 INT_PTR CDialog::InitDialog() {
   RECT before{};
   GetWindowRect(m_hWnd, &before);
+  FitStaticTexts(m_hWnd);
   const BOOL result = OnInitDialog();
   // A dialog that its initialisation neither showed nor moved is placed here;
   // the dialog manager shows it afterwards.

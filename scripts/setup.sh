@@ -9,7 +9,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev clang-format
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
-  wine wine64 locales fonts-ipafont-gothic
+  wine wine64 fonts-wine locales fonts-ipafont-gothic
   xvfb xauth x11-utils imagemagick zip
 )
 

@@ -2,14 +2,24 @@
 # Prints the path of a ready Wine prefix under build/, making it first if needed.
 #   test     Wine's null graphics driver: windows work without any X server
 #   desktop  the X11 driver, unmanaged windows (for Xvfb and the user's display)
-# Both are copies of one prefix initialised once with wineboot.
+# Either with -dpiN (test-dpi144, desktop-dpi192): the same with the system
+# DPI set to N instead of 96.  All are copies of one prefix initialised once
+# with wineboot.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
-kind="${1:?usage: wine-prefix.sh test|desktop}"
+kind="${1:?usage: wine-prefix.sh test|desktop[-dpiN]}"
 base="$root/build/wine/base"
+case "$kind" in
+  test|desktop) dpi=96 ;;
+  test-dpi*|desktop-dpi*) dpi="${kind##*-dpi}" ;;
+  *) dpi= ;;
+esac
+case "$dpi" in
+  ''|*[!0-9]*) echo "wine-prefix: unknown kind $kind (test, desktop, or either with -dpiN)" >&2; exit 2 ;;
+esac
 prefix="$root/build/wine/$kind"
 # Raise this when the settings below change, so that existing prefixes get them.
-settings_version=3
+settings_version=4
 
 export WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8
 unset DISPLAY
@@ -45,10 +55,15 @@ fi
 if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; then
   reg() { WINEPREFIX="$prefix" wine reg add "$@" /f >/dev/null 2>&1; }
   case "$kind" in
-    test)    reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null ;;
-    desktop) reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N ;;
-    *) echo "wine-prefix: unknown kind $kind" >&2; exit 2 ;;
+    test|test-dpi*)       reg 'HKCU\Software\Wine\Drivers' /v Graphics /d null ;;
+    desktop|desktop-dpi*) reg 'HKCU\Software\Wine\X11 Driver' /v Managed /d N ;;
   esac
+  reg 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi"
+  # Caption buttons and menu marks are drawn with the Marlett font; without
+  # it Wine draws their letters ("r" for the close button).
+  fonts="$prefix/drive_c/windows/Fonts"
+  mkdir -p "$fonts"
+  cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   # The dialogs ask for the proportional "ＭＳ Ｐゴシック"; without this Wine
   # gives the fixed-width IPAGothic, and labels that fit on Windows wrap.
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic'

@@ -9,6 +9,7 @@
 #include "app/app_globals.h"
 #include "framework/app.h"
 #include "framework/dialog.h"
+#include "framework/static_fit.h"
 #include "res/resource.h"
 
 namespace {
@@ -52,6 +53,7 @@ INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) 
       SetDlgItemTextA(dialog, IDC_VERSION, version);
       MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_URL), nullptr);
       MakeLinkControl(GetDlgItem(dialog, IDC_SUPPORT_MAIL), "mailto:");
+      FitStaticTexts(dialog);
       // The raw dialog manager leaves the box where its template puts it (0, 0).
       CenterWindow(dialog);
       return FALSE;  // no initial focus

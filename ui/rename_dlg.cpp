@@ -11,6 +11,7 @@
 #include "folder/folder_listing.h"
 #include "folder/names.h"
 #include "framework/app.h"
+#include "framework/window_position.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
 #include "ui/busy_scope.h"
@@ -217,17 +218,26 @@ BOOL CRenameDlg::OnInitDialog() {
     LVCOLUMNA column{};
     column.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH | LVCF_SUBITEM;
     column.fmt = LVCFMT_LEFT;
-    column.cx = g_listColumns[i].width;
+    // The widths are those at 96 DPI: the list itself grows with the
+    // dialog's font, and so do they.
+    column.cx = ScaleToSystemDpi(g_listColumns[i].width);
     column.pszText = g_listColumns[i].caption;
     column.iSubItem = i;
     m_lcFiles.InsertColumn(i, column);
   }
   SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // A stored position shows the window at once; without one it stays hidden
-  // and the framework centres it when this returns.
+  // and the framework centres it when this returns.  A position that no
+  // monitor shows (one that has gone since, or a wrong value) comes back
+  // onto the nearest one.
   int left = 0, top = 0;
-  if (!m_pSettings->LoadWindowPos(&left, &top))
-    SetWindowPos(m_hWnd, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  if (!m_pSettings->LoadWindowPos(&left, &top)) {
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    OffsetRect(&window, left - window.left, top - window.top);
+    const POINT at = ReachablePosition(window);
+    SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+  }
 
   m_bInitializing = 0;
   RefreshFileList();
@@ -239,8 +249,8 @@ void CRenameDlg::OnDestroy() {
   ClearFileList();
   if (m_pSettings) {
     SaveSettings(*m_pSettings, m_hWnd);
-    RECT window;
-    GetWindowRect(m_hWnd, &window);
+    // Closed while minimised, the window is stored where it was before.
+    const RECT window = RestoredWindowRect(m_hWnd);
     m_pSettings->SaveWindowRect(&window);
     delete m_pSettings;
     m_pSettings = nullptr;

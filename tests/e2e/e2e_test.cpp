@@ -1,8 +1,12 @@
 #include <windows.h>
 
+#include <objbase.h>
+
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -135,6 +139,164 @@ TEST_F(EndToEnd, SettingsSurviveARestart) {
   EXPECT_EQ(rect.top, where.y);
   EXPECT_EQ(again.Column(1), (std::vector<std::string>{"trip_0007_x.md"}));
   ASSERT_TRUE(again.Close());
+}
+
+// The outer rectangle of the work area of the monitor that shows most of
+// the window.
+RECT WorkAreaOf(HWND window) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &info);
+  return info.rcWork;
+}
+
+void StoreWindowPosition(const Installation& installation, const std::string& x, const std::string& y) {
+  ASSERT_TRUE(WritePrivateProfileStringA("Window", "X", x.c_str(), installation.IniPath().c_str()));
+  ASSERT_TRUE(WritePrivateProfileStringA("Window", "Y", y.c_str(), installation.IniPath().c_str()));
+}
+
+// A stored position that no monitor shows (the monitor has gone, the file
+// holds a wrong value) brings the window back into a work area, and that is
+// the position stored next; one that a monitor shows is kept exactly.
+TEST_F(EndToEnd, AWindowStoredOffScreenComesBackOnScreen) {
+  const struct {
+    const char* what;
+    std::string x, y;
+  } kCases[] = {
+      {"far left and below every monitor", "-32000", "99999"},
+      {"the parking place of a minimised window", "-32000", "-32000"},
+      {"far right", "60000", "100"},
+      {"above the screen", "100", "-5000"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StoreWindowPosition(*installation_, c.x, c.y);
+    POINT shown{};
+    {
+      App app(*installation_);
+      const RECT window = app.WindowRect();
+      const RECT work = WorkAreaOf(app.Dialog());
+      EXPECT_GE(window.left, work.left);
+      EXPECT_GE(window.top, work.top);
+      // The window may be larger than the work area; then its top left
+      // corner, with the caption, is what must show.
+      if (window.right - window.left <= work.right - work.left) {
+        EXPECT_LE(window.right, work.right);
+      }
+      if (window.bottom - window.top <= work.bottom - work.top) {
+        EXPECT_LE(window.bottom, work.bottom);
+      }
+      shown = {window.left, window.top};
+      ASSERT_TRUE(app.Close());
+    }
+    EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(shown.x));
+    EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(shown.y));
+  }
+}
+
+TEST_F(EndToEnd, AWindowStoredOnAMonitorStaysExactlyThere) {
+  RECT work{};
+  SIZE size{};
+  {
+    App app(*installation_);
+    work = WorkAreaOf(app.Dialog());
+    const RECT window = app.WindowRect();
+    size = {window.right - window.left, window.bottom - window.top};
+    ASSERT_TRUE(app.Close());
+  }
+  const struct {
+    const char* what;
+    LONG x, y;
+  } kCases[] = {
+      {"inside", work.left + 13, work.top + 7},
+      {"the right half beyond the right edge", work.right - size.cx / 2, work.top + 20},
+      {"the lower part below the bottom edge", work.left + 20, work.bottom - 80},
+      {"a little left of the left edge", work.left - 30, work.top + 20},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    StoreWindowPosition(*installation_, std::to_string(c.x), std::to_string(c.y));
+    App app(*installation_);
+    const RECT window = app.WindowRect();
+    EXPECT_EQ(window.left, c.x);
+    EXPECT_EQ(window.top, c.y);
+    ASSERT_TRUE(app.Close());
+    EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(c.x));
+    EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(c.y));
+  }
+}
+
+// Closed from the task bar while minimised, the window is stored where it
+// was before, not at the system's parking place for minimised windows.
+TEST_F(EndToEnd, AWindowClosedWhileMinimisedIsStoredWhereItWas) {
+  App app(*installation_);
+  SetWindowPos(app.Dialog(), nullptr, 52, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const RECT before = app.WindowRect();
+  SendMessageA(app.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(IsIconic(app.Dialog()));
+  ASSERT_TRUE(app.Close());
+  EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(before.left));
+  EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(before.top));
+}
+
+// What Windows reads from the program's manifest, through the activation
+// context that it makes of it: system DPI awareness, and Windows 7 to 11 as
+// the systems it was made for, so that no compatibility layer applies.
+TEST_F(EndToEnd, TheManifestDeclaresDpiAwarenessAndTheSupportedSystems) {
+  wchar_t exe[MAX_PATH] = L"";
+  ASSERT_GT(MultiByteToWideChar(CP_ACP, 0, installation_->ExePath().c_str(), -1, exe, MAX_PATH), 0);
+  ACTCTXW request{};
+  request.cbSize = sizeof request;
+  request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+  request.lpSource = exe;
+  // The manifest that the loader takes for a process.
+  request.lpResourceName = MAKEINTRESOURCEW(1);
+  HANDLE context = CreateActCtxW(&request);
+  ASSERT_NE(context, INVALID_HANDLE_VALUE) << GetLastError();
+
+  const auto setting = [context](const wchar_t* space, const wchar_t* name) {
+    wchar_t value[64] = L"";
+    SIZE_T written = 0;
+    if (!QueryActCtxSettingsW(0, context, space, name, value, std::size(value), &written))
+      return std::wstring();
+    return std::wstring(value);
+  };
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2005/WindowsSettings", L"dpiAware"), L"true");
+  EXPECT_EQ(setting(L"http://schemas.microsoft.com/SMI/2016/WindowsSettings", L"dpiAwareness"), L"system");
+
+  // The layout of today's systems (and Wine's), newer than the headers':
+  // each element also carries the highest version tested.
+  struct Element {
+    GUID id;
+    DWORD type;
+    ULONGLONG maxVersionTested;
+  };
+  struct Compatibility {
+    DWORD count;
+    Element elements[8];
+  } compatibility{};
+  SIZE_T needed = 0;
+  ASSERT_TRUE(QueryActCtxW(0, context, nullptr, CompatibilityInformationInActivationContext, &compatibility,
+                           sizeof compatibility, &needed))
+      << GetLastError();
+  ASSERT_EQ(needed, offsetof(Compatibility, elements) + compatibility.count * sizeof(Element));
+  std::vector<std::string> systems;
+  for (DWORD i = 0; i < compatibility.count; ++i) {
+    const Element& element = compatibility.elements[i];
+    if (element.type != ACTCTX_COMPATIBILITY_ELEMENT_TYPE_OS) continue;
+    wchar_t text[64] = L"";
+    StringFromGUID2(element.id, text, std::size(text));
+    char narrow[64] = "";
+    WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow, nullptr, nullptr);
+    systems.push_back(narrow);
+  }
+  EXPECT_EQ(systems, (std::vector<std::string>{
+                         "{35138B9A-5D96-4FBD-8E2D-A2440225F93A}",  // Windows 7
+                         "{4A2F28E3-53B9-4441-BA9C-D69D4A4A6E38}",  // 8
+                         "{1F676C76-80E1-4239-95BB-83D0F6D0DA78}",  // 8.1
+                         "{8E0F7A12-BFB3-4FE8-B9A5-48FD50A15A9A}",  // 10 and 11
+                     }));
+  ReleaseActCtx(context);
 }
 
 // Enter in the folder field ends the program and saves what was typed.

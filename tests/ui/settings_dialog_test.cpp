@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -285,6 +286,10 @@ TEST_F(SettingsDialog, NumbersThatAreNoNumbersAreSavedAsZero) {
 TEST_F(SettingsDialog, OnlyAStoredXAndYMoveTheWindowAndNeverItsSize) {
   const SIZE size = TemplateSize();
   ASSERT_GT(size.cx, 0);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoA(MonitorFromPoint({-5000, 7000}, MONITOR_DEFAULTTONEAREST), &monitor));
+  const RECT work = monitor.rcWork;
   struct Case {
     const char* what;
     const char* window;  // the Window section's lines
@@ -297,7 +302,10 @@ TEST_F(SettingsDialog, OnlyAStoredXAndYMoveTheWindowAndNeverItsSize) {
       {"Y without X", "Y=20\r\n", false, {}},
       {"X holding the missing value", "X=-2147483648\r\nY=20\r\n", false, {}},
       {"Y holding the missing value", "X=10\r\nY=-2147483648\r\n", false, {}},
-      {"off every screen, applied as it is", "X=-5000\r\nY=7000\r\n", true, {-5000, 7000}},
+      {"off every screen, brought into the nearest work area",
+       "X=-5000\r\nY=7000\r\n",
+       true,
+       {work.left, std::max(work.top, work.bottom - size.cy)}},
       {"a size that is ignored", "X=30\r\nY=40\r\nCX=50\r\nCY=60\r\n", true, {30, 40}},
       {"only a size", "CX=50\r\nCY=60\r\n", false, {}},
   };

@@ -1,0 +1,97 @@
+#include "framework/static_fit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool IsTextLabel(HWND control) {
+  char name[16] = "";
+  GetClassNameA(control, name, sizeof name);
+  if (std::strcmp(name, "Static") != 0) return false;
+  const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
+  const LONG_PTR type = style & SS_TYPEMASK;
+  return (type == SS_LEFT || type == SS_RIGHT || type == SS_CENTER || type == SS_LEFTNOWORDWRAP) &&
+         GetWindowTextLengthA(control) > 0;
+}
+
+// The width of the label's text on one line, in the font it draws with: its
+// own, or its dialog's where it has none (a label that paints itself).
+int TextWidth(HWND control) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
+  if (!font) font = reinterpret_cast<HFONT>(SendMessageA(GetParent(control), WM_GETFONT, 0, 0));
+  HDC dc = GetDC(control);
+  HGDIOBJ before = SelectObject(dc, font);
+  RECT line{};
+  UINT format = DT_CALCRECT | DT_SINGLELINE;
+  if (GetWindowLongPtrA(control, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+  DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, format);
+  SelectObject(dc, before);
+  ReleaseDC(control, dc);
+  return line.right - line.left;
+}
+
+RECT RectInDialog(HWND dialog, HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+}  // namespace
+
+void FitStaticTexts(HWND dialog) {
+  std::vector<HWND> controls;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+    controls.push_back(child);
+  RECT client{};
+  GetClientRect(dialog, &client);
+
+  for (HWND label : controls) {
+    if (!IsTextLabel(label)) continue;
+    RECT inner{};
+    GetClientRect(label, &inner);
+    const int missing = TextWidth(label) - (inner.right - inner.left);
+    if (missing <= 0) continue;
+    const RECT rect = RectInDialog(dialog, label);
+
+    // The free room on either side along the label's height: up to the
+    // nearest control beside it, the frame of a group box around it, or the
+    // dialog's edge.
+    const int frame = 2 * GetSystemMetrics(SM_CXEDGE);
+    LONG leftmost = client.left, rightmost = client.right;
+    for (HWND other : controls) {
+      if (other == label) continue;
+      const RECT beside = RectInDialog(dialog, other);
+      if (beside.bottom <= rect.top || beside.top >= rect.bottom) continue;
+      RECT both{};
+      if (IntersectRect(&both, &beside, &rect)) {
+        if (EqualRect(&both, &rect)) {
+          leftmost = std::max(leftmost, beside.left + frame);
+          rightmost = std::min(rightmost, beside.right - frame);
+        }
+        continue;
+      }
+      if (beside.right <= rect.left) leftmost = std::max(leftmost, beside.right);
+      if (beside.left >= rect.right) rightmost = std::min(rightmost, beside.left);
+    }
+    leftmost = std::min(leftmost, rect.left);
+    rightmost = std::max(rightmost, rect.right);
+    const LONG_PTR type = GetWindowLongPtrA(label, GWL_STYLE) & SS_TYPEMASK;
+    RECT grown = rect;
+    if (type == SS_RIGHT) {
+      grown.left = std::max(leftmost, rect.left - missing);
+    } else if (type == SS_CENTER) {
+      grown.left = std::max(leftmost, rect.left - (missing + 1) / 2);
+      grown.right = std::min(rightmost, rect.right + (missing + 1) / 2);
+    } else {
+      grown.right = std::min(rightmost, rect.right + missing);
+    }
+    SetWindowPos(label, nullptr, grown.left, grown.top, grown.right - grown.left, grown.bottom - grown.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <windows.h>
+
+// Widens each one-line text label of a dialog whose text does not fit it in
+// the font it is drawn with, into the free room beside it: a left-aligned
+// label to the right, a right-aligned one to the left, a centred one both
+// ways, never over another control or past the dialog's edge.  Dialog units
+// follow the font's average width, but a label's text is as wide as its own
+// letters: with a substitute font, or at a DPI where the glyphs round up, a
+// label laid out to the pixel for one font cuts its last letter in another.
+void FitStaticTexts(HWND dialog);

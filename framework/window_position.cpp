@@ -1,0 +1,78 @@
+#include "framework/window_position.h"
+
+#include <algorithm>
+
+namespace {
+
+// How much of the caption must show on one work area: enough to take hold
+// of with the mouse, and half its height.
+struct CaptionSearch {
+  RECT caption;
+  int grip;
+  bool reachable;
+};
+
+BOOL CALLBACK FindWorkAreaWithCaption(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  auto* search = reinterpret_cast<CaptionSearch*>(data);
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (!GetMonitorInfoA(monitor, &info)) return TRUE;
+  RECT shown{};
+  if (!IntersectRect(&shown, &search->caption, &info.rcWork)) return TRUE;
+  const int captionHeight = search->caption.bottom - search->caption.top;
+  if (shown.right - shown.left >= search->grip && 2 * (shown.bottom - shown.top) >= captionHeight) {
+    search->reachable = true;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+int ScaleToSystemDpi(int pixelsAt96) {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return MulDiv(pixelsAt96, dpi > 0 ? dpi : 96, 96);
+}
+
+POINT ReachablePosition(const RECT& wanted) {
+  const int width = wanted.right - wanted.left;
+  const int height = wanted.bottom - wanted.top;
+  const int captionHeight = GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  CaptionSearch search{{wanted.left, wanted.top, wanted.right, wanted.top + captionHeight},
+                       std::min(width, ScaleToSystemDpi(64)),
+                       false};
+  EnumDisplayMonitors(nullptr, nullptr, FindWorkAreaWithCaption, reinterpret_cast<LPARAM>(&search));
+  if (search.reachable) return {wanted.left, wanted.top};
+
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  GetMonitorInfoA(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
+  const RECT& work = info.rcWork;
+  // Inside the work area; a window larger than it keeps its top left corner
+  // (and with it the caption) on the screen.
+  const auto inside = [](LONG at, LONG first, LONG last, LONG size) {
+    return std::max(first, std::min(at, last - size));
+  };
+  return {inside(wanted.left, work.left, work.right, width),
+          inside(wanted.top, work.top, work.bottom, height)};
+}
+
+RECT RestoredWindowRect(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  if (!IsIconic(window) && !IsZoomed(window)) return rect;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(window, &placement)) return rect;
+  // The placement is in workspace coordinates: those of the work area of
+  // the window's monitor, which differ from the screen's by the task bar
+  // when it lies at the top or the left.
+  rect = placement.rcNormalPosition;
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info))
+    OffsetRect(&rect, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
+  return rect;
+}
