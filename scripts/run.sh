@@ -18,7 +18,9 @@ if ! xdpyinfo >/dev/null 2>&1; then
   echo "run: the X display $DISPLAY does not answer; start Xvfb (see above) or check DISPLAY." >&2
   exit 1
 fi
-cmake --preset windows
+# Configured once; after that the build itself re-runs CMake when a
+# CMakeLists.txt changes, and does nothing when nothing did.
+[ -f build/windows/build.ninja ] || cmake --preset windows
 cmake --build --preset windows --target Vorel
 
 export WINEPREFIX="$(scripts/wine-prefix.sh desktop)" WINEDEBUG=-all LANG=ja_JP.UTF-8
