@@ -88,6 +88,7 @@ std::uint32_t NameChecker::Claimant(WideView folded) const {
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t slot = std::hash<WideView>{}(folded)&mask; slots_[slot] != 0; slot = (slot + 1) & mask) {
     const std::uint32_t file = slots_[slot] - 1;
+    if (file >= files_->size()) return kNoFile;
     if (keys_[file] != folded) continue;
     // A claim counts while its file can still move.
     return (*files_)[file].problem == NameProblem::kNone ? file : kNoFile;

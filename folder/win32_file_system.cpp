@@ -435,8 +435,12 @@ void Win32FileSystem::FoldCaseInto(WideView name, WideString& out) {
   }
   // The invariant upper case is the file system's own folding, character
   // for character (NTFS keeps that table on the volume).
-  LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name), static_cast<int>(name.size()),
-                reinterpret_cast<wchar_t*>(out.data()), static_cast<int>(out.size()), nullptr, nullptr, 0);
+  const int units = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name),
+                                  static_cast<int>(name.size()), reinterpret_cast<wchar_t*>(out.data()),
+                                  static_cast<int>(out.size()), nullptr, nullptr, 0);
+  // Upper case keeps the length; a failed call leaves the name as it is
+  // rather than whatever the buffer held before.
+  if (units != static_cast<int>(name.size())) out.assign(name);
 }
 
 bool Win32FileSystem::NameFits(WideView name) {

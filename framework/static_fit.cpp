@@ -7,21 +7,29 @@
 
 namespace {
 
-bool IsTextLabel(HWND control) {
+// A label of one line of text: not an image, not one that shortens its text
+// with an ellipsis, not one with room for more lines or with line breaks.
+bool IsOneLineLabel(HWND control, const std::string& text) {
   char name[16] = "";
   GetClassNameA(control, name, sizeof name);
-  if (std::strcmp(name, "Static") != 0) return false;
+  if (std::strcmp(name, "Static") != 0 || text.empty()) return false;
   const LONG_PTR style = GetWindowLongPtrA(control, GWL_STYLE);
   const LONG_PTR type = style & SS_TYPEMASK;
-  return (type == SS_LEFT || type == SS_RIGHT || type == SS_CENTER || type == SS_LEFTNOWORDWRAP) &&
-         GetWindowTextLengthA(control) > 0;
+  if (type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER && type != SS_LEFTNOWORDWRAP) return false;
+  if (style & SS_ELLIPSISMASK) return false;
+  if (text.find_first_of("\r\n") != std::string::npos) return false;
+  return true;
+}
+
+std::string TextOf(HWND control) {
+  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 // The width of the label's text on one line, in the font it draws with: its
 // own, or its dialog's where it has none (a label that paints itself).
-int TextWidth(HWND control) {
-  std::string text(static_cast<std::size_t>(GetWindowTextLengthA(control)) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(control, text.data(), static_cast<int>(text.size()))));
+SIZE TextSize(HWND control, const std::string& text) {
   auto font = reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0));
   if (!font) font = reinterpret_cast<HFONT>(SendMessageA(GetParent(control), WM_GETFONT, 0, 0));
   HDC dc = GetDC(control);
@@ -32,7 +40,7 @@ int TextWidth(HWND control) {
   DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &line, format);
   SelectObject(dc, before);
   ReleaseDC(control, dc);
-  return line.right - line.left;
+  return {line.right - line.left, line.bottom - line.top};
 }
 
 RECT RectInDialog(HWND dialog, HWND control) {
@@ -52,10 +60,14 @@ void FitStaticTexts(HWND dialog) {
   GetClientRect(dialog, &client);
 
   for (HWND label : controls) {
-    if (!IsTextLabel(label)) continue;
+    const std::string text = TextOf(label);
+    if (!IsOneLineLabel(label, text)) continue;
     RECT inner{};
     GetClientRect(label, &inner);
-    const int missing = TextWidth(label) - (inner.right - inner.left);
+    const SIZE size = TextSize(label, text);
+    // A label with room for a second line wraps its text there.
+    if (2 * size.cy <= inner.bottom - inner.top) continue;
+    const int missing = size.cx - (inner.right - inner.left);
     if (missing <= 0) continue;
     const RECT rect = RectInDialog(dialog, label);
 
@@ -69,15 +81,17 @@ void FitStaticTexts(HWND dialog) {
       const RECT beside = RectInDialog(dialog, other);
       if (beside.bottom <= rect.top || beside.top >= rect.bottom) continue;
       RECT both{};
-      if (IntersectRect(&both, &beside, &rect)) {
-        if (EqualRect(&both, &rect)) {
-          leftmost = std::max(leftmost, beside.left + frame);
-          rightmost = std::min(rightmost, beside.right - frame);
-        }
+      if (IntersectRect(&both, &beside, &rect) && EqualRect(&both, &rect)) {
+        leftmost = std::max(leftmost, beside.left + frame);
+        rightmost = std::min(rightmost, beside.right - frame);
         continue;
       }
-      if (beside.right <= rect.left) leftmost = std::max(leftmost, beside.right);
-      if (beside.left >= rect.right) rightmost = std::min(rightmost, beside.left);
+      // A neighbour that already touches the label bounds it on its side.
+      if (beside.left + beside.right <= rect.left + rect.right) {
+        leftmost = std::max(leftmost, beside.right);
+      } else {
+        rightmost = std::min(rightmost, beside.left);
+      }
     }
     leftmost = std::min(leftmost, rect.left);
     rightmost = std::max(rightmost, rect.right);
@@ -86,8 +100,12 @@ void FitStaticTexts(HWND dialog) {
     if (type == SS_RIGHT) {
       grown.left = std::max(leftmost, rect.left - missing);
     } else if (type == SS_CENTER) {
-      grown.left = std::max(leftmost, rect.left - (missing + 1) / 2);
-      grown.right = std::min(rightmost, rect.right + (missing + 1) / 2);
+      // Half on each side, and what one side lacks from the other.
+      const LONG toLeft = std::min<LONG>(rect.left - leftmost, (missing + 1) / 2);
+      const LONG toRight = std::min<LONG>(rightmost - rect.right, missing - toLeft);
+      grown.left =
+          std::max<LONG>(leftmost, rect.left - toLeft - std::max<LONG>(0, missing - toLeft - toRight));
+      grown.right = rect.right + toRight;
     } else {
       grown.right = std::min(rightmost, rect.right + missing);
     }

@@ -36,15 +36,21 @@ int ScaleToSystemDpi(int pixelsAt96) {
   return MulDiv(pixelsAt96, dpi > 0 ? dpi : 96, 96);
 }
 
-POINT ReachablePosition(const RECT& wanted) {
-  const int width = wanted.right - wanted.left;
-  const int height = wanted.bottom - wanted.top;
+POINT ReachablePosition(POINT topLeft, SIZE size) {
+  // Far beyond any screen, and far enough from the ends of int that the
+  // rectangle below stays in range.
+  constexpr LONG kFar = 1 << 24;
+  const LONG left = std::clamp<LONG>(topLeft.x, -kFar, kFar);
+  const LONG top = std::clamp<LONG>(topLeft.y, -kFar, kFar);
+  const LONG width = std::clamp<LONG>(size.cx, 0, kFar);
+  const LONG height = std::clamp<LONG>(size.cy, 0, kFar);
+  const RECT wanted{left, top, left + width, top + height};
   const int captionHeight = GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION);
   CaptionSearch search{{wanted.left, wanted.top, wanted.right, wanted.top + captionHeight},
-                       std::min(width, ScaleToSystemDpi(64)),
+                       static_cast<int>(std::min<LONG>(width, ScaleToSystemDpi(64))),
                        false};
   EnumDisplayMonitors(nullptr, nullptr, FindWorkAreaWithCaption, reinterpret_cast<LPARAM>(&search));
-  if (search.reachable) return {wanted.left, wanted.top};
+  if (search.reachable) return topLeft;
 
   MONITORINFO info{};
   info.cbSize = sizeof info;
@@ -57,22 +63,4 @@ POINT ReachablePosition(const RECT& wanted) {
   };
   return {inside(wanted.left, work.left, work.right, width),
           inside(wanted.top, work.top, work.bottom, height)};
-}
-
-RECT RestoredWindowRect(HWND window) {
-  RECT rect{};
-  GetWindowRect(window, &rect);
-  if (!IsIconic(window) && !IsZoomed(window)) return rect;
-  WINDOWPLACEMENT placement{};
-  placement.length = sizeof placement;
-  if (!GetWindowPlacement(window, &placement)) return rect;
-  // The placement is in workspace coordinates: those of the work area of
-  // the window's monitor, which differ from the screen's by the task bar
-  // when it lies at the top or the left.
-  rect = placement.rcNormalPosition;
-  MONITORINFO info{};
-  info.cbSize = sizeof info;
-  if (GetMonitorInfoA(MonitorFromRect(&rect, MONITOR_DEFAULTTONEAREST), &info))
-    OffsetRect(&rect, info.rcWork.left - info.rcMonitor.left, info.rcWork.top - info.rcMonitor.top);
-  return rect;
 }

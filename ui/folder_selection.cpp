@@ -81,6 +81,12 @@ void CRenameDlg::OnBrowse() {
 }
 
 void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
+  // Not while a run, an undo or the question about a cut-off run is under
+  // way: the folder they act on stays the one listed.
+  if (m_nBusy) {
+    DragFinish(hDropInfo);
+    return;
+  }
   char path[kNameBufferBytes] = "";
   DragQueryFileA(hDropInfo, 0, path, sizeof path);
   DragFinish(hDropInfo);

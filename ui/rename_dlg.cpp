@@ -135,6 +135,7 @@ CRenameDlg::~CRenameDlg() { delete m_pSettings; }
 MessageMap CRenameDlg::GetMessageMap() const {
   static const MessageMapEntry kEntries[] = {
       {WM_DESTROY, 0, 0, &Thunk<&CRenameDlg::OnDestroy>},
+      {WM_WINDOWPOSCHANGED, 0, 0, &Thunk<&CRenameDlg::OnWindowPosChanged>},
       {WM_SYSCOMMAND, 0, 0, &Thunk<&CRenameDlg::OnSysCommand>},
       {WM_PAINT, 0, 0, &Thunk<&CRenameDlg::OnPaint>},
       {WM_QUERYDRAGICON, 0, 0, &Thunk<&CRenameDlg::OnQueryDragIcon>},
@@ -234,8 +235,7 @@ BOOL CRenameDlg::OnInitDialog() {
   if (!m_pSettings->LoadWindowPos(&left, &top)) {
     RECT window{};
     GetWindowRect(m_hWnd, &window);
-    OffsetRect(&window, left - window.left, top - window.top);
-    const POINT at = ReachablePosition(window);
+    const POINT at = ReachablePosition({left, top}, {window.right - window.left, window.bottom - window.top});
     SetWindowPos(m_hWnd, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
   }
 
@@ -249,13 +249,21 @@ void CRenameDlg::OnDestroy() {
   ClearFileList();
   if (m_pSettings) {
     SaveSettings(*m_pSettings, m_hWnd);
-    // Closed while minimised, the window is stored where it was before.
-    const RECT window = RestoredWindowRect(m_hWnd);
+    // Closed while minimised, the window is stored where it was before, not
+    // at the system's parking place for minimised windows.
+    RECT window{};
+    GetWindowRect(m_hWnd, &window);
+    if (IsIconic(m_hWnd) && !IsRectEmpty(&m_rcRestored)) window = m_rcRestored;
     m_pSettings->SaveWindowRect(&window);
     delete m_pSettings;
     m_pSettings = nullptr;
   }
   RemoveWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0);
+  Default();
+}
+
+void CRenameDlg::OnWindowPosChanged() {
+  if (!IsIconic(m_hWnd)) GetWindowRect(m_hWnd, &m_rcRestored);
   Default();
 }
 
@@ -447,14 +455,14 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   if (m_bInitializing) return;
   ClearFileList();
   FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
-  m_listedFolder = std::move(listing.folder);
-  m_unlisted = std::move(listing.unlisted);
-  m_taken = TakenNamesOf(m_fileSystem, m_unlisted);
   m_runs = FolderRuns{};
   if (listing.searched) {
     m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
-    m_runs = InspectRuns(m_fileSystem, FolderListing{m_listedFolder, true, listing.files, m_unlisted});
+    m_runs = InspectRuns(m_fileSystem, listing);
   }
+  m_listedFolder = std::move(listing.folder);
+  m_unlisted = std::move(listing.unlisted);
+  m_taken = TakenNamesOf(m_fileSystem, m_unlisted);
   UpdateUndoCommand();
   AskAboutUnfinishedRun();
   if (listing.files.empty()) return;
@@ -562,7 +570,9 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
     return;
   }
   POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
-  if (where == -1) {
+  // (-1, -1) in the two halves, which on 64-bit Windows is not the whole
+  // parameter's -1.
+  if (point.x == -1 && point.y == -1) {
     // From the keyboard: at the file list's corner.
     RECT list;
     GetWindowRect(window, &list);
@@ -601,9 +611,13 @@ void CRenameDlg::OnAskRecovery() {
   // The field may have moved on since the question was posted.
   if (!m_runs.unfinished || m_listedFolder.empty() || m_askedFolder != m_listedFolder) return;
   BusyScope busy(*this);
+  const WideString folder = m_listedFolder;
   const std::string question = RecoveryQuestion(m_runs.unfinishedFiles);
   if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  const RestoreResult result = RecoverRun(m_fileSystem, m_listedFolder, m_programFiles);
+  // The answer is about the folder that was asked about: one listed while
+  // the box was open (a text sent to the field) asks again for itself.
+  if (m_listedFolder != folder || !m_runs.unfinished) return;
+  const RestoreResult result = RecoverRun(m_fileSystem, folder, m_programFiles);
   ShowRestoreResult(result);
 }
 

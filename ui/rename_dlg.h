@@ -52,6 +52,8 @@ class CRenameDlg : public CDialog {
   BOOL OnInitDialog() override;
 
   void OnDestroy();
+  // Keeps where the window is while it is not minimised.
+  void OnWindowPosChanged();
   void OnSysCommand(UINT nID, LPARAM lParam);
   void OnPaint();
   HCURSOR OnQueryDragIcon();
@@ -139,6 +141,9 @@ class CRenameDlg : public CDialog {
   // question that comes meanwhile waits until it is over.
   int m_nBusy = 0;
   bool m_bQuestionWaiting = false;
+  // The window's outer rectangle the last time it was moved while not
+  // minimised.
+  RECT m_rcRestored{};
   // The names given by the current preview pass, and the check of them.
   PreviewPass m_preview;
   NameChecker m_checker;

@@ -141,8 +141,10 @@ std::string RestoreReport(const RestoreResult& result) {
 }
 
 std::string RecoveryQuestion(int files) {
-  return "このフォルダには、途中で終わった名前の変更が残っています（ファイル " + std::to_string(files) +
-         " 個）。\r\n\r\n"
+  // A record that cannot be read says nothing of how many files it names.
+  const std::string count = files > 0 ? "（ファイル " + std::to_string(files) + " 個）" : "";
+  return "このフォルダには、途中で終わった名前の変更が残っています" + count +
+         "。\r\n\r\n"
          "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
 }

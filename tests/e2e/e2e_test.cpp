@@ -167,6 +167,7 @@ TEST_F(EndToEnd, AWindowStoredOffScreenComesBackOnScreen) {
       {"the parking place of a minimised window", "-32000", "-32000"},
       {"far right", "60000", "100"},
       {"above the screen", "100", "-5000"},
+      {"the ends of int", "2147483647", "-2147483647"},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -103,3 +103,11 @@ TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
 }
 
 }  // namespace
+
+TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
+  EXPECT_NE(RecoveryQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
+  // A damaged record counts nothing: no "0 個".
+  const std::string unknown = RecoveryQuestion(0);
+  EXPECT_EQ(unknown.find("個"), std::string::npos);
+  EXPECT_NE(unknown.find("途中で終わった名前の変更が残っています。"), std::string::npos);
+}

@@ -160,6 +160,33 @@ TEST_F(UndoAndRecovery, TheFileListsContextMenuUndoes) {
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}}));
 }
 
+// From the keyboard (Shift+F10, the menu key) the menu opens at the file
+// list, whether the -1 comes as the whole parameter or as its two halves (as
+// on 64-bit Windows).
+TEST_F(UndoAndRecovery, FromTheKeyboardTheMenuOpensAtTheFileList) {
+  RECT list{};
+  GetWindowRect(Item(IDC_FILES), &list);
+  for (const LPARAM keyboard : {static_cast<LPARAM>(-1), static_cast<LPARAM>(0xFFFFFFFFu)}) {
+    SCOPED_TRACE(keyboard);
+    static POINT opened;
+    opened = {-100, -100};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+      HWND menu = FindWindowA("#32768", nullptr);
+      if (!menu || !IsWindowVisible(menu)) return;
+      RECT rect{};
+      GetWindowRect(menu, &rect);
+      opened = {rect.left, rect.top};
+      PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    });
+    SendMessageA(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Item(IDC_FILES)), keyboard);
+    KillTimer(nullptr, timer);
+    EXPECT_GT(opened.x, list.left);
+    EXPECT_GT(opened.y, list.top);
+    EXPECT_LT(opened.x, list.left + 50);
+    EXPECT_LT(opened.y, list.top + 50);
+  }
+}
+
 // What the undo could not do is reported, in one box, with the files it did
 // undo in the status line.
 TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
@@ -223,6 +250,31 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを元の名前に戻しました。");
   ui_test::PumpMessages(window_);
   EXPECT_EQ(catcher_.boxes.size(), 1u) << "put right: nothing more to ask";
+}
+
+// The answer is about the folder that was asked about: when the field lists
+// another folder while the box is open, Yes touches neither, and the other
+// folder asks for itself.
+TEST_F(UndoAndRecovery, AnAnswerGivenAfterTheFieldMovedOnChangesNothing) {
+  folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ui_test::TempFolder other;
+  other.Make({{"c.txt", "c"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\d.txt", "d"}});
+  const Content before = Files();
+  const Content otherBefore = other.Read();
+  const std::string otherPath = other.Path();
+  HWND field = Item(IDC_DIR);
+  int asked = 0;
+  catcher_.SetAnswer([&](const ui_test::SeenBox& box) {
+    if (box.icon != "question") return IDOK;
+    // The first question: the field moves on before the answer.
+    if (++asked == 1) SetWindowTextA(field, otherPath.c_str());
+    return asked == 1 ? IDYES : IDNO;
+  });
+  SetText(IDC_DIR, folder_.Path());
+  ui_test::PumpMessages(window_);
+  EXPECT_EQ(asked, 2) << "the other folder asks too";
+  EXPECT_EQ(Files(), before);
+  EXPECT_EQ(other.Read(), otherBefore);
 }
 
 // A run that leaves a file in its work folder (here both its names are made
