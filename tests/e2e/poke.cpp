@@ -1,63 +1,328 @@
-// A small remote control for a running Vorel, used by the screenshot script:
-//   vorel_poke about   opens the About box of the running main dialog and
-//                      prints where it is, as an X geometry WxH+X+Y
-//   vorel_poke close   closes the running program
+// A small remote control for a running Vorel, used by the screenshot script.
+// Geometries are X geometries WxH+X+Y in screen pixels; texts are printed as
+// the program holds them (CP932).
+//   vorel_poke where      the main dialog's window, once its list is filled
+//   vorel_poke dpi        the DPI the main dialog is drawn at
+//   vorel_poke outside    the main dialog's controls that stick out of its
+//                         client area, one a line; exits 1 if there are any
+//   vorel_poke text ID    the text of the main dialog's control ID
+//   vorel_poke rows       each row of the file list in view: its geometry,
+//                         current name and new name, tab-separated
+//   vorel_poke about      opens the About box and prints its geometry
+//   vorel_poke rename     presses the rename button, waits for the box that
+//                         the run ends with and prints its geometry, caption
+//                         and text
+//   vorel_poke ok         presses OK in the box the main dialog shows
+//   vorel_poke close      closes the running program
+//   vorel_poke font NAME  whether the font family NAME is installed: prints
+//                         the name found and exits 0, or exits 1
+//   vorel_poke pictures   the user's Pictures folder
 #include <windows.h>
 
+#include <commctrl.h>
+#include <shlobj.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "res/resource.h"
 
 namespace {
 
-BOOL CALLBACK FindOwnedWindow(HWND window, LPARAM search) {
-  auto* found = reinterpret_cast<HWND*>(search);
-  if (GetWindow(window, GW_OWNER) != found[0] || !IsWindowVisible(window)) return TRUE;
-  found[1] = window;
-  return FALSE;
+constexpr int kWaitTries = 300;  // of 100 ms each
+constexpr SIZE_T kTextRoom = 1024;
+
+std::string ClassName(HWND window) {
+  char name[64] = "";
+  GetClassNameA(window, name, sizeof name);
+  return name;
 }
 
-BOOL CALLBACK FindMainDialog(HWND window, LPARAM found) {
-  char name[16] = "";
-  GetClassNameA(window, name, sizeof name);
-  if (std::strcmp(name, "#32770") != 0 || !GetDlgItem(window, IDC_FILES)) return TRUE;
-  *reinterpret_cast<HWND*>(found) = window;
-  return FALSE;
+// WM_GETTEXT is marshalled across processes; GetWindowText is not.
+std::string WindowText(HWND window) {
+  char text[4096] = "";
+  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
+  return text;
 }
+
+void PrintGeometry(const RECT& r) {
+  std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
+}
+
+template <class Predicate>
+bool WaitUntil(Predicate done) {
+  for (int tries = 0; tries < kWaitTries; ++tries) {
+    if (done()) return true;
+    Sleep(100);
+  }
+  return false;
+}
+
+HWND FindMainDialog() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM result) -> BOOL {
+        if (ClassName(window) != "#32770" || !IsWindowVisible(window) || !GetDlgItem(window, IDC_FILES))
+          return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// A visible top-level window that the main dialog owns: the About box or a
+// message box.
+HWND FindOwnedBox(HWND dialog) {
+  HWND search[2] = {dialog, nullptr};
+  EnumWindows(
+      [](HWND window, LPARAM parameter) -> BOOL {
+        auto* s = reinterpret_cast<HWND*>(parameter);
+        if (GetWindow(window, GW_OWNER) != s[0] || !IsWindowVisible(window)) return TRUE;
+        s[1] = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(search));
+  return search[1];
+}
+
+HWND WaitForOwnedBox(HWND dialog) {
+  HWND box = nullptr;
+  WaitUntil([&] { return (box = FindOwnedBox(dialog)) != nullptr; });
+  return box;
+}
+
+// A block of memory inside the program, for the list-view messages whose
+// parameters are pointers.
+class RemoteBuffer {
+ public:
+  RemoteBuffer(HWND window, SIZE_T size) {
+    DWORD id = 0;
+    GetWindowThreadProcessId(window, &id);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
+    if (process_)
+      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  }
+  ~RemoteBuffer() {
+    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+  }
+  RemoteBuffer(const RemoteBuffer&) = delete;
+  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+
+  bool Ready() const { return address_ != nullptr; }
+  char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
+  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
+    WriteProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+  void Read(SIZE_T offset, void* data, SIZE_T size) const {
+    ReadProcessMemory(process_, At(offset), data, size, nullptr);
+  }
+
+ private:
+  HANDLE process_ = nullptr;
+  void* address_ = nullptr;
+};
+
+std::string CellText(HWND list, const RemoteBuffer& remote, int row, int column) {
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = remote.At(sizeof(LVITEMA));
+  item.cchTextMax = kTextRoom;
+  remote.Write(0, &item, sizeof item);
+  char text[kTextRoom] = "";
+  remote.Write(sizeof(LVITEMA), text, 1);
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.At(0)));
+  remote.Read(sizeof(LVITEMA), text, kTextRoom - 1);
+  return text;
+}
+
+// The row's rectangle in screen pixels.
+RECT RowRect(HWND list, const RemoteBuffer& remote, int row) {
+  RECT rect{};
+  rect.left = LVIR_BOUNDS;
+  remote.Write(0, &rect, sizeof rect);
+  SendMessageA(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(remote.At(0)));
+  remote.Read(0, &rect, sizeof rect);
+  MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+int Where(HWND dialog, const char*) {
+  HWND list = GetDlgItem(dialog, IDC_FILES);
+  if (!WaitUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0; })) {
+    std::fprintf(stderr, "vorel_poke: the file list stays empty\n");
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(dialog, &r);
+  PrintGeometry(r);
+  return 0;
+}
+
+int Dpi(HWND dialog, const char*) {
+  // Looked up, as the headers declare it only for Windows 10.
+  using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
+  const FARPROC found = GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
+  if (!found) {
+    std::fprintf(stderr, "vorel_poke: no GetDpiForWindow\n");
+    return 1;
+  }
+  const auto getDpiForWindow = reinterpret_cast<GetDpiForWindowFn>(reinterpret_cast<void (*)()>(found));
+  std::printf("%u\n", getDpiForWindow(dialog));
+  return 0;
+}
+
+int Outside(HWND dialog, const char*) {
+  RECT client;
+  GetClientRect(dialog, &client);
+  MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  int outside = 0;
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    RECT r, both;
+    GetWindowRect(child, &r);
+    IntersectRect(&both, &r, &client);
+    if (EqualRect(&both, &r)) continue;
+    std::printf("%d %s \"%s\" ", GetDlgCtrlID(child), ClassName(child).c_str(), WindowText(child).c_str());
+    PrintGeometry(r);
+    ++outside;
+  }
+  return outside == 0 ? 0 : 1;
+}
+
+int Rows(HWND dialog, const char*) {
+  HWND list = GetDlgItem(dialog, IDC_FILES);
+  RemoteBuffer remote(list, sizeof(LVITEMA) + kTextRoom);
+  if (!remote.Ready()) {
+    std::fprintf(stderr, "vorel_poke: cannot reach the program's memory\n");
+    return 1;
+  }
+  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
+  const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
+  for (int row = top; row < count && row < top + perPage; ++row) {
+    const RECT r = RowRect(list, remote, row);
+    std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
+                CellText(list, remote, row, 0).c_str(), CellText(list, remote, row, 1).c_str());
+  }
+  return 0;
+}
+
+int About(HWND dialog, const char*) {
+  PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
+  HWND about = WaitForOwnedBox(dialog);
+  if (!about) {
+    std::fprintf(stderr, "vorel_poke: the About box did not open\n");
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(about, &r);
+  PrintGeometry(r);
+  return 0;
+}
+
+int Rename(HWND dialog, const char*) {
+  PostMessageA(GetDlgItem(dialog, IDC_RENAME_ALL), BM_CLICK, 0, 0);
+  HWND box = WaitForOwnedBox(dialog);
+  if (!box) {
+    std::fprintf(stderr, "vorel_poke: no box after the run\n");
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(box, &r);
+  PrintGeometry(r);
+  std::printf("%s\n", WindowText(box).c_str());
+  for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (ClassName(child) == "Static") std::printf("%s", WindowText(child).c_str());
+  }
+  std::printf("\n");
+  return 0;
+}
+
+int Ok(HWND dialog, const char*) {
+  HWND box = FindOwnedBox(dialog);
+  if (!box) {
+    std::fprintf(stderr, "vorel_poke: no box is open\n");
+    return 1;
+  }
+  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  return WaitUntil([&] { return !IsWindow(box); }) ? 0 : 1;
+}
+
+int Font(HWND, const char* name) {
+  LOGFONTA wanted{};
+  wanted.lfCharSet = DEFAULT_CHARSET;
+  std::snprintf(wanted.lfFaceName, sizeof wanted.lfFaceName, "%s", name);
+  HDC screen = GetDC(nullptr);
+  std::string found;
+  EnumFontFamiliesExA(
+      screen, &wanted,
+      [](const LOGFONTA* font, const TEXTMETRICA*, DWORD, LPARAM result) -> int {
+        *reinterpret_cast<std::string*>(result) = font->lfFaceName;
+        return 0;
+      },
+      reinterpret_cast<LPARAM>(&found), 0);
+  ReleaseDC(nullptr, screen);
+  if (found.empty()) return 1;
+  std::printf("%s\n", found.c_str());
+  return 0;
+}
+
+int Pictures(HWND, const char*) {
+  char folder[MAX_PATH] = "";
+  if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder))) return 1;
+  std::printf("%s\n", folder);
+  return 0;
+}
+
+int Text(HWND dialog, const char* id) {
+  std::printf("%s\n", WindowText(GetDlgItem(dialog, std::atoi(id))).c_str());
+  return 0;
+}
+
+int Close(HWND dialog, const char*) {
+  PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+struct Command {
+  const char* name;
+  const char* argument;  // its one argument, or none
+  bool onDialog;         // whether it works on the running main dialog
+  int (*run)(HWND dialog, const char* argument);
+};
+
+constexpr Command kCommands[] = {
+    {"where", nullptr, true, Where},        {"dpi", nullptr, true, Dpi},
+    {"outside", nullptr, true, Outside},    {"text", "ID", true, Text},
+    {"rows", nullptr, true, Rows},          {"about", nullptr, true, About},
+    {"rename", nullptr, true, Rename},      {"ok", nullptr, true, Ok},
+    {"close", nullptr, true, Close},        {"font", "NAME", false, Font},
+    {"pictures", nullptr, false, Pictures},
+};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vorel_poke about|close\n");
-    return 2;
+  // Geometries in the screen's pixels: to a process that is not DPI-aware,
+  // Windows gives the windows of a DPI-aware one in coordinates scaled to
+  // 96 DPI.
+  SetProcessDPIAware();
+  for (const Command& command : kCommands) {
+    if (argc < 2 || std::strcmp(argv[1], command.name) != 0 || argc != (command.argument ? 3 : 2)) continue;
+    HWND dialog = nullptr;
+    if (command.onDialog && !WaitUntil([&] { return (dialog = FindMainDialog()) != nullptr; })) {
+      std::fprintf(stderr, "vorel_poke: no running Vorel found\n");
+      return 1;
+    }
+    return command.run(dialog, command.argument ? argv[2] : nullptr);
   }
-  HWND dialog = nullptr;
-  for (int tries = 0; tries < 100 && !dialog; ++tries) {
-    EnumWindows(FindMainDialog, reinterpret_cast<LPARAM>(&dialog));
-    if (!dialog) Sleep(100);
-  }
-  if (!dialog) {
-    std::fprintf(stderr, "vorel_poke: no running Vorel found\n");
-    return 1;
-  }
-  if (std::strcmp(argv[1], "about") != 0) {
-    PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return 0;
-  }
-  PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-  for (int tries = 0; tries < 100; ++tries) {
-    Sleep(100);
-    HWND search[2] = {dialog, nullptr};
-    EnumWindows(FindOwnedWindow, reinterpret_cast<LPARAM>(search));
-    HWND about = search[1];
-    if (!about) continue;
-    RECT r;
-    GetWindowRect(about, &r);
-    std::printf("%ldx%ld+%ld+%ld\n", r.right - r.left, r.bottom - r.top, r.left, r.top);
-    return 0;
-  }
-  std::fprintf(stderr, "vorel_poke: the About box did not open\n");
-  return 1;
+  std::fprintf(stderr, "usage: vorel_poke COMMAND, one of\n");
+  for (const Command& command : kCommands)
+    std::fprintf(stderr, "  %s%s%s\n", command.name, command.argument ? " " : "",
+                 command.argument ? command.argument : "");
+  return 2;
 }
