@@ -16,7 +16,14 @@ harness_build ui_bench
 scratch="$(mktemp -d /tmp/vorel-bench-ui.XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
 args=()
+# One file in a hundred has a Korean name, which Shift_JIS cannot hold: with
+# the prefix rule its row is marked at every keystroke, so that the times
+# include marks being found and drawn.
 for n in "${sizes[@]}"; do
-  args+=("$(harness_folder "$scratch/$n" "$n" 'IMG_%06g.JPG')")
+  stand_ins=$((n / 100))
+  args+=("$(harness_folder "$scratch/$n" $((n - stand_ins)) 'IMG_%06g.JPG')")
+  if [ "$stand_ins" -gt 0 ]; then
+    (cd "$scratch/$n" && seq -f '사진_%06g.jpg' 1 "$stand_ins" | xargs touch)
+  fi
 done
 harness_run "$build/bench/wine/ui_bench.exe" "${args[@]}"

@@ -60,6 +60,16 @@ std::string LastCell(HWND list, int column) {
   return text;
 }
 
+// The dialog with its marks in reach: how many rows the preview marks.
+class BenchDialog : public CRenameDlg {
+ public:
+  using CRenameDlg::CRenameDlg;
+  std::size_t MarkedRows() const {
+    return static_cast<std::size_t>(std::count_if(m_marks.begin(), m_marks.end(),
+                                                  [](NameProblem why) { return why != NameProblem::kNone; }));
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,11 +91,11 @@ int main(int argc, char** argv) {
   RemoveSettingsFile();
 
   std::printf("main dialog under Wine, median of %d runs (seconds)\n", repetitions);
-  std::printf("%9s  %12s  %16s  %19s  %s\n", "files", "listing only", "folder->preview", "keystroke->preview",
-              "last row");
+  std::printf("%9s  %12s  %16s  %19s  %7s  %s\n", "files", "listing only", "folder->preview",
+              "keystroke->preview", "marked", "last row");
   for (const std::string& folder : folders) {
     Win32FileSystem fileSystem;
-    CRenameDlg dialog(fileSystem);
+    BenchDialog dialog(fileSystem);
     if (!dialog.Create()) {
       std::fprintf(stderr, "ui_bench: the dialog could not be created\n");
       return 1;
@@ -113,8 +123,8 @@ int main(int argc, char** argv) {
       keystroke.push_back(TimedWrite(window, IDC_PRE_STR, prefix));
     }
     const std::string last = LastCell(GetDlgItem(window, IDC_FILES), 1);
-    std::printf("%9zu  %12.3f  %16.3f  %19.4f  %s\n", files, Median(listing), Median(toPreview),
-                Median(keystroke), last.c_str());
+    std::printf("%9zu  %12.3f  %16.3f  %19.4f  %7zu  %s\n", files, Median(listing), Median(toPreview),
+                Median(keystroke), dialog.MarkedRows(), last.c_str());
     std::fflush(stdout);
     DestroyWindow(window);
   }
