@@ -45,7 +45,9 @@ if [ ! -f "$base/.vorel-ready" ]; then
   touch "$base/.vorel-ready"
 fi
 
+fresh=
 if [ ! -f "$prefix/.vorel-ready" ]; then
+  fresh=1
   rm -rf "$prefix"
   cp -a "$base" "$prefix"
   rm -f "$prefix/.vorel-ready" "$prefix/.vorel-settings"
@@ -74,8 +76,13 @@ if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; th
   for font in CaptionFont SmCaptionFont MenuFont MessageFont StatusFont IconFont; do
     WINEPREFIX="$prefix" wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v "$font" /f >/dev/null 2>&1 || true
   done
-  # No wait for the wineserver here: a persistent one (tests start one) never
-  # ends, and it keeps the registry it was given.
+  # These commands started this prefix's wineserver before the settings were
+  # in place; a program started while it lives could make no dialog (seen on
+  # every first run of a new prefix).  A new copy has no other server, so
+  # wait for this one to end.
+  # An old prefix may be served by a persistent one (tests start one), which
+  # never ends and keeps the registry it was given: no wait there.
+  [ -z "$fresh" ] || WINEPREFIX="$prefix" wineserver -w
   echo "$settings_version" > "$prefix/.vorel-settings"
 fi
 echo "$prefix"
