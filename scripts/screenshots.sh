@@ -30,7 +30,7 @@ fail() {
 # are marked and what a run reports; those the script checks while it
 # renders, so that a change there need not mark the pictures old.
 stamp_inputs() {
-  local paths=(res ui framework app scripts/screenshots.sh scripts/wine-prefix.sh tests/e2e/poke.cpp)
+  local paths=(res ui framework app scripts/screenshots.sh scripts/wine-prefix.sh tests/e2e/poke.cpp tests/e2e/remote_buffer.h)
   if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
     git ls-files --cached --others --exclude-standard -- "${paths[@]}"
   else

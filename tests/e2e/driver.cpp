@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "tests/e2e/remote_buffer.h"
+
 #ifndef VOREL_EXE_UNIX_PATH
 #error "the build passes the path of the Vorel.exe under test"
 #endif
@@ -46,28 +48,6 @@ bool WaitUntil(DWORD timeoutMs, Predicate done) {
     Sleep(20);
   }
 }
-
-// A block of memory inside the other process, for list-view messages whose
-// parameters are pointers.
-class RemoteBuffer {
- public:
-  RemoteBuffer(HANDLE process, SIZE_T size) : process_(process) {
-    address_ = VirtualAllocEx(process, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
-    if (!address_) throw std::runtime_error("VirtualAllocEx failed");
-  }
-  ~RemoteBuffer() { VirtualFreeEx(process_, address_, 0, MEM_RELEASE); }
-  char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
-  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
-    WriteProcessMemory(process_, At(offset), data, size, nullptr);
-  }
-  void Read(SIZE_T offset, void* data, SIZE_T size) const {
-    ReadProcessMemory(process_, At(offset), data, size, nullptr);
-  }
-
- private:
-  HANDLE process_;
-  void* address_;
-};
 
 }  // namespace
 
@@ -168,6 +148,7 @@ std::vector<std::string> App::Column(int column) const {
   const int rows = RowCount();
   constexpr SIZE_T kTextRoom = 1024;
   RemoteBuffer remote(process_.hProcess, sizeof(LVITEMA) + kTextRoom);
+  if (!remote.Ready()) throw std::runtime_error("VirtualAllocEx failed");
   for (int row = 0; row < rows; ++row) {
     LVITEMA item{};
     item.mask = LVIF_TEXT;

@@ -233,8 +233,16 @@ TEST_F(EndToEnd, AWindowClosedWhileMinimisedIsStoredWhereItWas) {
   App app(*installation_);
   SetWindowPos(app.Dialog(), nullptr, 52, 44, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   const RECT before = app.WindowRect();
-  SendMessageA(app.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
-  ASSERT_TRUE(IsIconic(app.Dialog()));
+  // The dialog manager shows the dialog once more (SW_SHOWNORMAL) when its
+  // message queue first runs empty after start-up, which undoes a minimise
+  // that came before.  So a minimise counts once it has held across a trip
+  // through the program's message loop.
+  const auto minimised = [&app] {
+    SendMessageA(app.Dialog(), WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    SendMessageA(app.Dialog(), WM_NULL, 0, 0);
+    return IsIconic(app.Dialog()) != FALSE;
+  };
+  ASSERT_TRUE(minimised() || minimised());
   ASSERT_TRUE(app.Close());
   EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(before.left));
   EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(before.top));

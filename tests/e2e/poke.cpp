@@ -28,6 +28,7 @@
 #include <string>
 
 #include "res/resource.h"
+#include "tests/e2e/remote_buffer.h"
 
 namespace {
 
@@ -94,36 +95,24 @@ HWND WaitForOwnedBox(HWND dialog) {
   return box;
 }
 
-// A block of memory inside the program, for the list-view messages whose
-// parameters are pointers.
-class RemoteBuffer {
+// The program's process, opened to reach its memory.
+class ProgramProcess {
  public:
-  RemoteBuffer(HWND window, SIZE_T size) {
+  explicit ProgramProcess(HWND window) {
     DWORD id = 0;
     GetWindowThreadProcessId(window, &id);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
-    if (process_)
-      address_ = VirtualAllocEx(process_, nullptr, size, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    handle_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, id);
   }
-  ~RemoteBuffer() {
-    if (address_) VirtualFreeEx(process_, address_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
+  ~ProgramProcess() {
+    if (handle_) CloseHandle(handle_);
   }
-  RemoteBuffer(const RemoteBuffer&) = delete;
-  RemoteBuffer& operator=(const RemoteBuffer&) = delete;
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
 
-  bool Ready() const { return address_ != nullptr; }
-  char* At(SIZE_T offset) const { return static_cast<char*>(address_) + offset; }
-  void Write(SIZE_T offset, const void* data, SIZE_T size) const {
-    WriteProcessMemory(process_, At(offset), data, size, nullptr);
-  }
-  void Read(SIZE_T offset, void* data, SIZE_T size) const {
-    ReadProcessMemory(process_, At(offset), data, size, nullptr);
-  }
+  HANDLE Handle() const { return handle_; }
 
  private:
-  HANDLE process_ = nullptr;
-  void* address_ = nullptr;
+  HANDLE handle_ = nullptr;
 };
 
 std::string CellText(HWND list, const RemoteBuffer& remote, int row, int column) {
@@ -195,8 +184,9 @@ int Outside(HWND dialog, const char*) {
 
 int Rows(HWND dialog, const char*) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
-  RemoteBuffer remote(list, sizeof(LVITEMA) + kTextRoom);
-  if (!remote.Ready()) {
+  const ProgramProcess program(list);
+  RemoteBuffer remote(program.Handle(), sizeof(LVITEMA) + kTextRoom);
+  if (!program.Handle() || !remote.Ready()) {
     std::fprintf(stderr, "vorel_poke: cannot reach the program's memory\n");
     return 1;
   }
