@@ -146,24 +146,9 @@ int App::RowCount() const { return static_cast<int>(SendMessageA(Control(1019), 
 std::vector<std::string> App::Column(int column) const {
   std::vector<std::string> cells;
   const int rows = RowCount();
-  constexpr SIZE_T kTextRoom = 1024;
-  RemoteBuffer remote(process_.hProcess, sizeof(LVITEMA) + kTextRoom);
+  RemoteBuffer remote(process_.hProcess, kCellBufferSize);
   if (!remote.Ready()) throw std::runtime_error("VirtualAllocEx failed");
-  for (int row = 0; row < rows; ++row) {
-    LVITEMA item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.iSubItem = column;
-    item.pszText = remote.At(sizeof(LVITEMA));
-    item.cchTextMax = kTextRoom;
-    remote.Write(0, &item, sizeof item);
-    char text[kTextRoom] = "";
-    remote.Write(sizeof(LVITEMA), text, 1);
-    SendMessageA(Control(1019), LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.At(0)));
-    remote.Read(sizeof(LVITEMA), text, kTextRoom);
-    text[kTextRoom - 1] = '\0';
-    cells.push_back(text);
-  }
+  for (int row = 0; row < rows; ++row) cells.push_back(RemoteCellText(Control(1019), remote, row, column));
   return cells;
 }
 

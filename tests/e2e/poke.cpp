@@ -33,7 +33,6 @@
 namespace {
 
 constexpr int kWaitTries = 300;  // of 100 ms each
-constexpr SIZE_T kTextRoom = 1024;
 
 std::string ClassName(HWND window) {
   char name[64] = "";
@@ -115,19 +114,6 @@ class ProgramProcess {
   HANDLE handle_ = nullptr;
 };
 
-std::string CellText(HWND list, const RemoteBuffer& remote, int row, int column) {
-  LVITEMA item{};
-  item.iSubItem = column;
-  item.pszText = remote.At(sizeof(LVITEMA));
-  item.cchTextMax = kTextRoom;
-  remote.Write(0, &item, sizeof item);
-  char text[kTextRoom] = "";
-  remote.Write(sizeof(LVITEMA), text, 1);
-  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.At(0)));
-  remote.Read(sizeof(LVITEMA), text, kTextRoom - 1);
-  return text;
-}
-
 // The row's rectangle in screen pixels.
 RECT RowRect(HWND list, const RemoteBuffer& remote, int row) {
   RECT rect{};
@@ -185,7 +171,7 @@ int Outside(HWND dialog, const char*) {
 int Rows(HWND dialog, const char*) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   const ProgramProcess program(list);
-  RemoteBuffer remote(program.Handle(), sizeof(LVITEMA) + kTextRoom);
+  RemoteBuffer remote(program.Handle(), kCellBufferSize);
   if (!program.Handle() || !remote.Ready()) {
     std::fprintf(stderr, "vorel_poke: cannot reach the program's memory\n");
     return 1;
@@ -196,7 +182,7 @@ int Rows(HWND dialog, const char*) {
   for (int row = top; row < count && row < top + perPage; ++row) {
     const RECT r = RowRect(list, remote, row);
     std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
-                CellText(list, remote, row, 0).c_str(), CellText(list, remote, row, 1).c_str());
+                RemoteCellText(list, remote, row, 0).c_str(), RemoteCellText(list, remote, row, 1).c_str());
   }
   return 0;
 }

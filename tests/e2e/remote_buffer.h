@@ -5,6 +5,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
+#include <string>
+
 class RemoteBuffer {
  public:
   // The process handle needs PROCESS_VM_OPERATION, _READ and _WRITE and must
@@ -31,3 +35,22 @@ class RemoteBuffer {
   HANDLE process_;
   void* address_;
 };
+
+// Room for the item and the text of one cell of a list view.
+constexpr SIZE_T kCellTextRoom = 1024;
+constexpr SIZE_T kCellBufferSize = sizeof(LVITEMA) + kCellTextRoom;
+
+// The text of a cell of another process's list view, as the list holds it,
+// through a buffer of at least kCellBufferSize bytes.
+inline std::string RemoteCellText(HWND list, const RemoteBuffer& remote, int row, int column) {
+  LVITEMA item{};
+  item.iSubItem = column;
+  item.pszText = remote.At(sizeof(LVITEMA));
+  item.cchTextMax = kCellTextRoom;
+  remote.Write(0, &item, sizeof item);
+  char text[kCellTextRoom] = "";
+  remote.Write(sizeof(LVITEMA), text, 1);
+  SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(remote.At(0)));
+  remote.Read(sizeof(LVITEMA), text, kCellTextRoom - 1);
+  return text;
+}
