@@ -3,8 +3,8 @@
 #include <windows.h>
 
 #include "app/app_globals.h"
-#include "folder/win32_file_system.h"
 #include "framework/app.h"
+#include "fs/win32_file_system.h"
 
 // The application: names itself after its executable and runs the main
 // dialog once.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 // The folder that a dropped path stands for: the path itself when it can be
 // entered, else the path cut at its last backslash, again and again, until a

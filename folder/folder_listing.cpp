@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "folder/journal.h"
-#include "folder/names.h"
+#include "fs/names.h"
 
 int CompareNames(const char* first, const char* second) {
   const auto* a = reinterpret_cast<const unsigned char*>(first);

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 // The longest folder text the listing reads, in bytes without a terminator.
 inline constexpr std::size_t kMaxFolderTextBytes = 259;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 // The title of the folder browser.
 extern const char kBrowseTitle[];

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "folder/batch_rename.h"
+#include "rename/batch_rename.h"
 #include "res/resource.h"
 #include "ui/busy_scope.h"
 #include "ui/rename_dlg.h"

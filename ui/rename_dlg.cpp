@@ -9,9 +9,9 @@
 
 #include "app/app_globals.h"
 #include "folder/folder_listing.h"
-#include "folder/names.h"
 #include "framework/app.h"
 #include "framework/window_position.h"
+#include "fs/names.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
 #include "ui/busy_scope.h"

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "folder/file_system.h"
 #include "folder/folder_listing.h"
-#include "folder/name_check.h"
-#include "folder/runs.h"
 #include "framework/controls.h"
 #include "framework/dialog.h"
+#include "fs/file_system.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
+#include "rename/name_check.h"
+#include "rename/runs.h"
 
 class CSettingsFile;
 

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "folder/batch_rename.h"
-#include "folder/name_check.h"
-#include "folder/runs.h"
+#include "rename/batch_rename.h"
+#include "rename/name_check.h"
+#include "rename/runs.h"
 
 // At most this many files of one reason are named in a report.
 inline constexpr std::size_t kFilesShownPerReason = 5;

@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "bench/wine/timing.h"
-#include "folder/batch_rename.h"
 #include "folder/folder_listing.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
-#include "tests/folder/rename_request.h"
+#include "rename/batch_rename.h"
+#include "tests/rename/rename_request.h"
 #include "ui/rename_texts.h"
 
 namespace {

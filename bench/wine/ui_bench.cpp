@@ -23,7 +23,7 @@
 
 #include "bench/wine/timing.h"
 #include "folder/folder_listing.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/support/temp_folder.h"
 #include "ui/rename_dlg.h"

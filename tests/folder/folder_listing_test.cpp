@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace folder_test {

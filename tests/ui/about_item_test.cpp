@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "res/version.h"
 #include "tests/ui/ui_test_support.h"

@@ -19,7 +19,7 @@
 
 #include "app/app_globals.h"
 #include "folder/dropped_path.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/ui/ui_test_support.h"

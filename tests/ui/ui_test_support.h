@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app/app_globals.h"
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 #include "res/resource.h"
-#include "tests/folder/failing_file_system.h"
+#include "tests/fs/failing_file_system.h"
 #include "tests/support/temp_folder.h"
 
 namespace ui_test {

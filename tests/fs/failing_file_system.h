@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "folder/file_system.h"
-#include "tests/folder/wide_text.h"
+#include "fs/file_system.h"
+#include "tests/fs/wide_text.h"
 
 namespace folder_test {
 

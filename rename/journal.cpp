@@ -1,13 +1,13 @@
-#include "folder/journal.h"
+#include "rename/journal.h"
 
 #include <array>
 #include <cstring>
 
-#include "folder/names.h"
+#include "fs/names.h"
 
 namespace {
 
-constexpr std::string_view kMagic("VorelJ1\n", 8);
+constexpr std::string_view kMagic = kRecordMagic;
 
 enum BlockType : std::uint32_t {
   kPlanBlock = 1,
@@ -176,8 +176,6 @@ std::string EncodePlan(const Plan& plan) {
   if (!plan.keptRecord.empty()) bytes += Block(kKeptRecordBlock, plan.keptRecord);
   return bytes;
 }
-
-bool LooksLikeAJournal(std::string_view bytes) { return bytes.starts_with(kMagic); }
 
 std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass) {
   return Block(kSecondPassBlock, IndexList(stayedInFirstPass));

@@ -1,6 +1,6 @@
-#include "folder/name_check.h"
+#include "rename/name_check.h"
 
-#include "folder/names.h"
+#include "fs/names.h"
 
 void TakenNames::Add(FileSystem& fileSystem, WideView name, NameProblem why) {
   names_.try_emplace(fileSystem.FoldCase(name), why);

@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "folder/file_system.h"
 #include "folder/folder_listing.h"
-#include "folder/name_check.h"
+#include "fs/file_system.h"
+#include "rename/name_check.h"
 
 // What the rename button knows when it is pressed.
 struct BatchRenameRequest {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 // The file-system services over the wide Win32 functions.  Every file
 // operation goes through a "\\?\" path, which Win32 does not parse: a name

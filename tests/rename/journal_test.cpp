@@ -1,7 +1,7 @@
 // The journal's format: what a reader makes of it whole, cut short at any
 // byte, or damaged.  Built natively too.
 
-#include "folder/journal.h"
+#include "rename/journal.h"
 
 #include <gtest/gtest.h>
 

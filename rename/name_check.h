@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "folder/file_system.h"
 #include "folder/folder_listing.h"
+#include "fs/file_system.h"
 
 enum class NameProblem : std::uint8_t {
   kNone,

@@ -17,7 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 namespace folder_test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 // The character that stands in a shown name for one the code page cannot hold.
 inline constexpr char kStandIn = '?';
@@ -41,3 +41,8 @@ std::optional<int> WorkFolderNumber(WideView name);
 // The record of the last run in a folder (a hidden system file beside the
 // files it renamed).
 inline constexpr char16_t kRecordName[] = u"$_Vorel_$.journal";
+
+// How the program's record of a run begins.  A file of the record's name that
+// does not begin so is not the program's, and is never written over.
+inline constexpr std::string_view kRecordMagic("VorelJ1\n", 8);
+bool LooksLikeAJournal(std::string_view bytes);

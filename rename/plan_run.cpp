@@ -1,8 +1,8 @@
-#include "folder/plan_run.h"
+#include "rename/plan_run.h"
 
 #include <unordered_map>
 
-#include "folder/names.h"
+#include "fs/names.h"
 
 namespace {
 

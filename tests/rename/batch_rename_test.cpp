@@ -2,7 +2,7 @@
 // reads back the whole temporary tree afterwards: exact names and contents,
 // in the folder and around it.
 
-#include "folder/batch_rename.h"
+#include "rename/batch_rename.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "folder/names.h"
-#include "folder/win32_file_system.h"
-#include "tests/folder/failing_file_system.h"
-#include "tests/folder/rename_request.h"
+#include "fs/names.h"
+#include "fs/win32_file_system.h"
+#include "tests/fs/failing_file_system.h"
+#include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
 
 namespace folder_test {

@@ -17,7 +17,8 @@
 #include <string_view>
 #include <vector>
 
-#include "folder/file_system.h"
+#include "fs/file_system.h"
+#include "fs/names.h"
 
 enum class PlanKind : std::uint32_t {
   kRename = 1,    // a run of the rename button
@@ -69,10 +70,6 @@ std::string EncodeFinished(const std::vector<std::uint32_t>& renamed);
 
 // Reads as much as is sound; later blocks that are not are left out.
 JournalState DecodeJournal(std::string_view bytes, Journal& journal);
-
-// Whether bytes begin as a journal does: a file of the journal's name that
-// does not is not the program's, and is never written over.
-bool LooksLikeAJournal(std::string_view bytes);
 
 // The CRC-32 of the blocks (the one of zip and PNG).
 std::uint32_t Crc32(std::string_view bytes, std::uint32_t crc = 0);

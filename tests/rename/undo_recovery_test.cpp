@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "folder/batch_rename.h"
-#include "folder/names.h"
-#include "folder/runs.h"
-#include "folder/win32_file_system.h"
-#include "tests/folder/failing_file_system.h"
-#include "tests/folder/rename_request.h"
+#include "fs/names.h"
+#include "fs/win32_file_system.h"
+#include "rename/batch_rename.h"
+#include "rename/runs.h"
+#include "tests/fs/failing_file_system.h"
+#include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
 #include "ui/rename_texts.h"
 

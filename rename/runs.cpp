@@ -1,9 +1,9 @@
-#include "folder/runs.h"
+#include "rename/runs.h"
 
 #include <algorithm>
 #include <unordered_map>
 
-#include "folder/names.h"
+#include "fs/names.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "folder/batch_rename.h"
+#include "rename/batch_rename.h"
 
 #include <unordered_map>
 #include <utility>
 
-#include "folder/names.h"
-#include "folder/plan_run.h"
-#include "folder/runs.h"
+#include "fs/names.h"
+#include "rename/plan_run.h"
+#include "rename/runs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "folder/win32_file_system.h"
+#include "fs/win32_file_system.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "folder/names.h"
+#include "fs/names.h"
 
 #include <array>
 
@@ -117,3 +117,5 @@ std::optional<int> WorkFolderNumber(WideView name) {
   if (number >= kWorkFolderNumbers) return std::nullopt;
   return number;
 }
+
+bool LooksLikeAJournal(std::string_view bytes) { return bytes.starts_with(kRecordMagic); }

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "folder/batch_rename.h"
 #include "folder/folder_listing.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
+#include "rename/batch_rename.h"
 #include "tests/support/rules.h"
 
 namespace folder_test {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <vector>
 
-#include "folder/journal.h"
-#include "folder/name_check.h"
+#include "rename/journal.h"
+#include "rename/name_check.h"
 
 // Where one file of the plan ended.
 enum class EntryEnd {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "folder/batch_rename.h"
 #include "folder/folder_listing.h"
-#include "folder/journal.h"
-#include "folder/name_check.h"
-#include "folder/plan_run.h"
+#include "rename/batch_rename.h"
+#include "rename/journal.h"
+#include "rename/name_check.h"
+#include "rename/plan_run.h"
 
 struct FolderRuns {
   // A journal that is not marked finished (or is damaged), or a work folder

@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "folder/batch_rename.h"
-#include "folder/names.h"
-#include "folder/runs.h"
-#include "tests/folder/failing_file_system.h"
-#include "tests/folder/memory_file_system.h"
-#include "tests/folder/rename_request.h"
+#include "fs/names.h"
+#include "rename/batch_rename.h"
+#include "rename/runs.h"
+#include "tests/fs/failing_file_system.h"
+#include "tests/fs/memory_file_system.h"
+#include "tests/rename/rename_request.h"
 
 namespace folder_test {
 namespace {

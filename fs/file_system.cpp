@@ -1,4 +1,4 @@
-#include "folder/file_system.h"
+#include "fs/file_system.h"
 
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b) {
   if (a.fileId != 0 && b.fileId != 0) return a.fileId == b.fileId;
