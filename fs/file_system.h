@@ -103,6 +103,11 @@ class FileSystem {
   // cannot hold is written as '?' and clears `exact`; no character is ever
   // turned into a look-alike.
   virtual std::string ToAnsi(WideView name, bool& exact) = 0;
+  // The same, for a name that is only shown.
+  std::string Shown(WideView name) {
+    bool exact = true;
+    return ToAnsi(name, exact);
+  }
   // Into `out`, whose room is reused: the preview calls these for every row at
   // every keystroke.
   virtual void FromAnsiInto(std::string_view name, WideString& out) = 0;

@@ -4,75 +4,93 @@
 #include <utility>
 
 #include "fs/names.h"
+#include "rename/earlier_runs.h"
 #include "rename/plan_run.h"
-#include "rename/runs.h"
 
 namespace {
 
-std::string Shown(FileSystem& fileSystem, WideView name) {
-  bool exact = true;
-  return fileSystem.ToAnsi(name, exact);
-}
-
-class Run {
+// One press of the rename button, from the checks to the report.
+class BatchRun {
  public:
-  Run(FileSystem& fileSystem, const BatchRenameRequest& request)
+  BatchRun(FileSystem& fileSystem, const BatchRenameRequest& request)
       : fs_(fileSystem), request_(request), rows_(request.rows) {}
 
   BatchRenameResult Go() {
     result_.refusal = Check();
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
-
     LookAgain();
     CheckRows(fs_, taken_, rows_, found_, checker_, checks_);
+    Plan plan = PlanTheRun();
+    if (plan.entries.empty()) {
+      RunNothing();
+      return std::move(result_);
+    }
+    const PlanResult run = RunThePlan(std::move(plan));
+    result_.workFolder = fs_.Shown(run.workFolder);
+    result_.refusal = RefusalOfTheStart(run.start);
+    if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
+    result_.movedOut = run.movedOut;
+    Finish(run);
+    Report(run);
+    EndTheRun(run);
+    return std::move(result_);
+  }
 
+ private:
+  // The rows that can take their new names, in list order.
+  Plan PlanTheRun() {
     Plan plan;
     plan.kind = PlanKind::kRename;
     plan.folder = request_.folder;
-    std::vector<std::size_t> rowOf;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       if (checks_[row].problem != NameProblem::kNone || checks_[row].target.empty()) continue;
       plan.entries.push_back({0, rows_[row].file.name, checks_[row].target, identityNow_[row]});
-      rowOf.push_back(row);
+      rowOf_.push_back(row);
     }
-    if (plan.entries.empty()) {
-      // Nothing moves, but the work folder is tried as in any run.
-      result_.refusal = ProbeWorkFolder() ? RenameRefusal::kNothingMoved : RenameRefusal::kNoWorkFolder;
-      if (result_.refusal == RenameRefusal::kNothingMoved) Report({}, {});
-      return std::move(result_);
-    }
+    return plan;
+  }
 
-    // A work folder's name that a file is to take, or that an entry holds,
-    // is passed over.
-    const PlanResult run = RunPlan(
+  // Nothing moves, but the work folder is tried as in any run.
+  void RunNothing() {
+    result_.refusal = ProbeWorkFolder() ? RenameRefusal::kNothingMoved : RenameRefusal::kNoWorkFolder;
+    if (result_.refusal == RenameRefusal::kNothingMoved) Report({});
+  }
+
+  // A work folder's name that a file is to take, or that an entry holds, is
+  // passed over.
+  PlanResult RunThePlan(Plan plan) {
+    return RunPlan(
         fs_, std::move(plan),
         [this](const WideString& folded) {
           return checker_.IsClaimed(folded) || taken_.Find(folded) != NameProblem::kNone;
         },
-        [&](std::size_t entry) {
-          if (request_.beforeMove) request_.beforeMove(rows_[rowOf[entry]].file.shown);
+        [this](std::size_t entry) {
+          if (request_.beforeMove) request_.beforeMove(rows_[rowOf_[entry]].file.shown);
         });
-    result_.workFolder = Shown(fs_, run.workFolder);
-    if (run.start == PlanResult::Start::kNoWorkFolder) {
-      result_.refusal = RenameRefusal::kNoWorkFolder;
-      return std::move(result_);
+  }
+
+  static RenameRefusal RefusalOfTheStart(PlanResult::Start start) {
+    switch (start) {
+      case PlanResult::Start::kNoWorkFolder:
+        return RenameRefusal::kNoWorkFolder;
+      case PlanResult::Start::kNoJournal:
+        return RenameRefusal::kNoJournal;
+      case PlanResult::Start::kStarted:
+        break;
     }
-    if (run.start == PlanResult::Start::kNoJournal) {
-      result_.refusal = RenameRefusal::kNoJournal;
-      return std::move(result_);
-    }
-    result_.movedOut = run.movedOut;
-    Finish(run);
-    Report(run, rowOf);
+    return RenameRefusal::kNone;
+  }
+
+  // A run that moved files leaves the current directory at the root of the
+  // folder's drive, so that nothing holds the folder.
+  void EndTheRun(const PlanResult& run) {
     if (run.movedOut == 0) {
       result_.refusal = RenameRefusal::kNothingMoved;
     } else {
       fs_.ChangeDirectory(u"\\");
     }
-    return std::move(result_);
   }
 
- private:
   RenameRefusal Check() {
     if (request_.folderTextEmpty) return RenameRefusal::kNoFolder;
     if (request_.folder.empty() || !fs_.ChangeDirectory(request_.folder))
@@ -90,10 +108,10 @@ class Run {
   bool ProbeWorkFolder() {
     for (int n = 0; n < kWorkFolderNumbers; ++n) {
       const WideString name = WorkFolderName(n);
-      result_.workFolder = Shown(fs_, name);
+      result_.workFolder = fs_.Shown(name);
       const WideString path = JoinPath(request_.folder, name);
       if (!fs_.MakeFolder(path)) continue;
-      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(Shown(fs_, path));
+      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(fs_.Shown(path));
       return true;
     }
     return false;
@@ -153,9 +171,10 @@ class Run {
     }
   }
 
-  void Report(const PlanResult& run, const std::vector<std::size_t>& rowOf) {
+  void Report(const PlanResult& run) {
     std::vector<const EntryResult*> ended(rows_.size(), nullptr);
-    for (std::size_t entry = 0; entry < rowOf.size(); ++entry) ended[rowOf[entry]] = &run.entries[entry];
+    for (std::size_t entry = 0; entry < run.entries.size(); ++entry)
+      ended[rowOf_[entry]] = &run.entries[entry];
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       RenameProblem problem;
       problem.row = row;
@@ -178,14 +197,14 @@ class Run {
           case EntryEnd::kElsewhere:
           case EntryEnd::kLeft:
             problem.reason = end->problem;
-            problem.where = Shown(fs_, end->where);
+            problem.where = fs_.Shown(end->where);
             break;
         }
         problem.error = end->error;
       }
       if (problem.reason != NameProblem::kNone) result_.problems.push_back(std::move(problem));
     }
-    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(Shown(fs_, path));
+    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(fs_.Shown(path));
   }
 
   FileSystem& fs_;
@@ -198,12 +217,14 @@ class Run {
   std::vector<FileIdentity> identityNow_;
   NameChecker checker_;
   std::vector<NameCheck> checks_;
+  // Per entry of the plan, its row.
+  std::vector<std::size_t> rowOf_;
 };
 
 }  // namespace
 
 BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request) {
-  return Run(fileSystem, request).Go();
+  return BatchRun(fileSystem, request).Go();
 }
 
 bool HasRenameProblems(const BatchRenameResult& result) {

@@ -51,9 +51,10 @@ NameProblem ProblemOfReturning(MoveResult result) {
   return NameProblem::kFailed;
 }
 
-class Run {
+// One plan carried out, pass by pass.
+class TwoPassRun {
  public:
-  Run(FileSystem& fileSystem, Plan& plan)
+  TwoPassRun(FileSystem& fileSystem, Plan& plan)
       : fs_(fileSystem),
         plan_(plan),
         journal_(JoinPath(plan.folder, kRecordName)),
@@ -80,12 +81,8 @@ class Run {
   // before is put back.
   PlanResult::Start Start(const std::function<bool(const WideString& folded)>& passOver) {
     std::string before;
-    const bool hadJournal = fs_.ReadRecord(journal_, before);
-    if (!hadJournal && !IsNotFoundError(fs_.LastError())) return PlanResult::Start::kNoJournal;
-    std::string draft;
-    if ((hadJournal && !LooksLikeAJournal(before)) ||
-        (fs_.ReadRecord(journal_ + kRecordDraftSuffix, draft) && !draft.empty() && !LooksLikeAJournal(draft)))
-      return PlanResult::Start::kNoJournal;
+    bool hadJournal = false;
+    if (!MayWriteTheJournal(before, hadJournal)) return PlanResult::Start::kNoJournal;
     bool written = false;
     for (int n = 0; n < kWorkFolderNumbers; ++n) {
       WideString name = WorkFolderName(n);
@@ -97,14 +94,28 @@ class Run {
       work_ = JoinPath(plan_.folder, plan_.workFolder);
       if (fs_.MakeFolder(work_)) return PlanResult::Start::kStarted;
     }
-    if (written) {
-      if (hadJournal) {
-        fs_.WriteRecord(journal_, before);
-      } else {
-        fs_.DeleteRecord(journal_);
-      }
-    }
+    if (written) PutBackTheJournal(hadJournal, before);
     return PlanResult::Start::kNoWorkFolder;
+  }
+
+  // False when the folder's journal cannot be read, or it or its draft is a
+  // file of the user's under the program's name; `before` gets the journal
+  // that is there.
+  bool MayWriteTheJournal(std::string& before, bool& hadJournal) {
+    hadJournal = fs_.ReadRecord(journal_, before);
+    if (!hadJournal && !IsNotFoundError(fs_.LastError())) return false;
+    if (hadJournal && !LooksLikeAJournal(before)) return false;
+    std::string draft;
+    return !(fs_.ReadRecord(journal_ + kRecordDraftSuffix, draft) && !draft.empty() &&
+             !LooksLikeAJournal(draft));
+  }
+
+  void PutBackTheJournal(bool hadJournal, const std::string& before) {
+    if (hadJournal) {
+      fs_.WriteRecord(journal_, before);
+    } else {
+      fs_.DeleteRecord(journal_);
+    }
   }
 
   void FirstPass(const std::function<void(std::size_t)>& beforeMove) {
@@ -257,5 +268,5 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
 PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
                    const std::function<bool(const WideString& folded)>& passOver,
                    const std::function<void(std::size_t)>& beforeMove) {
-  return Run(fileSystem, plan).Go(passOver, beforeMove);
+  return TwoPassRun(fileSystem, plan).Go(passOver, beforeMove);
 }

@@ -12,6 +12,8 @@
 #include "framework/app.h"
 #include "framework/window_position.h"
 #include "fs/names.h"
+#include "rename/recovery.h"
+#include "rename/undo.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
 #include "ui/busy_scope.h"

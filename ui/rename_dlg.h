@@ -15,8 +15,9 @@
 #include "fs/file_system.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
+#include "rename/earlier_runs.h"
 #include "rename/name_check.h"
-#include "rename/runs.h"
+#include "rename/restore.h"
 
 class CSettingsFile;
 

@@ -11,7 +11,7 @@
 
 #include "rename/batch_rename.h"
 #include "rename/name_check.h"
-#include "rename/runs.h"
+#include "rename/restore.h"
 
 // At most this many files of one reason are named in a report.
 inline constexpr std::size_t kFilesShownPerReason = 5;

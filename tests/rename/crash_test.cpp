@@ -19,7 +19,9 @@
 
 #include "fs/names.h"
 #include "rename/batch_rename.h"
-#include "rename/runs.h"
+#include "rename/earlier_runs.h"
+#include "rename/recovery.h"
+#include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"

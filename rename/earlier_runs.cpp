@@ -1,0 +1,137 @@
+#include "rename/earlier_runs.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "fs/names.h"
+
+namespace {
+
+// Whether every file of the plan is under its target in the folder, or, for a
+// file that did not leave in the first pass, where it was; `renamed` gets the
+// files under their targets.  Without the mark of the second pass only the
+// first holds.
+bool IsDoneOnDisk(const Journal& journal, const FolderListing& listing, std::vector<std::uint32_t>& renamed) {
+  std::vector<bool> stayed(journal.plan.entries.size(), false);
+  for (std::uint32_t index : journal.stayedInFirstPass) stayed[index] = true;
+  std::unordered_map<WideView, const ListedFile*> files;
+  for (const ListedFile& file : listing.files) files.emplace(file.name, &file);
+  const auto isAt = [&](const WideString& name, const FileIdentity& identity) {
+    const auto file = files.find(name);
+    return file != files.end() && IsSameFile(identity, file->second->identity);
+  };
+  renamed.clear();
+  for (std::size_t i = 0; i < journal.plan.entries.size(); ++i) {
+    const PlanEntry& entry = journal.plan.entries[i];
+    if (isAt(entry.target, entry.identity)) {
+      renamed.push_back(static_cast<std::uint32_t>(i));
+    } else if (!(stayed[i] && entry.place == 0 && isAt(entry.from, entry.identity))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// What the work folders of a listing hold: how many files, and whether one
+// could not be read.
+struct WorkFoldersSeen {
+  int files = 0;
+  bool unreadable = false;
+};
+
+WorkFoldersSeen LookIntoWorkFolders(FileSystem& fileSystem, const FolderListing& listing) {
+  WorkFoldersSeen seen;
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (!IsWorkFolder(entry)) continue;
+    std::vector<FindEntry> files;
+    if (FilesIn(fileSystem, JoinPath(listing.folder, entry.name), files)) {
+      seen.files += static_cast<int>(files.size());
+    } else {
+      seen.unreadable = true;
+    }
+  }
+  return seen;
+}
+
+bool HasProgramJournal(FileSystem& fileSystem, const FolderListing& listing) {
+  return std::any_of(listing.unlisted.begin(), listing.unlisted.end(), [&](const UnlistedEntry& entry) {
+    return entry.kind == UnlistedKind::kProgramFile && IsJournalName(fileSystem, entry.name);
+  });
+}
+
+}  // namespace
+
+bool IsWorkFolder(const UnlistedEntry& entry) {
+  return entry.kind == UnlistedKind::kFolder && WorkFolderNumber(entry.name) &&
+         !(entry.attributes & kAttributeReparsePoint);
+}
+
+bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindEntry>& files) {
+  std::vector<FindEntry> entries;
+  files.clear();
+  if (!fileSystem.ListFolder(folder, entries)) return false;
+  for (FindEntry& entry : entries) {
+    if (!(entry.attributes & (kAttributeFolder | kAttributeSystem))) files.push_back(std::move(entry));
+  }
+  return true;
+}
+
+bool RenamedByTheRun(const Journal& journal, const FolderListing& listing,
+                     std::vector<std::uint32_t>& renamed) {
+  if (journal.finished) {
+    renamed = journal.renamed;
+    return true;
+  }
+  return IsDoneOnDisk(journal, listing, renamed);
+}
+
+JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal) {
+  std::string bytes;
+  if (!fileSystem.ReadRecord(JoinPath(folder, kRecordName), bytes)) {
+    journal = Journal{};
+    return IsNotFoundError(fileSystem.LastError()) ? JournalState::kNone : JournalState::kUnreadable;
+  }
+  return DecodeJournal(bytes, journal);
+}
+
+JournalState ReadJournalOf(FileSystem& fileSystem, const FolderListing& listing, Journal& journal) {
+  if (HasProgramJournal(fileSystem, listing)) return ReadJournal(fileSystem, listing.folder, journal);
+  journal = Journal{};
+  return JournalState::kNone;
+}
+
+void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing) {
+  // A run marks its journal finished only after it removed its work folders:
+  // a folder of such a name beside a finished journal is not the run's.
+  Journal journal;
+  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return;
+  std::vector<WideString> named = journal.plan.earlierWorkFolders;
+  named.push_back(journal.plan.workFolder);
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (!IsWorkFolder(entry) || std::find(named.begin(), named.end(), entry.name) == named.end()) continue;
+    const WideString path = JoinPath(listing.folder, entry.name);
+    std::vector<FindEntry> inside;
+    if (fileSystem.ListFolder(path, inside) && inside.empty()) fileSystem.RemoveFolder(path);
+  }
+}
+
+FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing) {
+  FolderRuns runs;
+  const WorkFoldersSeen work = LookIntoWorkFolders(fileSystem, listing);
+  Journal journal;
+  const JournalState state = HasProgramJournal(fileSystem, listing)
+                                 ? ReadJournalOf(fileSystem, listing, journal)
+                                 : JournalState::kNone;
+  std::vector<std::uint32_t> renamed;
+  const bool done = state == JournalState::kSound && RenamedByTheRun(journal, listing, renamed);
+  // What cannot be read may hold a cut-off run: it is not taken for none.
+  runs.unfinished = state == JournalState::kDamaged || state == JournalState::kUnreadable ||
+                    (state == JournalState::kSound && !done) || work.files > 0 || work.unreadable;
+  if (runs.unfinished) {
+    runs.unfinishedFiles =
+        state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
+  } else if (done && journal.plan.kind == PlanKind::kRename) {
+    runs.undoable = static_cast<int>(renamed.size());
+  }
+  return runs;
+}

@@ -1,0 +1,160 @@
+#include "rename/recovery.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "fs/names.h"
+#include "rename/earlier_runs.h"
+
+namespace {
+
+constexpr std::uint32_t kNoPlace = UINT32_MAX;
+
+// The entries of each place by name, and whether a file of the plan was found
+// there: place 0 is the folder, place k the k-th work folder.
+class Places {
+ public:
+  Places(const FolderListing& now, const std::vector<std::vector<FindEntry>>& inside)
+      : places_(inside.size() + 1) {
+    for (const ListedFile& file : now.files) places_[0].emplace(file.name, Slot{file.identity});
+    for (std::size_t k = 0; k < inside.size(); ++k) {
+      for (const FindEntry& entry : inside[k]) places_[k + 1].emplace(entry.name, Slot{entry.identity});
+    }
+  }
+
+  // Claims the entry of that name at place when it is that file and not
+  // claimed yet; `found` gets its identity now.
+  bool Take(std::uint32_t place, const WideString& name, const FileIdentity& identity, FileIdentity& found) {
+    if (place >= places_.size()) return false;
+    const auto slot = places_[place].find(name);
+    if (slot == places_[place].end() || slot->second.claimed || !IsSameFile(identity, slot->second.identity))
+      return false;
+    slot->second.claimed = true;
+    found = slot->second.identity;
+    return true;
+  }
+
+  bool IsClaimed(std::uint32_t place, const WideString& name) const {
+    return places_[place].at(name).claimed;
+  }
+
+ private:
+  struct Slot {
+    FileIdentity identity;
+    bool claimed = false;
+  };
+  std::vector<std::unordered_map<WideView, Slot>> places_;
+};
+
+class Recovery {
+ public:
+  Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own)
+      : fs_(fileSystem), folder_(folder), now_(ListFolderAt(fileSystem, folder, own)) {}
+
+  RestoreResult Go() {
+    if (!ReadTheWorkFolders()) return Refused();
+    Journal journal;
+    const JournalState state = ReadJournalOf(fs_, now_, journal);
+    if (state == JournalState::kUnreadable) return Refused();
+    result_.journalDamaged = state == JournalState::kDamaged;
+    Places places(now_, inside_);
+    Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}};
+    if (state == JournalState::kSound) {
+      // An undo put right leaves the run it undid as undoable as it was.
+      ending.keptRecord = journal.plan.keptRecord;
+      ending.recordWhenDone = journal.plan.keptRecord;
+      FindTheFilesOfThePlan(journal, places);
+    }
+    TakeWhatElseIsInTheWorkFolders(places);
+    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_), nullptr);
+  }
+
+ private:
+  RestoreResult Refused() {
+    result_.refusal = RenameRefusal::kCannotRead;
+    return std::move(result_);
+  }
+
+  // Every work folder of the folder, and its files: place k is workFolders_[k-1].
+  bool ReadTheWorkFolders() {
+    for (const UnlistedEntry& entry : now_.unlisted) {
+      if (!IsWorkFolder(entry)) continue;
+      std::vector<FindEntry> files;
+      if (!FilesIn(fs_, JoinPath(folder_, entry.name), files)) return false;
+      workFolders_.push_back(entry.name);
+      inside_.push_back(std::move(files));
+    }
+    return true;
+  }
+
+  std::uint32_t PlaceOf(const WideString& workFolder) const {
+    for (std::size_t k = 0; k < workFolders_.size(); ++k) {
+      if (workFolders_[k] == workFolder) return static_cast<std::uint32_t>(k + 1);
+    }
+    return kNoPlace;
+  }
+
+  // A run puts its files back where they were; putting right goes on towards
+  // the names before the first run.
+  void FindTheFilesOfThePlan(const Journal& journal, Places& places) {
+    const Plan& cut = journal.plan;
+    std::vector<bool> stayed(cut.entries.size(), false);
+    for (std::uint32_t index : journal.stayedInFirstPass) stayed[index] = true;
+    for (std::size_t i = 0; i < cut.entries.size(); ++i) {
+      const PlanEntry& entry = cut.entries[i];
+      const WideString& goal = cut.kind == PlanKind::kRecovery ? entry.target : entry.from;
+      FindOne(cut, entry, goal, !journal.secondPass || stayed[i], places);
+    }
+  }
+
+  // Where the file can be, most likely first: in the work folder, then,
+  // before the second pass (or for a file that did not leave), where it was,
+  // after it under its target.  Every place is tried in the end, for a
+  // journal whose marks were cut off.
+  void FindOne(const Plan& cut, const PlanEntry& entry, const WideString& goal, bool fromFirst,
+               Places& places) {
+    struct Where {
+      std::uint32_t place;
+      const WideString* name;
+    };
+    const std::uint32_t fromPlace = entry.place == 0 ? 0 : PlaceOf(cut.earlierWorkFolders[entry.place - 1]);
+    const Where inWork{PlaceOf(cut.workFolder), &entry.target};
+    const Where atFrom{fromPlace, &entry.from};
+    const Where atTarget{0, &entry.target};
+    const Where order[] = {inWork, fromFirst ? atFrom : atTarget, fromFirst ? atTarget : atFrom};
+    FileIdentity identity;
+    for (const Where& where : order) {
+      if (!places.Take(where.place, *where.name, entry.identity, identity)) continue;
+      if (where.place == 0 && *where.name == goal) return;  // home already
+      candidates_.push_back({where.place, *where.name, goal, identity});
+      return;
+    }
+    result_.problems.push_back(ProblemOf(fs_, entry.target, goal, NameProblem::kNotFound));
+  }
+
+  // Everything else in a work folder goes back under its own name.
+  void TakeWhatElseIsInTheWorkFolders(const Places& places) {
+    for (std::size_t k = 0; k < inside_.size(); ++k) {
+      const auto place = static_cast<std::uint32_t>(k + 1);
+      for (const FindEntry& entry : inside_[k]) {
+        if (!places.IsClaimed(place, entry.name))
+          candidates_.push_back({place, entry.name, entry.name, entry.identity});
+      }
+    }
+  }
+
+  FileSystem& fs_;
+  const WideString& folder_;
+  const FolderListing now_;
+  RestoreResult result_;
+  std::vector<WideString> workFolders_;
+  std::vector<std::vector<FindEntry>> inside_;
+  std::vector<PlanEntry> candidates_;
+};
+
+}  // namespace
+
+RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
+  return Recovery(fileSystem, folder, own).Go();
+}

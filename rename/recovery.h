@@ -1,0 +1,16 @@
+#pragma once
+
+// Putting right a run that was cut off.
+
+#include "folder/folder_listing.h"
+#include "fs/file_system.h"
+#include "rename/restore.h"
+
+// Puts right a run that was cut off: every file of its plan goes back to the
+// name it had before the run, wherever it is now (under its old name, in the
+// work folder, under its new name), and every file left in a work folder
+// without a plan goes back under its own name; a file whose name is taken
+// since stays where it is and is reported.  Never moves a file that is not in
+// the plan or in a work folder.  The work folders and the journal go once
+// nothing is left in them.
+RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own);

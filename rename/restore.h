@@ -1,0 +1,59 @@
+#pragma once
+
+// What an undo and putting right a run that was cut off share: files given
+// the names they are to have in one two-pass run, those that can have them,
+// and a report of the others.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "folder/folder_listing.h"
+#include "fs/file_system.h"
+#include "rename/batch_rename.h"
+#include "rename/journal.h"
+#include "rename/name_check.h"
+
+// The outcome of an undo or of putting a run right.
+struct RestoreResult {
+  // Why nothing was done: kNone, kUnfinishedRun (an undo must wait until a
+  // cut-off run is put right), kNoWorkFolder, kNoJournal.
+  RenameRefusal refusal = RenameRefusal::kNone;
+  bool nothingToDo = false;
+  // Files that got their old names back.
+  int restored = 0;
+  // Files that did not, each with why and, where it is not in the folder
+  // under the name shown, where it is.
+  std::vector<RenameProblem> problems;
+  // Full paths (as shown) of work folders that could not be removed.
+  std::vector<std::string> foldersLeft;
+  // The journal could not be read: the work folders' files were moved back
+  // under the names they carry there.
+  bool journalDamaged = false;
+};
+
+// How the plan of an undo or a recovery leaves the journal once it is done.
+struct Ending {
+  PlanKind kind;
+  // Whether the folder holds a journal of the program's before the plan: a
+  // file of that name that is not is never touched.
+  bool hadJournal;
+  // Written into the plan's journal: for an undo, the run's own journal.
+  std::string keptRecord;
+  // Put back once the plan is done, in place of no journal at all.
+  std::string recordWhenDone;
+};
+
+// A file that keeps the name `current` instead of `target`; `where` is where
+// it is, when that is not the folder under `current`.
+RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView target, NameProblem why,
+                        const WideString& where = {});
+
+// Gives the candidates the names they are to have, in one run of the engine,
+// those that can have them; the rest are reported where they are.  What
+// stays in the folder is every entry that is no candidate's place there.
+// `result` comes with what the caller found already.
+RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, const Ending& ending,
+                      const std::vector<WideString>& earlierWorkFolders,
+                      const std::vector<PlanEntry>& candidates, RestoreResult result,
+                      const std::function<void(const std::string&)>& beforeMove);
