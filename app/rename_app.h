@@ -2,8 +2,8 @@
 
 #include <windows.h>
 
-#include "app/app_globals.h"
 #include "framework/app.h"
+#include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 
 // The application: names itself after its executable and runs the main

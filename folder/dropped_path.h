@@ -1,5 +1,7 @@
 #pragma once
 
+// The folder of a path dropped on the window.
+
 #include <string>
 
 #include "fs/file_system.h"

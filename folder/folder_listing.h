@@ -1,5 +1,8 @@
 #pragma once
 
+// The listing of the folder the user points at: its files as the list shows
+// them, in the list's order, and the entries it does not show.
+
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,8 @@
 #pragma once
 
+// The file-system services the listing and the rename engine use, stated as
+// one small interface over exact names, with its value types.
+
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -1,5 +1,9 @@
 #pragma once
 
+// The rename button's run: the rows of the list checked again against the
+// folder as it is now, then renamed in one two-pass run, and a report of every
+// file that did not get its new name.
+
 #include <cstdint>
 #include <functional>
 #include <string>

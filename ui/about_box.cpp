@@ -6,8 +6,8 @@
 #include <memory>
 #include <new>
 
-#include "app/app_globals.h"
 #include "framework/app.h"
+#include "framework/app_globals.h"
 #include "framework/dialog.h"
 #include "framework/static_fit.h"
 #include "res/resource.h"

@@ -7,9 +7,9 @@
 #include <initializer_list>
 #include <utility>
 
-#include "app/app_globals.h"
 #include "folder/folder_listing.h"
 #include "framework/app.h"
+#include "framework/app_globals.h"
 #include "framework/window_position.h"
 #include "fs/names.h"
 #include "rename/recovery.h"

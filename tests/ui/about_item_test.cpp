@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "res/version.h"

@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_globals.h"
 #include "folder/dropped_path.h"
+#include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"

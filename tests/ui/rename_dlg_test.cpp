@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "framework/app_globals.h"
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"
 

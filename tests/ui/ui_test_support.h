@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/app_globals.h"
+#include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
 #include "tests/fs/failing_file_system.h"

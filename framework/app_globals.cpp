@@ -1,0 +1,3 @@
+#include "framework/app_globals.h"
+
+const char* g_pszAppName = "";
