@@ -132,6 +132,25 @@ bool ListWithFind(const WideString& folder, std::vector<FindEntry>& entries) {
   return true;
 }
 
+// The entries of one buffer that GetFileInformationByHandleEx filled, "."
+// and ".." left out.
+void AddEntriesOf(const void* buffer, bool keepsIds, std::vector<FindEntry>& entries) {
+  const auto* at = static_cast<const unsigned char*>(buffer);
+  for (;;) {
+    const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
+    const WideView name(reinterpret_cast<const char16_t*>(info->FileName),
+                        info->FileNameLength / sizeof(WCHAR));
+    if (name != u"." && name != u"..") {
+      entries.push_back(
+          {WideString(name),
+           ReportedAttributes(info->FileAttributes),
+           {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), Quad(info->LastWriteTime)}});
+    }
+    if (info->NextEntryOffset == 0) return;
+    at += info->NextEntryOffset;
+  }
+}
+
 }  // namespace
 
 Win32FileSystem::Win32FileSystem() {
@@ -176,20 +195,7 @@ bool Win32FileSystem::ListFolder(const WideString& folder, std::vector<FindEntry
       return false;
     }
     request = FileIdBothDirectoryInfo;
-    const auto* at = reinterpret_cast<const unsigned char*>(buffer.data());
-    for (;;) {
-      const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(at);
-      const WideView name(reinterpret_cast<const char16_t*>(info->FileName),
-                          info->FileNameLength / sizeof(WCHAR));
-      if (name != u"." && name != u"..") {
-        entries.push_back(
-            {WideString(name),
-             ReportedAttributes(info->FileAttributes),
-             {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), Quad(info->LastWriteTime)}});
-      }
-      if (info->NextEntryOffset == 0) break;
-      at += info->NextEntryOffset;
-    }
+    AddEntriesOf(buffer.data(), keepsIds, entries);
   }
 }
 

@@ -34,10 +34,15 @@ void NameChecker::Check(FileSystem& fileSystem, const TakenNames& taken, std::ve
   std::size_t size = 64;
   while (size < files.size() * 2) size *= 2;
   slots_.assign(size, 0);
-  const std::size_t mask = size - 1;
+  GiveOutTheNames(fileSystem, taken, files);
+  RefuseTheKeptNames(fileSystem, files);
+}
 
-  // A name that no entry that stays holds goes to the first file that asks
-  // for it, as the run moves the files in this order.
+// A name that no entry that stays holds goes to the first file that asks for
+// it, as the run moves the files in this order.
+void NameChecker::GiveOutTheNames(FileSystem& fileSystem, const TakenNames& taken,
+                                  std::vector<NameCheck>& files) {
+  const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = 0; i < files.size(); ++i) {
     NameCheck& file = files[i];
     if (file.problem != NameProblem::kNone || file.target.empty()) continue;
@@ -63,9 +68,11 @@ void NameChecker::Check(FileSystem& fileSystem, const TakenNames& taken, std::ve
       slots_[slot] = static_cast<std::uint32_t>(i + 1);
     }
   }
+}
 
-  // A file that stays keeps its name: whoever asked for that name cannot
-  // have it and stays too, keeping its own name in turn.
+// A file that stays keeps its name: whoever asked for that name cannot have
+// it and stays too, keeping its own name in turn.
+void NameChecker::RefuseTheKeptNames(FileSystem& fileSystem, std::vector<NameCheck>& files) {
   kept_.clear();
   for (std::size_t i = 0; i < files.size(); ++i) {
     const NameCheck& file = files[i];

@@ -86,6 +86,8 @@ class NameChecker {
   bool IsClaimed(WideView folded) const;
 
  private:
+  void GiveOutTheNames(FileSystem& fileSystem, const TakenNames& taken, std::vector<NameCheck>& files);
+  void RefuseTheKeptNames(FileSystem& fileSystem, std::vector<NameCheck>& files);
   // The file that claimed a folded name, or kNoFile.
   std::uint32_t Claimant(WideView folded) const;
 
