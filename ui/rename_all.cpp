@@ -25,10 +25,10 @@ void CRenameDlg::OnRenameAll() {
 
   BatchRenameRequest request;
   request.folderTextEmpty = folderText[0] == '\0';
-  request.folder = m_listedFolder;
+  request.folder = m_preview.ListedFolder();
   request.ruleInEffect = !IsRuleEmpty(ReadRenameOptions());
-  request.rows = m_rows;
-  request.unlisted = m_unlisted;
+  request.rows = m_preview.Rows();
+  request.unlisted = m_preview.Unlisted();
   request.own = m_programFiles;
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
   request.beforeMove = [status](const std::string& currentName) {
@@ -54,7 +54,7 @@ void CRenameDlg::OnRenameAll() {
   // The list shows the folder that was renamed, also when the folder field
   // holds a relative path (which the drive root, where the rename left the
   // current directory, would resolve differently).
-  RefreshFileListOf(m_listedFolder);
+  RefreshFileListOf(m_preview.ListedFolder());
   UpdatePreview();
   SetDlgItemTextA(m_hWnd, IDC_STATUS, RenamedText(result.renamed).c_str());
   if (HasRenameProblems(result)) ShowError(m_hWnd, RenameReport(result));

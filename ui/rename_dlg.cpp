@@ -128,7 +128,8 @@ bool StartsWithIgnoringCase(const std::string& name, const char* prefix, int pre
 CRenameDlg::CRenameDlg(FileSystem& fileSystem, HWND parent)
     : CDialog(IDD_RENAME_DIALOG, parent),
       m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
-      m_fileSystem(fileSystem) {}
+      m_fileSystem(fileSystem),
+      m_preview(fileSystem) {}
 
 // A dialog whose window never ran OnDestroy (a modeless one destroyed with
 // the object) still releases its settings object.
@@ -400,8 +401,7 @@ void CRenameDlg::OnGetInfoTipW(NMHDR* header) {
 }
 
 const char* CRenameDlg::RefusalOfRow(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= m_marks.size()) return nullptr;
-  const NameProblem problem = m_marks[index];
+  const NameProblem problem = m_preview.MarkOf(index);
   return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
@@ -409,7 +409,8 @@ const char* CRenameDlg::RefusalOfRow(int index) const {
 // begins with the typed text; -1 when there is none.
 LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
   const LVFINDINFOA& find = reinterpret_cast<NMLVFINDITEMA*>(header)->lvfi;
-  const int count = static_cast<int>(m_rows.size());
+  const std::vector<RenameRow>& rows = m_preview.Rows();
+  const int count = static_cast<int>(rows.size());
   if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz || count == 0) return -1;
   const int prefixBytes = static_cast<int>(std::strlen(find.psz));
   const bool whole = !(find.flags & LVFI_PARTIAL);
@@ -417,7 +418,7 @@ LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
   const int steps = (find.flags & LVFI_WRAP) ? count : count - start;
   for (int step = 0; step < steps; ++step) {
     const int index = (start + step) % count;
-    const std::string& name = m_rows[index].file.shown;
+    const std::string& name = rows[index].file.shown;
     if (whole ? CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, name.c_str(), -1, find.psz, -1) ==
                     CSTR_EQUAL
               : StartsWithIgnoringCase(name, find.psz, prefixBytes))
@@ -457,58 +458,30 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   if (m_bInitializing) return;
   ClearFileList();
   FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
-  m_runs = FolderRuns{};
-  if (listing.searched) {
-    m_nNextNumber = ReadSignedInt(m_hWnd, IDC_NUM_START);
-    m_runs = InspectRuns(m_fileSystem, listing);
-  }
-  m_listedFolder = std::move(listing.folder);
-  m_unlisted = std::move(listing.unlisted);
-  m_taken = TakenNamesOf(m_fileSystem, m_unlisted);
+  m_runs = listing.searched ? InspectRuns(m_fileSystem, listing) : FolderRuns{};
+  m_preview.Load(std::move(listing), ReadSignedInt(m_hWnd, IDC_NUM_START));
   UpdateUndoCommand();
   AskAboutUnfinishedRun();
-  if (listing.files.empty()) return;
+  const std::size_t rows = m_preview.Rows().size();
+  if (rows == 0) return;
 
-  m_rows.reserve(listing.files.size());
-  for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
-  m_marks.assign(m_rows.size(), NameProblem::kNone);
   m_lcFiles.SetRedraw(FALSE);
-  m_lcFiles.SetItemCountEx(static_cast<int>(m_rows.size()));
+  m_lcFiles.SetItemCountEx(static_cast<int>(rows));
   m_lcFiles.SetRedraw(TRUE);
   m_lcFiles.Invalidate();
 }
 
 void CRenameDlg::ClearFileList() {
-  m_rows.clear();
-  m_rows.shrink_to_fit();
-  m_marks.clear();
-  m_checks.clear();
-  m_preview = PreviewPass();
+  m_preview.Clear();
   m_lcFiles.DeleteAllItems();
 }
 
 void CRenameDlg::UpdatePreview() {
   if (m_bInitializing) return;
   SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
-  for (RenameRow& row : m_rows) row.newName.clear();
-  m_marks.assign(m_rows.size(), NameProblem::kNone);
-
   const RenameOptions options = ReadRenameOptions();
-  const bool ruleInEffect = !IsRuleEmpty(options);
-  EnableControl(m_hWnd, IDC_RENAME_ALL, ruleInEffect);
-  m_preview = ruleInEffect ? PreviewPass(options) : PreviewPass();
-  if (ruleInEffect) {
-    m_nNextNumber = options.NumStart;
-    m_preview.Reserve(m_rows.size());
-    char newName[kNameBufferBytes];
-    for (RenameRow& row : m_rows) {
-      MakeNewName(row.file.shown.c_str(), newName);
-      row.newName = newName;
-    }
-    // The same check as the run's, against the names the listing found.
-    CheckRows(m_fileSystem, m_taken, m_rows, {}, m_checker, m_checks);
-    for (std::size_t i = 0; i < m_rows.size(); ++i) m_marks[i] = m_checks[i].problem;
-  }
+  EnableControl(m_hWnd, IDC_RENAME_ALL, !IsRuleEmpty(options));
+  m_preview.Update(options);
   // Only the rows in view are drawn again, each asking for its cells.
   m_lcFiles.Invalidate(FALSE);
 }
@@ -516,7 +489,7 @@ void CRenameDlg::UpdatePreview() {
 BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_preview.IsNameTaken(candidate); }
 
 void CRenameDlg::MakeNewName(const char* current, char newName[kNameBufferBytes]) {
-  CopyCut(m_preview.MakeNewName(current, m_nNextNumber), newName, static_cast<int>(kNameBufferBytes));
+  CopyCut(m_preview.MakeNewName(current), newName, static_cast<int>(kNameBufferBytes));
 }
 
 // The program's own files, by their identity, so that a listing of the
@@ -535,10 +508,7 @@ void CRenameDlg::FindProgramFiles() {
   }
 }
 
-const RenameRow* CRenameDlg::RowAt(int index) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return nullptr;
-  return &m_rows[index];
-}
+const RenameRow* CRenameDlg::RowAt(int index) const { return m_preview.RowAt(index); }
 
 // The list view of a virtual list answers LVIF_PARAM with 0 without asking
 // its owner; the row data is the owner's, so the answer is filled in here.
@@ -600,8 +570,8 @@ void CRenameDlg::AskAboutUnfinishedRun() {
     m_askedFolder.clear();
     return;
   }
-  if (m_askedFolder == m_listedFolder) return;
-  m_askedFolder = m_listedFolder;
+  if (m_askedFolder == m_preview.ListedFolder()) return;
+  m_askedFolder = m_preview.ListedFolder();
   PostMessageA(m_hWnd, kAskRecoveryMessage, 0, 0);
 }
 
@@ -611,27 +581,28 @@ void CRenameDlg::OnAskRecovery() {
     return;
   }
   // The field may have moved on since the question was posted.
-  if (!m_runs.unfinished || m_listedFolder.empty() || m_askedFolder != m_listedFolder) return;
+  if (!m_runs.unfinished || m_preview.ListedFolder().empty() || m_askedFolder != m_preview.ListedFolder())
+    return;
   BusyScope busy(*this);
-  const WideString folder = m_listedFolder;
+  const WideString folder = m_preview.ListedFolder();
   const std::string question = RecoveryQuestion(m_runs.unfinishedFiles);
   if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   // The answer is about the folder that was asked about: one listed while
   // the box was open (a text sent to the field) asks again for itself.
-  if (m_listedFolder != folder || !m_runs.unfinished) return;
+  if (m_preview.ListedFolder() != folder || !m_runs.unfinished) return;
   const RestoreResult result = RecoverRun(m_fileSystem, folder, m_programFiles);
   ShowRestoreResult(result);
 }
 
 void CRenameDlg::OnUndo() {
-  if (m_nBusy || m_runs.undoable == 0 || m_listedFolder.empty()) return;
+  if (m_nBusy || m_runs.undoable == 0 || m_preview.ListedFolder().empty()) return;
   BusyScope busy(*this);
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
-  const RestoreResult result =
-      UndoLastRun(m_fileSystem, m_listedFolder, m_programFiles, [status](const std::string& currentName) {
-        SetWindowTextA(status, ProgressText(currentName).c_str());
-        UpdateWindow(status);
-      });
+  const RestoreResult result = UndoLastRun(m_fileSystem, m_preview.ListedFolder(), m_programFiles,
+                                           [status](const std::string& currentName) {
+                                             SetWindowTextA(status, ProgressText(currentName).c_str());
+                                             UpdateWindow(status);
+                                           });
   ShowRestoreResult(result);
 }
 
@@ -640,7 +611,7 @@ void CRenameDlg::ShowRestoreResult(const RestoreResult& result) {
     MessageBoxA(m_hWnd, RefusalMessage(result.refusal), "Error", MB_OK | MB_ICONERROR);
     return;
   }
-  RefreshFileListOf(m_listedFolder);
+  RefreshFileListOf(m_preview.ListedFolder());
   UpdatePreview();
   SetDlgItemTextA(m_hWnd, IDC_STATUS, RestoredText(result.restored).c_str());
   const std::string report = RestoreReport(result);

@@ -13,16 +13,12 @@
 #include "framework/controls.h"
 #include "framework/dialog.h"
 #include "fs/file_system.h"
-#include "naming/preview.h"
 #include "naming/rename_options.h"
 #include "rename/earlier_runs.h"
-#include "rename/name_check.h"
 #include "rename/restore.h"
+#include "ui/preview_state.h"
 
 class CSettingsFile;
-
-// Size of the buffers that take one file name from or for a Win32 call.
-inline constexpr std::size_t kNameBufferBytes = 260;
 
 // Where a minimised window draws its icon along one axis: centred, with the
 // odd pixel to the right and bottom (signed division, truncating).
@@ -102,8 +98,8 @@ class CRenameDlg : public CDialog {
   void UpdatePreview();
   // True when an earlier row of the current pass was given this name.
   BOOL IsNameTaken(const char* candidate) const;
-  // The next row's new name in the current pass; advances m_nNextNumber as
-  // the numbering rule does.
+  // The next row's new name in the current pass; advances the preview's
+  // sequence counter as the numbering rule does.
   void MakeNewName(const char* current, char newName[kNameBufferBytes]);
 
   CComboBox m_cbDigits;
@@ -112,27 +108,15 @@ class CRenameDlg : public CDialog {
   CSettingsFile* m_pSettings = nullptr;
   int m_bInitializing = 0;
   char m_szWorkDir[260] = {};
-  int m_nNextNumber = 0;
 
   FileSystem& m_fileSystem;
   // The running program and its settings file, which no listing shows.
   ProgramFiles m_programFiles;
 
-  // The rows of the file list, in CompareNames order: each file as listed,
-  // with its exact name on disk, and its new name.  The list view's row data
-  // of a row (LVIF_PARAM) is file.shown.c_str(), the row's own copy of its
-  // current name.
-  std::vector<RenameRow> m_rows;
-  // Per row, why it will not get its new name (kNone: it will, or it keeps
-  // its name).
-  std::vector<NameProblem> m_marks;
-  // The folder the last listing entered, as an absolute path (empty when none
-  // was entered).  The rows are names in this folder, also when the folder
-  // field holds a relative path.
-  WideString m_listedFolder;
-  // What the listing did not show, and the names those entries hold.
-  std::vector<UnlistedEntry> m_unlisted;
-  TakenNames m_taken;
+  // The rows of the file list, their new names and marks, and the listing
+  // they came from.  The list view's row data of a row (LVIF_PARAM) is
+  // file.shown.c_str(), the row's own copy of its current name.
+  PreviewState m_preview;
   // The earlier runs in the listed folder.
   FolderRuns m_runs;
   // The folder whose cut-off run the user was asked about, as long as the
@@ -145,10 +129,6 @@ class CRenameDlg : public CDialog {
   // The window's outer rectangle the last time it was moved while not
   // minimised.
   RECT m_rcRestored{};
-  // The names given by the current preview pass, and the check of them.
-  PreviewPass m_preview;
-  NameChecker m_checker;
-  std::vector<NameCheck> m_checks;
 
  private:
   static LRESULT CALLBACK FileListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,

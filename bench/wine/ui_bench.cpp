@@ -64,10 +64,7 @@ std::string LastCell(HWND list, int column) {
 class BenchDialog : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  std::size_t MarkedRows() const {
-    return static_cast<std::size_t>(std::count_if(m_marks.begin(), m_marks.end(),
-                                                  [](NameProblem why) { return why != NameProblem::kNone; }));
-  }
+  std::size_t MarkedRows() const { return m_preview.Counts().marked; }
 };
 
 }  // namespace

@@ -450,8 +450,11 @@ TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
   ASSERT_TRUE(DeleteFileA((Target() + "\\gone.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\folder.txt").c_str()));
   MakeFolder(Target() + "\\folder.txt");
+  // The new file is made while the old one still exists, so that the file
+  // system cannot give it the old one's number.
+  WriteFile(Target() + "\\other.new", "another file, longer");
   ASSERT_TRUE(DeleteFileA((Target() + "\\other.txt").c_str()));
-  WriteFile(Target() + "\\other.txt", "another file, longer");
+  ASSERT_TRUE(MoveFileA((Target() + "\\other.new").c_str(), (Target() + "\\other.txt").c_str()));
   WriteFile(Target() + "\\xtake.txt", "came later");
 
   const BatchRenameResult result = BatchRename(fileSystem_, request);

@@ -123,9 +123,12 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
   ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
+  // The new xc.txt is made while the old files still exist, so that the file
+  // system cannot give it the number of one of them.
+  WriteFile(Target() + "\\xc.new", "another c");
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\xc.txt").c_str()));
-  WriteFile(Target() + "\\xc.txt", "another c");
+  ASSERT_TRUE(MoveFileA((Target() + "\\xc.new").c_str(), (Target() + "\\xc.txt").c_str()));
   WriteFile(Target() + "\\e.txt", "a new e");
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {});

@@ -22,7 +22,7 @@ namespace {
 class TestRenameDlg : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  using CRenameDlg::m_listedFolder;
+  using CRenameDlg::m_preview;
   using CRenameDlg::m_szWorkDir;
 };
 
@@ -297,7 +297,7 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(ProgressTexts(), progress);
     EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
-    EXPECT_EQ(dialog_.m_listedFolder, fileSystem_.FromAnsi(folder.Path()));
+    EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
     EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
     EXPECT_FALSE(SettingsFileExists()) << "a run saves no settings";
     for (int id : {IDC_NUMBERING, IDC_SUB_STR, IDC_PREFIX, IDC_EXTENT}) Click(id, false);
@@ -480,7 +480,7 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   }
   ASSERT_TRUE(SetCurrentDirectoryA(listed.Path().c_str()));
   SetText(IDC_DIR, "sub");
-  ASSERT_EQ(dialog_.m_listedFolder, fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  ASSERT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
   ASSERT_TRUE(SetCurrentDirectoryA(decoy.Path().c_str()));
   Prefix("x");
   ASSERT_EQ(Column(1), (std::vector<std::string>{"x1.txt", "x2.txt"}));
@@ -493,7 +493,7 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   EXPECT_EQ(Column(0), (std::vector<std::string>{"x1.txt", "x2.txt"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"xx1.txt", "xx2.txt"}));
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
-  EXPECT_EQ(dialog_.m_listedFolder, fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// The preview the main dialog shows, driven without a window over a volume in
+// memory: the rows a listing gives, their new names under the rules, the
+// marks of the rows that will not get them, and the counts.
+
+#include "ui/preview_state.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/fs/memory_file_system.h"
+#include "tests/support/rules.h"
+
+namespace {
+
+using folder_test::MemoryFileSystem;
+using namespace test_rules;
+
+const WideString kFolder = u"C:\\target";
+
+class PreviewStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fs_.AddFolder(kFolder); }
+
+  void AddFiles(const std::vector<WideString>& names, std::uint32_t attributes = 0) {
+    for (const WideString& name : names) fs_.AddFile(kFolder + u"\\" + name, "", attributes);
+  }
+  void AddFolders(const std::vector<WideString>& names) {
+    for (const WideString& name : names) fs_.AddFolder(kFolder + u"\\" + name);
+  }
+  void Load(std::int32_t startValue = 1) { preview_.Load(ListFolderAt(fs_, kFolder), startValue); }
+
+  std::vector<std::string> Shown() const {
+    std::vector<std::string> names;
+    for (const RenameRow& row : preview_.Rows()) names.push_back(row.file.shown);
+    return names;
+  }
+  std::vector<std::string> NewNames() const {
+    std::vector<std::string> names;
+    for (const RenameRow& row : preview_.Rows()) names.push_back(row.newName);
+    return names;
+  }
+  std::vector<NameProblem> Marks() const {
+    std::vector<NameProblem> marks;
+    for (int i = 0; i < static_cast<int>(preview_.Rows().size()); ++i) marks.push_back(preview_.MarkOf(i));
+    return marks;
+  }
+
+  MemoryFileSystem fs_;
+  PreviewState preview_{fs_};
+};
+
+void ExpectCounts(const PreviewCounts& counts, std::size_t rows, std::size_t changing, std::size_t marked,
+                  const char* what) {
+  EXPECT_EQ(counts.rows, rows) << what;
+  EXPECT_EQ(counts.changing, changing) << what;
+  EXPECT_EQ(counts.marked, marked) << what;
+}
+
+TEST_F(PreviewStateTest, RowsAreTheListedFilesInOrderWithoutNewNamesYet) {
+  AddFiles({u"b.txt", u"a.txt", u"C.txt"});
+  AddFiles({u"desktop.ini"}, kAttributeSystem);
+  AddFolders({u"sub"});
+  Load();
+
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"C.txt", "a.txt", "b.txt"}));
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"", "", ""}));
+  EXPECT_EQ(Marks(), std::vector<NameProblem>(3, NameProblem::kNone));
+  ExpectCounts(preview_.Counts(), 3, 0, 0, "listed");
+  EXPECT_EQ(preview_.ListedFolder(), kFolder);
+  EXPECT_EQ(preview_.Unlisted().size(), 2u);
+  EXPECT_EQ(preview_.RowAt(3), nullptr);
+  EXPECT_EQ(preview_.RowAt(-1), nullptr);
+  EXPECT_EQ(preview_.MarkOf(3), NameProblem::kNone);
+
+  // The list view holds each row's name by its address.
+  const char* first = preview_.RowAt(0)->file.shown.c_str();
+  preview_.Update(OptionsOf(Prefix("x")));
+  EXPECT_EQ(preview_.RowAt(0)->file.shown.c_str(), first);
+}
+
+TEST_F(PreviewStateTest, SequenceCounterTakesTheStartValueOnlyFromAListingThatSearched) {
+  AddFiles({u"a.txt", u"b.txt", u"c.txt"});
+  Load(7);
+  EXPECT_EQ(preview_.NextNumber(), 7);
+
+  preview_.Load(ListFolderAt(fs_, kFolder + u"\\missing"), 3);
+  EXPECT_EQ(preview_.NextNumber(), 7);
+  EXPECT_TRUE(preview_.Rows().empty());
+
+  Load(0);
+  preview_.Update(OptionsOf(Numbering(5)));
+  EXPECT_EQ(preview_.NextNumber(), 8) << "the pass starts at the rule's start and counts every row";
+  preview_.Update(OptionsOf(NoRule()));
+  EXPECT_EQ(preview_.NextNumber(), 8) << "no rule, no pass";
+
+  preview_.Clear();
+  EXPECT_TRUE(preview_.Rows().empty());
+  ExpectCounts(preview_.Counts(), 0, 0, 0, "cleared");
+  EXPECT_EQ(preview_.NextNumber(), 8);
+  EXPECT_EQ(preview_.ListedFolder(), kFolder);
+}
+
+TEST_F(PreviewStateTest, NewNamesFollowTheRules) {
+  struct Case {
+    const char* what;
+    Rules rules;
+    std::vector<std::string> newNames;
+    std::size_t changing;
+  };
+  const Case kCases[] = {
+      {"no rule", NoRule(), {"", "", ""}, 0},
+      {"numbering", Numbering(5), {"5.txt", "6.txt", "7.jpeg"}, 3},
+      {"number format", NumFix(3), {"a.txt", "b.txt", "c001.jpeg"}, 1},
+      {"prefix", Prefix("x_"), {"x_a.txt", "x_b.txt", "x_c1.jpeg"}, 3},
+      {"extension", Extension("jpeg", "jpg"), {"a.txt", "b.txt", "c1.jpg"}, 1},
+      {"same new name twice", Replace("b", "a"), {"a.txt", "a(1).txt", "c1.jpeg"}, 1},
+  };
+  AddFiles({u"a.txt", u"b.txt", u"c1.jpeg"});
+  Load();
+  for (const Case& c : kCases) {
+    preview_.Update(OptionsOf(c.rules));
+    EXPECT_EQ(NewNames(), c.newNames) << c.what;
+    EXPECT_EQ(Marks(), std::vector<NameProblem>(3, NameProblem::kNone)) << c.what;
+    ExpectCounts(preview_.Counts(), 3, c.changing, 0, c.what);
+  }
+}
+
+TEST_F(PreviewStateTest, MarksSayWhyARowWillNotGetItsNewName) {
+  using P = NameProblem;
+  const WideString longStem(250, u'n');
+  struct Case {
+    const char* what;
+    std::vector<WideString> files;
+    std::vector<WideString> folders;
+    std::vector<WideString> systemFiles;
+    Rules rules;
+    std::vector<NameProblem> marks;
+    std::size_t changing;
+  };
+  const Case kCases[] = {
+      {"names that move on", {u"1.txt", u"2.txt"}, {}, {}, Numbering(2), {P::kNone, P::kNone}, 2},
+      {"a subfolder", {u"a.txt", u"b.txt"}, {u"2.txt"}, {}, Numbering(1), {P::kNone, P::kFolderHasName}, 1},
+      {"a subfolder, letter case aside", {u"a.txt"}, {u"X_A.TXT"}, {}, Prefix("x_"), {P::kFolderHasName}, 0},
+      {"another row that keeps its name",
+       {u"A.txt", u"b.txt"},
+       {},
+       {},
+       Replace("b", "a"),
+       {P::kNone, P::kFileHasName},
+       0},
+      {"a file not listed", {u"a.txt"}, {}, {u"x_a.txt"}, Prefix("x_"), {P::kUnlistedFileHasName}, 0},
+      {"a device name", {u"a.txt", u"b.txt"}, {}, {}, Replace("a", "NUL"), {P::kInvalidName, P::kNone}, 0},
+      {"a character no name holds", {u"a.txt"}, {}, {}, Prefix("*"), {P::kInvalidName}, 0},
+      {"too long", {longStem + u".txt"}, {}, {}, Suffix("_long"), {P::kTooLong}, 0},
+      {"a stand-in kept", {u"\u00e9.txt"}, {}, {}, Prefix("x_"), {P::kStandIn}, 0},
+      {"a stand-in numbered away", {u"\u00e9.txt"}, {}, {}, Numbering(1), {P::kNone}, 1},
+  };
+  for (const Case& c : kCases) {
+    fs_ = MemoryFileSystem();
+    fs_.AddFolder(kFolder);
+    AddFiles(c.files);
+    AddFolders(c.folders);
+    AddFiles(c.systemFiles, kAttributeSystem);
+    Load();
+    preview_.Update(OptionsOf(c.rules));
+    EXPECT_EQ(Marks(), c.marks) << c.what;
+    std::size_t marked = 0;
+    for (NameProblem mark : c.marks) marked += mark != NameProblem::kNone;
+    ExpectCounts(preview_.Counts(), c.files.size(), c.changing, marked, c.what);
+  }
+}
+
+// The dialog's own MakeNewName and IsNameTaken go on with the pass that gave
+// the rows their names.
+TEST_F(PreviewStateTest, ThePassOfTheRowsGoesOnAfterThem) {
+  AddFiles({u"a.txt", u"b.txt"});
+  Load();
+  preview_.Update(OptionsOf(Numbering(1)));
+  EXPECT_TRUE(preview_.IsNameTaken("1.txt"));
+  EXPECT_TRUE(preview_.IsNameTaken("2.txt"));
+  EXPECT_FALSE(preview_.IsNameTaken("3.txt"));
+  EXPECT_EQ(preview_.MakeNewName("z.txt"), "3.txt");
+  EXPECT_EQ(preview_.NextNumber(), 4);
+  EXPECT_TRUE(preview_.IsNameTaken("3.txt"));
+
+  preview_.Update(OptionsOf(NoRule()));
+  EXPECT_FALSE(preview_.IsNameTaken("1.txt")) << "no rule, no names given";
+}
+
+}  // namespace

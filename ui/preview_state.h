@@ -1,0 +1,84 @@
+#pragma once
+
+// What the main dialog's preview shows, without the dialog: the rows of the
+// listed folder, each with its new name and, where it will not get it, why;
+// and the counts a status line tells.  No windows.h, so that it is driven
+// natively too.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "folder/folder_listing.h"
+#include "fs/file_system.h"
+#include "naming/preview.h"
+#include "naming/rename_options.h"
+#include "rename/name_check.h"
+
+// Size of the buffers that take one file name from or for a Win32 call.  A
+// row's new name is held as such a buffer holds it.
+inline constexpr std::size_t kNameBufferBytes = 260;
+
+struct PreviewCounts {
+  std::size_t rows = 0;
+  // Rows that will get a name other than their own.
+  std::size_t changing = 0;
+  // Rows that will not get their new names (drawn red).
+  std::size_t marked = 0;
+};
+
+class PreviewState {
+ public:
+  explicit PreviewState(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+
+  // Drops every row, its copy of its name included, and the pass.  The
+  // listed folder and the sequence counter stay.
+  void Clear();
+
+  // Takes the rows of a listing, without new names yet.  Only a listing that
+  // searched takes the start value into the sequence counter.
+  void Load(FolderListing listing, std::int32_t startValue);
+
+  // One pass over the rows: their new names and marks under these rules.
+  // With no rule in effect every new name is empty and nothing is marked.
+  void Update(const RenameOptions& options);
+
+  // The next row's new name in the current pass; advances the counter as the
+  // numbering rule does.
+  std::string_view MakeNewName(std::string_view currentName);
+  // True when an earlier row of the current pass was given this name.
+  bool IsNameTaken(std::string_view candidate) const { return m_pass.IsNameTaken(candidate); }
+
+  // In CompareNames order: each file as listed, with its exact name on disk,
+  // and its new name.  A row's address stays until the next Clear or Load.
+  const std::vector<RenameRow>& Rows() const { return m_rows; }
+  // nullptr out of range.
+  const RenameRow* RowAt(int index) const;
+  // Why row `index` will not get its new name; kNone when it will, when it
+  // keeps its name, or out of range.
+  NameProblem MarkOf(int index) const;
+  PreviewCounts Counts() const;
+
+  // The folder the last listing entered, as an absolute path (empty when none
+  // was entered).  The rows are names in this folder.
+  const WideString& ListedFolder() const { return m_listedFolder; }
+  // What the listing did not show.
+  const std::vector<UnlistedEntry>& Unlisted() const { return m_unlisted; }
+  std::int32_t NextNumber() const { return m_nNextNumber; }
+
+ private:
+  FileSystem& m_fileSystem;
+  std::vector<RenameRow> m_rows;
+  // Per row.
+  std::vector<NameProblem> m_marks;
+  WideString m_listedFolder;
+  std::vector<UnlistedEntry> m_unlisted;
+  // The names the unlisted entries hold.
+  TakenNames m_taken;
+  std::int32_t m_nNextNumber = 0;
+  PreviewPass m_pass;
+  NameChecker m_checker;
+  std::vector<NameCheck> m_checks;
+  std::size_t m_changing = 0;
+};
