@@ -129,4 +129,9 @@ class FileSystem {
   }
   // Whether the file system can store a name this long.
   virtual bool NameFits(WideView name) = 0;
+  // A key whose byte order (unsigned bytes, a beginning first) is the order
+  // the shell lists names in: runs of digits, full-width ones too, compare as
+  // numbers, and letters without regard to case.  Names it does not tell
+  // apart get equal keys.
+  virtual void OrderKeyInto(WideView name, std::string& out) = 0;
 };

@@ -449,6 +449,27 @@ void Win32FileSystem::FoldCaseInto(WideView name, WideString& out) {
   if (units != static_cast<int>(name.size())) out.assign(name);
 }
 
+// The user's collation with digits as numbers is the order the shell lists
+// names in.  Wine's StrCmpLogicalW differs from it (full-width digits compare
+// as characters, digits before punctuation, numbers beyond 2^31 wrap); the
+// collation gives the same order under Wine as under Windows.  A key per
+// name costs one call, where a comparison per pair would cost a sort's worth.
+void Win32FileSystem::OrderKeyInto(WideView name, std::string& out) {
+  out.clear();
+  if (name.empty()) return;
+  constexpr DWORD kFlags = LCMAP_SORTKEY | NORM_IGNORECASE | SORT_DIGITSASNUMBERS;
+  const int length = static_cast<int>(name.size());
+  const int bytes =
+      LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, Wide(name), length, nullptr, 0, nullptr, nullptr, 0);
+  if (bytes <= 0) return;
+  out.resize(static_cast<std::size_t>(bytes));
+  const int written = LCMapStringEx(LOCALE_NAME_USER_DEFAULT, kFlags, Wide(name), length,
+                                    reinterpret_cast<wchar_t*>(out.data()), bytes, nullptr, nullptr, 0);
+  // The key ends in a NUL, which orders nothing.
+  out.resize(written > 0 ? static_cast<std::size_t>(written) : 0);
+  if (!out.empty() && out.back() == '\0') out.pop_back();
+}
+
 bool Win32FileSystem::NameFits(WideView name) {
   constexpr std::size_t kMostUnits = 255;
   if (name.size() > kMostUnits) return false;

@@ -29,6 +29,7 @@ class Win32FileSystem final : public FileSystem {
   void FromAnsiInto(std::string_view name, WideString& out) override;
   void FoldCaseInto(WideView name, WideString& out) override;
   bool NameFits(WideView name) override;
+  void OrderKeyInto(WideView name, std::string& out) override;
 
   // The "\\?\" form of an absolute path ("C:\x" -> "\\?\C:\x",
   // "\\server\share" -> "\\?\UNC\server\share"); other paths as they are.

@@ -96,6 +96,7 @@ class FailingFileSystem final : public FileSystem {
   void FromAnsiInto(std::string_view name, WideString& out) override { real_.FromAnsiInto(name, out); }
   void FoldCaseInto(WideView name, WideString& out) override { real_.FoldCaseInto(name, out); }
   bool NameFits(WideView name) override { return real_.NameFits(name); }
+  void OrderKeyInto(WideView name, std::string& out) override { real_.OrderKeyInto(name, out); }
 
   // The texts of the calls so far; only kept while KeepCallTexts says so.
   const std::vector<std::string>& calls() const { return calls_; }

@@ -159,6 +159,30 @@ class MemoryFileSystem final : public FileSystem {
   }
   void FoldCaseInto(WideView name, WideString& out) override { out = Key(name); }
   bool NameFits(WideView name) override { return name.size() <= 255; }
+  // The shell's order as far as ASCII goes: other characters, then runs of
+  // digits by their value, then letters (case aside) and the rest.
+  void OrderKeyInto(WideView name, std::string& out) override {
+    out.clear();
+    for (std::size_t i = 0; i < name.size();) {
+      const char16_t c = name[i];
+      if (c >= u'0' && c <= u'9') {
+        std::size_t end = i;
+        while (end < name.size() && name[end] >= u'0' && name[end] <= u'9') ++end;
+        while (i + 1 < end && name[i] == u'0') ++i;
+        out += '\x02';
+        out += static_cast<char>((end - i) >> 8);
+        out += static_cast<char>((end - i) & 0xFF);
+        for (; i < end; ++i) out += static_cast<char>(name[i]);
+        continue;
+      }
+      const char16_t folded = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
+      const bool alphanumeric = (folded >= u'a' && folded <= u'z') || folded >= 0x80;
+      out += alphanumeric ? '\x03' : '\x01';
+      out += static_cast<char>(folded >> 8);
+      out += static_cast<char>(folded & 0xFF);
+      ++i;
+    }
+  }
 
  private:
   struct Entry {

@@ -167,6 +167,7 @@ class DirectoryChangeRecorder : public FileSystem {
   }
   void FoldCaseInto(WideView name, WideString& out) override { out.assign(name); }
   bool NameFits(WideView) override { return true; }
+  void OrderKeyInto(WideView, std::string& out) override { out.clear(); }
 
   std::vector<std::string> tried;
 
