@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "folder/file_order.h"
 #include "fs/names.h"
 
 int CompareNames(const char* first, const char* second) {
@@ -76,11 +77,7 @@ FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, con
     file.identity = entry.identity;
     listing.files.push_back(std::move(file));
   }
-  // Shown names hold no NUL byte, so std::string's order (unsigned bytes,
-  // shorter first on a common beginning) is CompareNames's order.
-  std::sort(listing.files.begin(), listing.files.end(), [](const ListedFile& a, const ListedFile& b) {
-    return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
-  });
+  std::sort(listing.files.begin(), listing.files.end(), PrecedesInByteOrder);
   return listing;
 }
 

@@ -1,0 +1,99 @@
+#include "folder/file_order.h"
+
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <utility>
+
+OrderColumn ColumnOf(FileOrder order) {
+  switch (order) {
+    case FileOrder::kNameAscending:
+    case FileOrder::kNameDescending:
+      return OrderColumn::kName;
+    case FileOrder::kTimeAscending:
+    case FileOrder::kTimeDescending:
+      return OrderColumn::kTime;
+    case FileOrder::kBytes:
+      break;
+  }
+  return OrderColumn::kNone;
+}
+
+bool IsDescending(FileOrder order) {
+  return order == FileOrder::kNameDescending || order == FileOrder::kTimeDescending;
+}
+
+FileOrder OrderAfterClick(FileOrder current, OrderColumn clicked) {
+  switch (clicked) {
+    case OrderColumn::kName:
+      if (current == FileOrder::kNameAscending) return FileOrder::kNameDescending;
+      if (current == FileOrder::kNameDescending) return FileOrder::kBytes;
+      return FileOrder::kNameAscending;
+    case OrderColumn::kTime:
+      return current == FileOrder::kTimeAscending ? FileOrder::kTimeDescending : FileOrder::kTimeAscending;
+    case OrderColumn::kNone:
+      break;
+  }
+  return current;
+}
+
+bool PrecedesInByteOrder(const ListedFile& a, const ListedFile& b) {
+  // Shown names hold no NUL byte, so std::string's order (unsigned bytes,
+  // shorter first on a common beginning) is CompareNames's order.
+  return a.shown != b.shown ? a.shown < b.shown : a.name < b.name;
+}
+
+namespace {
+
+// Sorts positions by a three-way comparison of the files they stand for,
+// reversed when descending, byte order between files it finds equal.
+template <class Compare>
+void SortPositions(std::vector<std::size_t>& positions, const std::vector<const ListedFile*>& files,
+                   bool descending, Compare compare) {
+  std::sort(positions.begin(), positions.end(), [&](std::size_t x, std::size_t y) {
+    const int order = compare(x, y);
+    if (order != 0) return descending ? order > 0 : order < 0;
+    return PrecedesInByteOrder(*files[x], *files[y]);
+  });
+}
+
+int ThreeWay(std::uint64_t a, std::uint64_t b) { return a < b ? -1 : a > b ? 1 : 0; }
+
+}  // namespace
+
+std::vector<std::size_t> OrderFiles(FileSystem& fileSystem, const std::vector<const ListedFile*>& files,
+                                    FileOrder order) {
+  std::vector<std::size_t> positions(files.size());
+  std::iota(positions.begin(), positions.end(), std::size_t{0});
+  const bool descending = IsDescending(order);
+  switch (ColumnOf(order)) {
+    case OrderColumn::kNone:
+      SortPositions(positions, files, false, [](std::size_t, std::size_t) { return 0; });
+      break;
+    case OrderColumn::kName: {
+      // One key per file: the sort compares bytes, not names.
+      std::vector<std::string> keys(files.size());
+      for (std::size_t i = 0; i < files.size(); ++i) fileSystem.OrderKeyInto(files[i]->name, keys[i]);
+      SortPositions(positions, files, descending,
+                    [&keys](std::size_t x, std::size_t y) { return keys[x].compare(keys[y]); });
+      break;
+    }
+    case OrderColumn::kTime:
+      SortPositions(positions, files, descending, [&files](std::size_t x, std::size_t y) {
+        return ThreeWay(files[x]->identity.lastWriteTime, files[y]->identity.lastWriteTime);
+      });
+      break;
+  }
+  return positions;
+}
+
+void SortFiles(FileSystem& fileSystem, std::vector<ListedFile>& files, FileOrder order) {
+  std::vector<const ListedFile*> pointers;
+  pointers.reserve(files.size());
+  for (const ListedFile& file : files) pointers.push_back(&file);
+  const std::vector<std::size_t> positions = OrderFiles(fileSystem, pointers, order);
+  std::vector<ListedFile> sorted;
+  sorted.reserve(files.size());
+  for (std::size_t position : positions) sorted.push_back(std::move(files[position]));
+  files = std::move(sorted);
+}
