@@ -1,5 +1,7 @@
 #include "ui/settings_keys.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr bool TextsFitTheBuffer() {
@@ -9,6 +11,17 @@ constexpr bool TextsFitTheBuffer() {
   return true;
 }
 static_assert(TextsFitTheBuffer(), "a text key's read size exceeds the load buffer");
+
+struct StoredOrder {
+  FileOrder order;
+  const char* word;
+};
+
+constexpr StoredOrder kStoredOrders[] = {
+    {FileOrder::kBytes, "Bytes"},          {FileOrder::kNameAscending, "Name"},
+    {FileOrder::kNameDescending, "-Name"}, {FileOrder::kTimeAscending, "Time"},
+    {FileOrder::kTimeDescending, "-Time"},
+};
 
 }  // namespace
 
@@ -56,4 +69,18 @@ int SaveSettings(CSettingsFile& settings, HWND dialog) {
     if (failed) ++failures;
   }
   return failures;
+}
+
+FileOrder LoadFileOrder(const CSettingsFile& settings) {
+  char word[16] = "";
+  settings.GetString(kSettingsSection, kKeyFileOrder, "", word, sizeof word);
+  for (const StoredOrder& stored : kStoredOrders)
+    if (std::strcmp(word, stored.word) == 0) return stored.order;
+  return FileOrder::kBytes;
+}
+
+BOOL SaveFileOrder(CSettingsFile& settings, FileOrder order) {
+  for (const StoredOrder& stored : kStoredOrders)
+    if (stored.order == order) return settings.WriteString(kSettingsSection, kKeyFileOrder, stored.word);
+  return settings.WriteString(kSettingsSection, kKeyFileOrder, "Bytes");
 }

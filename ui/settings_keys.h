@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "folder/file_order.h"
 #include "res/resource.h"
 #include "settings/settings_file.h"
 
@@ -81,3 +82,12 @@ void LoadSettingsGroup(const CSettingsFile& settings, HWND dialog, int group);
 // key is attempted whatever became of the writes before it.  Returns the number
 // of writes that failed.
 int SaveSettings(CSettingsFile& settings, HWND dialog);
+
+// The order of the file list, in section "Settings" beside the keys of the
+// controls: it belongs to no control.  Stored as a word; a missing key or a
+// word of no order means byte order.
+inline constexpr char kKeyFileOrder[] = "FileOrder";
+
+FileOrder LoadFileOrder(const CSettingsFile& settings);
+// Nonzero when the write FAILED.
+BOOL SaveFileOrder(CSettingsFile& settings, FileOrder order);

@@ -278,4 +278,41 @@ TEST_F(SettingsKeysTest, UnwritableFileLosesTheSettingsSilently) {
   EXPECT_EQ(ReadBytes(IniPath()), content);
 }
 
+// The order of the list is a key of its own; what is not an order's word
+// gives byte order, and every order comes back as it was saved.
+TEST_F(SettingsKeysTest, FileOrderKey) {
+  struct Case {
+    const char* file;  // the settings file's text; nullptr for no file
+    FileOrder loaded;
+  };
+  const Case kCases[] = {
+      {nullptr, FileOrder::kBytes},
+      {"[Settings]\r\nDir=C:\\x\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=Name\r\n", FileOrder::kNameAscending},
+      {"[Settings]\r\nFileOrder=-Name\r\n", FileOrder::kNameDescending},
+      {"[Settings]\r\nFileOrder=Time\r\n", FileOrder::kTimeAscending},
+      {"[Settings]\r\nFileOrder=-Time\r\n", FileOrder::kTimeDescending},
+      {"[Settings]\r\nFileOrder= \"Time\" \r\n", FileOrder::kTimeAscending},
+      {"[Settings]\r\nFileOrder=name\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=2\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=Names\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=-NameTime-NameTime\r\n", FileOrder::kBytes},
+      {"[Window]\r\nFileOrder=Name\r\n", FileOrder::kBytes},
+  };
+  for (const Case& c : kCases) {
+    DeleteFileA(IniPath().c_str());
+    if (c.file) WriteBytes(IniPath(), c.file);
+    EXPECT_EQ(LoadFileOrder(CSettingsFile(IniPath().c_str())), c.loaded) << (c.file ? c.file : "no file");
+  }
+  for (FileOrder order : {FileOrder::kNameAscending, FileOrder::kNameDescending, FileOrder::kTimeAscending,
+                          FileOrder::kTimeDescending, FileOrder::kBytes}) {
+    DeleteFileA(IniPath().c_str());
+    CSettingsFile settings(IniPath().c_str());
+    EXPECT_EQ(SaveFileOrder(settings, order), FALSE);
+    EXPECT_EQ(LoadFileOrder(settings), order);
+    EXPECT_EQ(ReadBytes(IniPath()).rfind("[Settings]\r\nFileOrder=", 0), 0u) << ReadBytes(IniPath());
+  }
+}
+
 }  // namespace
