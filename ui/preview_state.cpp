@@ -21,6 +21,29 @@ void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
   m_rows.reserve(listing.files.size());
   for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
   m_marks.assign(m_rows.size(), NameProblem::kNone);
+  // A listing comes in byte order.
+  if (m_order != FileOrder::kBytes) PutRowsInOrder();
+}
+
+void PreviewState::SetOrder(FileOrder order) {
+  if (order == m_order) return;
+  m_order = order;
+  for (RenameRow& row : m_rows) row.newName.clear();
+  m_marks.assign(m_rows.size(), NameProblem::kNone);
+  m_changing = 0;
+  m_pass = PreviewPass();
+  PutRowsInOrder();
+}
+
+void PreviewState::PutRowsInOrder() {
+  std::vector<const ListedFile*> files;
+  files.reserve(m_rows.size());
+  for (const RenameRow& row : m_rows) files.push_back(&row.file);
+  const std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order);
+  std::vector<RenameRow> rows;
+  rows.reserve(m_rows.size());
+  for (std::size_t position : positions) rows.push_back(std::move(m_rows[position]));
+  m_rows = std::move(rows);
 }
 
 void PreviewState::Update(const RenameOptions& options) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "folder/file_order.h"
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "naming/preview.h"
@@ -36,9 +37,15 @@ class PreviewState {
   // listed folder and the sequence counter stay.
   void Clear();
 
-  // Takes the rows of a listing, without new names yet.  Only a listing that
-  // searched takes the start value into the sequence counter.
+  // Takes the rows of a listing, in the order, without new names yet.  Only
+  // a listing that searched takes the start value into the sequence counter.
   void Load(FolderListing listing, std::int32_t startValue);
+
+  // Puts the rows in another order.  Their new names and marks are dropped:
+  // numbering and the marks that tell equal names apart follow the order, so
+  // an Update gives them again.
+  void SetOrder(FileOrder order);
+  FileOrder Order() const { return m_order; }
 
   // One pass over the rows: their new names and marks under these rules.
   // With no rule in effect every new name is empty and nothing is marked.
@@ -50,8 +57,8 @@ class PreviewState {
   // True when an earlier row of the current pass was given this name.
   bool IsNameTaken(std::string_view candidate) const { return m_pass.IsNameTaken(candidate); }
 
-  // In CompareNames order: each file as listed, with its exact name on disk,
-  // and its new name.  A row's address stays until the next Clear or Load.
+  // In the order: each file as listed, with its exact name on disk, and its
+  // new name.  A row's address stays until the next Clear, Load or SetOrder.
   const std::vector<RenameRow>& Rows() const { return m_rows; }
   // nullptr out of range.
   const RenameRow* RowAt(int index) const;
@@ -68,6 +75,8 @@ class PreviewState {
   std::int32_t NextNumber() const { return m_nNextNumber; }
 
  private:
+  void PutRowsInOrder();
+
   FileSystem& m_fileSystem;
   std::vector<RenameRow> m_rows;
   // Per row.
@@ -81,4 +90,5 @@ class PreviewState {
   NameChecker m_checker;
   std::vector<NameCheck> m_checks;
   std::size_t m_changing = 0;
+  FileOrder m_order = FileOrder::kBytes;
 };

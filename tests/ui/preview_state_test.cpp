@@ -189,4 +189,51 @@ TEST_F(PreviewStateTest, ThePassOfTheRowsGoesOnAfterThem) {
   EXPECT_FALSE(preview_.IsNameTaken("1.txt")) << "no rule, no names given";
 }
 
+// The rows in each order, numbered in that order; a listing taken while an
+// order is chosen comes in it.
+TEST_F(PreviewStateTest, NumberingFollowsTheOrderShown) {
+  // The volume's clock gives each file a later time than the one before.
+  AddFiles({u"10.txt", u"2.txt", u"1.txt", u"B.txt", u"a.txt"});
+  struct Case {
+    FileOrder order;
+    std::vector<std::string> shown;
+  };
+  const Case kCases[] = {
+      {FileOrder::kNameAscending, {"1.txt", "2.txt", "10.txt", "a.txt", "B.txt"}},
+      {FileOrder::kNameDescending, {"B.txt", "a.txt", "10.txt", "2.txt", "1.txt"}},
+      {FileOrder::kTimeAscending, {"10.txt", "2.txt", "1.txt", "B.txt", "a.txt"}},
+      {FileOrder::kTimeDescending, {"a.txt", "B.txt", "1.txt", "2.txt", "10.txt"}},
+      {FileOrder::kBytes, {"1.txt", "10.txt", "2.txt", "B.txt", "a.txt"}},
+  };
+  const std::vector<std::string> numbered = {"1.txt", "2.txt", "3.txt", "4.txt", "5.txt"};
+  Load();
+  for (const Case& c : kCases) {
+    preview_.Update(OptionsOf(Numbering(1)));
+    preview_.SetOrder(c.order);
+    EXPECT_EQ(preview_.Order(), c.order);
+    EXPECT_EQ(Shown(), c.shown) << static_cast<int>(c.order);
+    EXPECT_EQ(NewNames(), std::vector<std::string>(5)) << "the names of the old order are gone";
+    preview_.Update(OptionsOf(Numbering(1)));
+    EXPECT_EQ(NewNames(), numbered) << static_cast<int>(c.order);
+
+    Load();
+    EXPECT_EQ(Shown(), c.shown) << "listed again, " << static_cast<int>(c.order);
+  }
+}
+
+// Rows that would get the same new name are told apart in the order shown.
+TEST_F(PreviewStateTest, MarksInBracketsFollowTheOrderShown) {
+  AddFiles({u"a1.txt", u"a01.txt", u"a001.txt"});
+  Load();
+  preview_.SetOrder(FileOrder::kTimeAscending);
+  preview_.Update(OptionsOf(NumFix(2)));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a1.txt", "a01.txt", "a001.txt"}));
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a01.txt", "a01(1).txt", "a01(2).txt"}));
+  preview_.SetOrder(FileOrder::kTimeDescending);
+  preview_.Update(OptionsOf(NumFix(2)));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"a001.txt", "a01.txt", "a1.txt"}));
+  EXPECT_EQ(NewNames(), (std::vector<std::string>{"a01.txt", "a01(1).txt", "a01(2).txt"}));
+  ExpectCounts(preview_.Counts(), 3, 3, 0, "told apart");
+}
+
 }  // namespace
