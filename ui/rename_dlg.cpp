@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "ui/about_box.h"
 #include "ui/busy_scope.h"
+#include "ui/file_time_text.h"
 #include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 
@@ -28,12 +29,25 @@ struct ListColumn {
   int width;
 };
 
-// Ended by the entry of width 0.
+// Ended by the entry of width 0.  Together they fill the list beside its
+// vertical scroll bar (the list is 521 pixels wide inside at 96 DPI), and a
+// time in the Japanese short formats shows whole.
 ListColumn g_listColumns[] = {
-    {"現在名", 200},
-    {"改名後", 256},
+    {"現在名", 184},
+    {"改名後", 184},
+    {"更新日時", 134},
     {"", 0},
 };
+
+constexpr int kNameColumn = 0;
+constexpr int kTimeColumn = 2;
+
+// The heads that sort; the new names' does not.
+OrderColumn OrderColumnAt(int column) {
+  return column == kNameColumn   ? OrderColumn::kName
+         : column == kTimeColumn ? OrderColumn::kTime
+                                 : OrderColumn::kNone;
+}
 
 // The ticks that decide the numbering, number-only and replacement controls.
 struct NumberingTicks {
@@ -169,6 +183,8 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPA), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipA>},
       {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPW), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipW>},
       {WM_NOTIFY, static_cast<UINT>(LVN_KEYDOWN), IDC_FILES, &Thunk<&CRenameDlg::OnKeyDownFiles>},
+      // One code in both character sets.
+      {WM_NOTIFY, static_cast<UINT>(LVN_COLUMNCLICK), IDC_FILES, &Thunk<&CRenameDlg::OnColumnClick>},
       {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
       {kAskRecoveryMessage, 0, 0, &Thunk<&CRenameDlg::OnAskRecovery>},
   };
@@ -215,6 +231,7 @@ BOOL CRenameDlg::OnInitDialog() {
     if (kGroupRules[group]) (this->*kGroupRules[group])();
   }
   FindProgramFiles();
+  m_preview.SetOrder(LoadFileOrder(*m_pSettings));
 
   // The tips over the rows say why a row will not get its new name.
   m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
@@ -229,6 +246,7 @@ BOOL CRenameDlg::OnInitDialog() {
     column.iSubItem = i;
     m_lcFiles.InsertColumn(i, column);
   }
+  ShowOrderOnHeads();
   SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   // A stored position shows the window at once; without one it stays hidden
   // and the framework centres it when this returns.  A position that no
@@ -252,6 +270,7 @@ void CRenameDlg::OnDestroy() {
   ClearFileList();
   if (m_pSettings) {
     SaveSettings(*m_pSettings, m_hWnd);
+    SaveFileOrder(*m_pSettings, m_preview.Order());
     // Closed while minimised, the window is stored where it was before, not
     // at the system's parking place for minimised windows.
     RECT window{};
@@ -357,13 +376,41 @@ void CRenameDlg::OnGetDispInfo(NMHDR* header) {
   const RenameRow* row = RowAt(item.iItem);
   if (!row) return;
   if (item.mask & LVIF_TEXT) {
-    static const std::string kNoText;
-    const std::string& text = item.iSubItem == 0   ? row->file.shown
-                              : item.iSubItem == 1 ? row->newName
-                                                   : kNoText;
-    CopyCut(text, item.pszText, item.cchTextMax);
+    // Only the rows in view ask, so a time is written out when it is shown.
+    if (item.iSubItem == kTimeColumn)
+      CopyCut(LastWriteText(row->file.identity.lastWriteTime), item.pszText, item.cchTextMax);
+    else
+      CopyCut(item.iSubItem == kNameColumn ? row->file.shown : row->newName, item.pszText, item.cchTextMax);
   }
   if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->file.shown.c_str());
+}
+
+void CRenameDlg::OnColumnClick(NMHDR* header) {
+  const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
+  const FileOrder order = OrderAfterClick(m_preview.Order(), OrderColumnAt(column));
+  if (order != m_preview.Order()) ShowInOrder(order);
+}
+
+void CRenameDlg::ShowInOrder(FileOrder order) {
+  m_preview.SetOrder(order);
+  ShowOrderOnHeads();
+  // A selected row would now be another file.
+  ListView_SetItemState(m_lcFiles.m_hWnd, -1, 0, LVIS_SELECTED);
+  UpdatePreview();
+}
+
+void CRenameDlg::ShowOrderOnHeads() {
+  HWND heads = ListView_GetHeader(m_lcFiles.m_hWnd);
+  const OrderColumn sorted = ColumnOf(m_preview.Order());
+  const int arrow = IsDescending(m_preview.Order()) ? HDF_SORTDOWN : HDF_SORTUP;
+  for (int column = 0; g_listColumns[column].width > 0; ++column) {
+    HDITEMA head{};
+    head.mask = HDI_FORMAT;
+    if (!SendMessageA(heads, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head))) continue;
+    head.fmt &= ~(HDF_SORTUP | HDF_SORTDOWN);
+    if (sorted != OrderColumn::kNone && OrderColumnAt(column) == sorted) head.fmt |= arrow;
+    SendMessageA(heads, HDM_SETITEMA, column, reinterpret_cast<LPARAM>(&head));
+  }
 }
 
 LRESULT CRenameDlg::OnCustomDrawFiles(NMHDR* header) {

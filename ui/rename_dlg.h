@@ -72,6 +72,13 @@ class CRenameDlg : public CDialog {
   void OnUndo();
   void OnContextMenu(HWND window, LPARAM where);
   void OnKeyDownFiles(NMHDR* header);
+  // A click on a column's head: 現在名 turns through names ascending,
+  // descending and byte order, 更新日時 between oldest and newest first.
+  void OnColumnClick(NMHDR* header);
+  // Puts the rows in the order and numbers them again in it.
+  void ShowInOrder(FileOrder order);
+  // The arrow on the head of the column the list is sorted by.
+  void ShowOrderOnHeads();
   // Asks whether to put right a run that was cut off in the listed folder;
   // posted by the listing that finds it, so that it comes once the
   // keystroke or the start-up that listed the folder is done.

@@ -4,6 +4,10 @@
 //     painted list, with a prefix rule in effect;
 //   - keystroke to preview: from writing the prefix field with one more
 //     character to the recomputed and painted list;
+//   - head click to preview: from a click on the head of 現在名 (names as
+//     the shell orders them) or 更新日時 to the list sorted, numbered
+//     again and painted;
+//   - folder to preview once more with the list ordered by name;
 // and, to show what the first one is made of, the listing alone.
 //
 //   ui_bench.exe [-r REPETITIONS] FOLDER [FOLDER ...]
@@ -49,6 +53,22 @@ double TimedWrite(HWND dialog, int id, const std::string& text) {
   return Seconds() - start;
 }
 
+// A click of the left button on a column's head, as the mouse gives it, and
+// the paint of what changed; returns the seconds it took.
+double TimedHeadClick(HWND dialog, int column) {
+  HWND list = GetDlgItem(dialog, IDC_FILES);
+  HWND heads = ListView_GetHeader(list);
+  RECT head{};
+  SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head));
+  const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+  const double start = Seconds();
+  SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(heads, WM_LBUTTONUP, 0, at);
+  UpdateWindow(dialog);
+  UpdateWindow(list);
+  return Seconds() - start;
+}
+
 std::string LastCell(HWND list, int column) {
   const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   char text[300] = "";
@@ -88,8 +108,9 @@ int main(int argc, char** argv) {
   RemoveSettingsFile();
 
   std::printf("main dialog under Wine, median of %d runs (seconds)\n", repetitions);
-  std::printf("%9s  %12s  %16s  %19s  %7s  %s\n", "files", "listing only", "folder->preview",
-              "keystroke->preview", "marked", "last row");
+  std::printf("%9s  %12s  %16s  %19s  %15s  %15s  %16s  %7s  %s\n", "files", "listing only",
+              "folder->preview", "keystroke->preview", "name head->pv", "time head->pv", "folder->pv (name)",
+              "marked", "last row");
   for (const std::string& folder : folders) {
     Win32FileSystem fileSystem;
     BenchDialog dialog(fileSystem);
@@ -119,11 +140,33 @@ int main(int argc, char** argv) {
       prefix += static_cast<char>('a' + run % 26);
       keystroke.push_back(TimedWrite(window, IDC_PRE_STR, prefix));
     }
+    // 現在名 turns through ascending, descending and byte order; 更新日時
+    // is clicked from byte order each time, so that every click sorts.
+    constexpr int kNameColumn = 0, kTimeColumn = 2;
+    std::vector<double> nameClick, timeClick, toPreviewByName;
+    for (int run = 0; run < repetitions; ++run) {
+      nameClick.push_back(TimedHeadClick(window, kNameColumn));
+      nameClick.push_back(TimedHeadClick(window, kNameColumn));
+      TimedHeadClick(window, kNameColumn);
+      timeClick.push_back(TimedHeadClick(window, kTimeColumn));
+      timeClick.push_back(TimedHeadClick(window, kTimeColumn));
+      TimedHeadClick(window, kNameColumn);
+      TimedHeadClick(window, kNameColumn);
+      TimedHeadClick(window, kNameColumn);
+    }
+    TimedHeadClick(window, kNameColumn);
+    for (int run = 0; run < repetitions; ++run) {
+      SetDlgItemTextA(window, IDC_DIR, "");
+      toPreviewByName.push_back(TimedWrite(window, IDC_DIR, folder));
+    }
     const std::string last = LastCell(GetDlgItem(window, IDC_FILES), 1);
-    std::printf("%9zu  %12.3f  %16.3f  %19.4f  %7zu  %s\n", files, Median(listing), Median(toPreview),
-                Median(keystroke), dialog.MarkedRows(), last.c_str());
+    std::printf("%9zu  %12.3f  %16.3f  %19.4f  %15.3f  %15.3f  %16.3f  %7zu  %s\n", files, Median(listing),
+                Median(toPreview), Median(keystroke), Median(nameClick), Median(timeClick),
+                Median(toPreviewByName), dialog.MarkedRows(), last.c_str());
     std::fflush(stdout);
     DestroyWindow(window);
+    // The next folder's dialog starts in byte order again.
+    RemoveSettingsFile();
   }
   RemoveSettingsFile();
   return 0;

@@ -26,15 +26,6 @@ using Names = std::vector<std::string>;
 constexpr std::uint64_t kNewYear = 134115552000000000ull;
 constexpr std::uint64_t kMinute = 600000000ull;
 
-void SetLastWriteTime(const std::string& path, std::uint64_t time) {
-  HANDLE file = CreateFileW(ExactName(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
-  const FILETIME written{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
-  EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &written)) << path;
-  CloseHandle(file);
-}
-
 class FileOrderFilesTest : public ::testing::Test {
  protected:
   void TearDown() override { SetCurrentDirectoryA(startDirectory_.c_str()); }
@@ -129,7 +120,7 @@ TEST_F(FileOrderFilesTest, TimesAsTheFilesCarryThem) {
   };
   for (const auto& [name, time] : kFiles) {
     temp.AddFiles({name});
-    SetLastWriteTime(temp / name, time);
+    ASSERT_TRUE(SetLastWriteTime(temp / name, time)) << name;
   }
   // DSC_0002 and IMG_0002 were written at the same moment.
   EXPECT_EQ(Listed(temp.Path(), FileOrder::kTimeAscending),

@@ -264,4 +264,14 @@ bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::
       "/bin/sh " + unix + "/make-files.sh", [&] { return !Exists(script); }, 600);
 }
 
+bool SetLastWriteTime(const std::string& path, std::uint64_t time) {
+  HANDLE file = CreateFileW(LongExact(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const FILETIME written{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  const bool set = SetFileTime(file, nullptr, nullptr, &written) != FALSE;
+  CloseHandle(file);
+  return set;
+}
+
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,8 @@ std::string ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
 void RemoveTree(const std::string& path);
 bool Exists(const std::string& path);
+// Gives a file its last-write time (100 ns steps since 1601, UTC).
+bool SetLastWriteTime(const std::string& path, std::uint64_t time);
 std::string CurrentDirectory();
 
 // The settings file of this program, as the program derives it from its own

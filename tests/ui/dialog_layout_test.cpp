@@ -221,8 +221,16 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   const int dpi = SystemDpi();
   HWND list = Item(IDC_FILES);
-  EXPECT_EQ(ListView_GetColumnWidth(list, 0), MulDiv(200, dpi, 96));
-  EXPECT_EQ(ListView_GetColumnWidth(list, 1), MulDiv(256, dpi, 96));
+  const int widths[] = {184, 184, 134};
+  int total = 0;
+  for (int column = 0; column < 3; ++column) {
+    EXPECT_EQ(ListView_GetColumnWidth(list, column), MulDiv(widths[column], dpi, 96)) << column;
+    total += ListView_GetColumnWidth(list, column);
+  }
+  // Beside the vertical scroll bar of a long list, no horizontal one.
+  RECT client{};
+  GetClientRect(list, &client);
+  EXPECT_LE(total + GetSystemMetrics(SM_CXVSCROLL), client.right - client.left);
 }
 
 TEST(AboutBoxLayout, NothingCutOrOverlappingAtTheSystemDpi) {

@@ -417,8 +417,8 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     const char* caption;
     int width;
   };
-  const ColumnSpec kColumns[] = {{"現在名", 200}, {"改名後", 256}};
-  for (int i = 0; i < 2; ++i) {
+  const ColumnSpec kColumns[] = {{"現在名", 184}, {"改名後", 184}, {"更新日時", 134}};
+  for (int i = 0; i < 3; ++i) {
     char caption[64] = "";
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
@@ -430,9 +430,9 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     EXPECT_EQ(column.iSubItem, i);
   }
-  LVCOLUMNA third{};
-  third.mask = LVCF_WIDTH;
-  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 2, reinterpret_cast<LPARAM>(&third)));
+  LVCOLUMNA fourth{};
+  fourth.mask = LVCF_WIDTH;
+  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 3, reinterpret_cast<LPARAM>(&fourth)));
 }
 
 TEST(RenameDialogTitle, IsTheApplicationName) {

@@ -213,6 +213,7 @@ TEST_F(SettingsDialog, EverySettingAndThePositionSurviveARestart) {
       {"Settings/Extent", "1"},
       {"Settings/ExtFrom", "txt"},
       {"Settings/ExtTo", "dat"},
+      {"Settings/FileOrder", "Bytes"},
       {"Window/X", "123"},
       {"Window/Y", "45"},
       {"Window/CX", std::to_string(before.right - before.left)},
