@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Times the main dialog under Wine on folders of 1,000 / 10,000 / 100,000
 # empty files (or the counts given as arguments): from writing the folder
-# field to the filled preview, and from one more character in the prefix
-# field to the updated preview.  The files are made natively: Wine's own
+# field to the filled preview, from one more character in the prefix field
+# to the updated preview, and from a click on the head of 現在名 or 更新日時
+# to the list sorted and previewed again.  The files are made natively: Wine's own
 # create costs grow with the folder's size.  Builds ui_bench in build/windows
 # (or $VOREL_BUILD_DIR).
 set -euo pipefail

@@ -386,6 +386,8 @@ void CRenameDlg::OnGetDispInfo(NMHDR* header) {
 }
 
 void CRenameDlg::OnColumnClick(NMHDR* header) {
+  // The rows of a run, an undo or a recovery under way stay as they are.
+  if (m_nBusy) return;
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
   const FileOrder order = OrderAfterClick(m_preview.Order(), OrderColumnAt(column));
   if (order != m_preview.Order()) ShowInOrder(order);
