@@ -160,8 +160,13 @@ make_trip_folder() {
   local folder="$pictures/京都旅行" name
   rm -rf "$folder"
   mkdir -p "$folder"
-  for name in IMG_0412.JPG IMG_0413.JPG IMG_0415.JPG IMG_0420.JPG IMG_0421.JPG DSC_0007.JPG 紅葉.jpg メモ.txt; do
+  # Taken over one morning, the friend's camera (DSC_) in between; fixed
+  # times, so that the same build gives the same pictures.
+  local minute=0
+  for name in IMG_0412.JPG IMG_0413.JPG DSC_0007.JPG IMG_0415.JPG IMG_0420.JPG IMG_0421.JPG 紅葉.jpg メモ.txt; do
     : >"$folder/$name"
+    touch -d "2026-11-21 09:$((10 + minute * 6)):00" "$folder/$name"
+    minute=$((minute + 1))
   done
   write_settings 京都旅行 Numbering=1 NumFix=1 FixDigits=3 Prefix=1 PreStr=京都_ Extent=1 ExtFrom=JPG ExtTo=jpg
 }
@@ -178,8 +183,11 @@ make_seoul_folder() {
   local folder="$pictures/ソウル旅行" name
   rm -rf "$folder"
   mkdir -p "$folder"
+  local minute=0
   for name in "${seoul_files[@]}"; do
     : >"$folder/$name"
+    touch -d "2026-10-03 14:$((10 + minute * 3)):00" "$folder/$name"
+    minute=$((minute + 1))
   done
   write_settings ソウル旅行 Extent=1 ExtFrom=jpeg ExtTo=jpg
 }
