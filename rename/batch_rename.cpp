@@ -6,6 +6,7 @@
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
 #include "rename/plan_run.h"
+#include "rename/recovery.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ class BatchRun {
     result_.workFolder = fs_.Shown(run.workFolder);
     result_.refusal = RefusalOfTheStart(run.start);
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
+    if (run.stopped) {
+      PutRight();
+      return std::move(result_);
+    }
     result_.movedOut = run.movedOut;
     Finish(run);
     Report(run);
@@ -59,14 +64,31 @@ class BatchRun {
   // A work folder's name that a file is to take, or that an entry holds, is
   // passed over.
   PlanResult RunThePlan(Plan plan) {
+    RunWatch watch;
+    watch.beforeMove = [this](int pass, std::size_t done, std::size_t all, std::size_t entry) {
+      const RenameRow& row = rows_[rowOf_[entry]];
+      if (pass == 1 && request_.beforeMove) request_.beforeMove(row.file.shown);
+      if (request_.progress) request_.progress({pass, done, all, pass == 1 ? row.file.shown : row.newName});
+    };
+    watch.stopRequested = request_.stopRequested;
     return RunPlan(
         fs_, std::move(plan),
         [this](const WideString& folded) {
           return checker_.IsClaimed(folded) || taken_.Find(folded) != NameProblem::kNone;
         },
-        [this](std::size_t entry) {
-          if (request_.beforeMove) request_.beforeMove(rows_[rowOf_[entry]].file.shown);
-        });
+        watch);
+  }
+
+  // A stopped run is put right from its journal, as the next listing would
+  // put it right had the program been killed there.
+  void PutRight() {
+    result_.stopped = true;
+    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own);
+    result_.refusal = putRight.refusal;
+    result_.putBack = putRight.restored;
+    result_.problems = std::move(putRight.problems);
+    result_.foldersLeft = std::move(putRight.foldersLeft);
+    fs_.ChangeDirectory(u"\\");
   }
 
   static RenameRefusal RefusalOfTheStart(PlanResult::Start start) {

@@ -14,6 +14,16 @@
 #include "fs/file_system.h"
 #include "rename/name_check.h"
 
+// How far a run is: pass 1 moves the files into the work folder, pass 2
+// back under their new names; `name` is the next file's, as shown (its
+// current name in pass 1, its new one in pass 2).
+struct RunProgress {
+  int pass = 1;
+  std::size_t done = 0;
+  std::size_t all = 0;
+  std::string name;
+};
+
 // What the rename button knows when it is pressed.
 struct BatchRenameRequest {
   bool folderTextEmpty = true;
@@ -29,6 +39,13 @@ struct BatchRenameRequest {
   // Called with a row's shown name just before its file moves into the work
   // folder; may be empty.
   std::function<void(const std::string& currentName)> beforeMove;
+  // Called before each move of either pass with how far the run is; may be
+  // empty.
+  std::function<void(const RunProgress& progress)> progress;
+  // Asked before each move; true stops the run, and every file that moved
+  // goes back to its name as RecoverRun puts a cut-off run right.  May be
+  // empty.
+  std::function<bool()> stopRequested;
 };
 
 // Why a run ended before moving anything, in the order of the checks.
@@ -67,7 +84,13 @@ struct BatchRenameResult {
   // Files that moved into the work folder, and that now carry their new names.
   int movedOut = 0;
   int renamed = 0;
-  // In list order.
+  // The run was stopped when asked, and put right: putBack files got their
+  // names before the run back, and `problems` are those that did not.  A
+  // refusal of kCannotRead then says it could not be put right, and the
+  // folder holds a run cut off.
+  bool stopped = false;
+  int putBack = 0;
+  // In list order (for a stopped run, in the order of its record).
   std::vector<RenameProblem> problems;
   // Full paths (as shown) of work folders that could not be removed.
   std::vector<std::string> foldersLeft;

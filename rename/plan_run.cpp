@@ -1,6 +1,7 @@
 #include "rename/plan_run.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "fs/names.h"
 
@@ -62,12 +63,13 @@ class TwoPassRun {
     result_.entries.resize(plan.entries.size());
   }
 
-  PlanResult Go(const std::function<bool(const WideString& folded)>& passOver,
-                const std::function<void(std::size_t)>& beforeMove) {
+  PlanResult Go(const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch) {
+    watch_ = &watch;
     result_.start = Start(passOver);
     if (result_.start != PlanResult::Start::kStarted) return std::move(result_);
-    FirstPass(beforeMove);
-    SecondPass();
+    FirstPass();
+    if (!result_.stopped) SecondPass();
+    if (result_.stopped) return std::move(result_);
     RemoveWorkFolders();
     ReadBack();
     return std::move(result_);
@@ -118,11 +120,23 @@ class TwoPassRun {
     }
   }
 
-  void FirstPass(const std::function<void(std::size_t)>& beforeMove) {
+  // False when the run is to stop before this move.
+  bool BeforeMove(int pass, std::size_t done, std::size_t all, std::size_t entry) {
+    if (watch_->stopRequested && watch_->stopRequested()) {
+      result_.stopped = true;
+      return false;
+    }
+    if (watch_->beforeMove) watch_->beforeMove(pass, done, all, entry);
+    return true;
+  }
+
+  // A stopped first pass writes no mark of the second: putting the run right
+  // then looks for each file in the work folder first, and where it was.
+  void FirstPass() {
     std::vector<std::uint32_t> stayed;
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
       const PlanEntry& entry = plan_.entries[i];
-      if (beforeMove) beforeMove(i);
+      if (!BeforeMove(1, i, plan_.entries.size(), i)) return;
       const MoveResult moved =
           fs_.Move(PlacePath(plan_, entry), JoinPath(work_, entry.target), &entry.identity);
       if (moved == MoveResult::kMoved) {
@@ -148,12 +162,14 @@ class TwoPassRun {
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
       if (inWork_[i]) byName.emplace(fs_.FoldCase(plan_.entries[i].target), i);
     }
+    const auto all = static_cast<std::size_t>(result_.movedOut);
     std::vector<FindEntry> inside;
     if (fs_.ListFolder(work_, inside)) {
       for (const FindEntry& entry : inside) {
         if (entry.attributes & (kAttributeFolder | kAttributeSystem)) continue;
         const std::size_t i = Owner(entry, byName);
         if (i < plan_.entries.size()) {
+          if (!BeforeMove(2, movedBack_, all, i)) return;
           MoveBack(i, entry.name);
         } else {
           // Not one of the plan's: it goes where the work folder's files go.
@@ -164,7 +180,9 @@ class TwoPassRun {
     // Files the listing did not show (it failed) are still under the names
     // they were given.
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
-      if (inWork_[i]) MoveBack(i, plan_.entries[i].target);
+      if (!inWork_[i]) continue;
+      if (!BeforeMove(2, movedBack_, all, i)) return;
+      MoveBack(i, plan_.entries[i].target);
     }
   }
 
@@ -181,6 +199,7 @@ class TwoPassRun {
   // file by its name there, with no identity to check.
   void MoveBack(std::size_t i, const WideString& name) {
     inWork_[i] = false;
+    ++movedBack_;
     const PlanEntry& entry = plan_.entries[i];
     const WideString from = JoinPath(work_, name);
     const MoveResult moved = fs_.Move(from, JoinPath(plan_.folder, name), nullptr);
@@ -254,6 +273,8 @@ class TwoPassRun {
   const WideString journal_;
   std::vector<bool> inWork_;
   std::unordered_map<WideString, bool> keptInFolder_;  // folded names
+  const RunWatch* watch_ = nullptr;
+  std::size_t movedBack_ = 0;
   PlanResult result_;
 };
 
@@ -268,5 +289,16 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
 PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
                    const std::function<bool(const WideString& folded)>& passOver,
                    const std::function<void(std::size_t)>& beforeMove) {
-  return TwoPassRun(fileSystem, plan).Go(passOver, beforeMove);
+  RunWatch watch;
+  if (beforeMove) {
+    watch.beforeMove = [&beforeMove](int pass, std::size_t, std::size_t, std::size_t entry) {
+      if (pass == 1) beforeMove(entry);
+    };
+  }
+  return RunPlan(fileSystem, std::move(plan), passOver, watch);
+}
+
+PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
+                   const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch) {
+  return TwoPassRun(fileSystem, plan).Go(passOver, watch);
 }

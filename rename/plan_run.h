@@ -43,9 +43,22 @@ struct PlanResult {
   // The work folder's name: the one used, or the last one tried.
   WideString workFolder;
   int movedOut = 0;
+  // The run was stopped between two moves: its files are where the moves so
+  // far put them and its journal says no more than a run cut off there
+  // would, so RecoverRun puts it right; nothing was removed or read back.
+  bool stopped = false;
   std::vector<EntryResult> entries;
   // Full paths of work folders that could not be removed.
   std::vector<WideString> foldersLeft;
+};
+
+// What a run tells of itself, and asks, before each move of either pass.
+struct RunWatch {
+  // pass is 1 (into the work folder) or 2 (back into the folder); done of all
+  // that pass's moves are behind, and `entry` moves next.
+  std::function<void(int pass, std::size_t done, std::size_t all, std::size_t entry)> beforeMove;
+  // True stops the run before that move.
+  std::function<bool()> stopRequested;
 };
 
 // The full path of an entry's place before the run.
@@ -61,3 +74,7 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry);
 PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
                    const std::function<bool(const WideString& folded)>& passOver,
                    const std::function<void(std::size_t)>& beforeMove);
+// The same, watched: told of every move of both passes, and stopped when
+// asked.
+PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
+                   const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch);

@@ -1,0 +1,135 @@
+// A run that tells how far it is, and that the user stops: stopped before
+// any one of its moves, in either pass, every file is back under its name
+// with its content, with no work folder and no journal left.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fs/names.h"
+#include "rename/batch_rename.h"
+#include "rename/earlier_runs.h"
+#include "tests/fs/memory_file_system.h"
+#include "tests/rename/rename_request.h"
+
+namespace folder_test {
+namespace {
+
+using Tree = std::map<WideString, std::string>;
+
+const WideString kFolder = u"C:\\target";
+
+struct Scene {
+  const char* what;
+  std::vector<std::string> files;
+  std::vector<std::string> folders;
+  Rules rules;
+};
+
+std::vector<std::string> Numbered(int count) {
+  std::vector<std::string> names;
+  char name[32];
+  for (int i = 1; i <= count; ++i) {
+    std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
+    names.push_back(name);
+  }
+  return names;
+}
+
+const Scene kScenes[] = {
+    {"shift", {"1.txt", "2.txt", "3.txt"}, {"keep"}, Numbering(2)},
+    {"three-way cycle", {"10.txt", "11.txt", "9.txt"}, {}, Numbering(9)},
+    {"a row that cannot move", {"a.txt", "b.txt", "c.txt"}, {"2.txt"}, Numbering(1)},
+    {"case only", {"a.txt", "ab.txt", "b.txt"}, {}, Replace("a", "A")},
+    {"forty files", Numbered(40), {}, Numbering(2) + NumFix(4)},
+};
+
+void Build(MemoryFileSystem& fs, const Scene& scene) {
+  fs.AddFolder(kFolder);
+  for (const std::string& name : scene.files)
+    fs.AddFile(kFolder + u"\\" + fs.FromAnsi(name), "content of " + name);
+  for (const std::string& name : scene.folders) fs.AddFolder(kFolder + u"\\" + fs.FromAnsi(name));
+}
+
+// The progress of a run that nothing stops: every move of both passes, in
+// order, with the count of each pass.
+TEST(StopARun, ProgressCountsEveryMoveOfBothPasses) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[2]);  // b.txt cannot take 2.txt, which a folder holds
+  BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[2].rules);
+  std::vector<RunProgress> seen;
+  request.progress = [&](const RunProgress& progress) { seen.push_back(progress); };
+  const BatchRenameResult result = BatchRename(fs, request);
+  ASSERT_EQ(result.renamed, 2);
+  struct Expected {
+    int pass;
+    std::size_t done, all;
+  };
+  const Expected kExpected[] = {{1, 0, 2}, {1, 1, 2}, {2, 0, 2}, {2, 1, 2}};
+  ASSERT_EQ(seen.size(), std::size(kExpected));
+  std::set<std::string> names[2];
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(seen[i].pass, kExpected[i].pass);
+    EXPECT_EQ(seen[i].done, kExpected[i].done);
+    EXPECT_EQ(seen[i].all, kExpected[i].all);
+    names[seen[i].pass - 1].insert(seen[i].name);
+  }
+  // The first pass names each file by its current name, the second by its
+  // new one (in the order the work folder lists them).
+  EXPECT_EQ(names[0], (std::set<std::string>{"a.txt", "c.txt"}));
+  EXPECT_EQ(names[1], (std::set<std::string>{"1.txt", "3.txt"}));
+  EXPECT_FALSE(result.stopped);
+}
+
+// Stopped before the k-th move, for every k of both passes.
+TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
+  int stops = 0;
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem original;
+    Build(original, scene);
+    const Tree before = original.Tree(kFolder);
+
+    std::size_t moves = 0;
+    {
+      MemoryFileSystem fs;
+      Build(fs, scene);
+      BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+      request.progress = [&](const RunProgress&) { ++moves; };
+      ASSERT_FALSE(BatchRename(fs, request).stopped);
+    }
+    ASSERT_GT(moves, 0u);
+
+    for (std::size_t k = 0; k < moves; ++k) {
+      SCOPED_TRACE("stopped before move " + std::to_string(k));
+      MemoryFileSystem fs;
+      Build(fs, scene);
+      BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
+      std::size_t asked = 0;
+      int moved = 0;
+      request.stopRequested = [&] { return asked++ == k; };
+      request.progress = [&](const RunProgress& progress) { moved += progress.pass == 1 ? 1 : 0; };
+      const BatchRenameResult result = BatchRename(fs, request);
+      ++stops;
+      EXPECT_TRUE(result.stopped);
+      EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+      EXPECT_EQ(result.renamed, 0);
+      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+      EXPECT_TRUE(result.foldersLeft.empty());
+      EXPECT_EQ(fs.Tree(kFolder), before);
+      // Every file that left its place came back; the others never left.
+      EXPECT_EQ(result.putBack, moved);
+      const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+      EXPECT_FALSE(runs.unfinished);
+      EXPECT_EQ(runs.undoable, 0);
+    }
+  }
+  std::printf("stop: %d stopped runs\n", stops);
+}
+
+}  // namespace
+}  // namespace folder_test
