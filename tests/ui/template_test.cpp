@@ -114,7 +114,7 @@ const ControlSpec kControls[] = {
     // A virtual list: the rows live in the dialog.
     {IDC_FILES, "SysListView32", "", 7, 116, 300, 162,
      kChild | LVS_REPORT | LVS_OWNERDATA | WS_BORDER | WS_TABSTOP},
-    {IDC_STATUS, "Static", "", 7, 285, 156, 13, kStatic},
+    {IDC_STATUS, "Static", "", 7, 285, 156, 13, kStatic | SS_NOPREFIX},
     {IDC_RENAME_ALL, "Button", "フォルダ内のファイルの名前を一括変更する", 165, 284, 142, 14, kPush},
 };
 
