@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "framework/app.h"
 #include "framework/app_globals.h"
@@ -47,6 +48,8 @@ INT_PTR ShowAboutBox(HWND owner) {
 INT_PTR CALLBACK AboutDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
     case WM_INITDIALOG: {
+      // The caption names the program under whatever name it runs.
+      SetWindowTextA(dialog, (std::string(g_pszAppName) + "について").c_str());
       SetDlgItemTextA(dialog, IDC_APP_NAME, g_pszAppName);
       char version[kVersionTextBytes];
       GetVersionText(version);

@@ -119,7 +119,7 @@ class AboutBoxTest : public ::testing::Test {
 };
 
 TEST_F(AboutBoxTest, ShowsNameVersionAndLinks) {
-  EXPECT_EQ(TextOf(box_), "Plindexについて");
+  EXPECT_EQ(TextOf(box_), "TestToolについて");
   EXPECT_EQ(TextOf(Item(IDC_APP_NAME)), "TestTool");
   EXPECT_EQ(TextOf(Item(IDC_VERSION)), "Version " VOREL_VERSION_SHORT_TEXT);
   EXPECT_EQ(TextOf(Item(IDC_SUPPORT_URL)), kWebAddress);
@@ -613,7 +613,7 @@ TEST(AboutResources, DialogTemplateMatchesTheLayout) {
   EXPECT_EQ(std::vector<short>(frame, frame + 4), (std::vector<short>{0, 0, 187, 63}));
   EXPECT_EQ(in.NameOrOrd(), NameOrOrdinal{}) << "menu";
   EXPECT_EQ(in.NameOrOrd(), NameOrOrdinal{}) << "class";
-  EXPECT_EQ(in.String(), u"Plindexについて");
+  EXPECT_EQ(in.String(), u"Vorelについて");
   EXPECT_EQ(in.Word(), 9);
   EXPECT_EQ(in.String(), u"ＭＳ Ｐゴシック");
 

@@ -322,7 +322,7 @@ TEST_F(EndToEnd, EnterInTheFolderFieldClosesAndSaves) {
 TEST_F(EndToEnd, AboutBoxFromTheSystemMenu) {
   App app(*installation_);
   app.SystemCommand(IDM_ABOUTBOX);
-  HWND about = app.WaitForWindow("Plindexについて");
+  HWND about = app.WaitForWindow("Vorelについて");
   ASSERT_NE(about, nullptr);
   char text[256] = "";
   SendMessageA(GetDlgItem(about, IDC_APP_NAME), WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));

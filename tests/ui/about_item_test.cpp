@@ -16,7 +16,8 @@
 
 namespace {
 
-constexpr char kAboutCaption[] = "Plindexについて";
+// The caption is the name the program runs under, followed by "について".
+constexpr char kAboutCaption[] = "VorelUiTestについて";
 constexpr char kItemTail[] = " のﾊﾞｰｼﾞｮﾝ情報(&A)...";
 
 class AboutItem : public ::testing::Test {
