@@ -45,13 +45,6 @@ POINT ReachablePosition(POINT topLeft, SIZE size) {
   const LONG width = std::clamp<LONG>(size.cx, 0, kFar);
   const LONG height = std::clamp<LONG>(size.cy, 0, kFar);
   const RECT wanted{left, top, left + width, top + height};
-  const int captionHeight = GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION);
-  CaptionSearch search{{wanted.left, wanted.top, wanted.right, wanted.top + captionHeight},
-                       static_cast<int>(std::min<LONG>(width, ScaleToSystemDpi(64))),
-                       false};
-  EnumDisplayMonitors(nullptr, nullptr, FindWorkAreaWithCaption, reinterpret_cast<LPARAM>(&search));
-  if (search.reachable) return topLeft;
-
   MONITORINFO info{};
   info.cbSize = sizeof info;
   GetMonitorInfoA(MonitorFromRect(&wanted, MONITOR_DEFAULTTONEAREST), &info);
@@ -61,6 +54,14 @@ POINT ReachablePosition(POINT topLeft, SIZE size) {
   const auto inside = [](LONG at, LONG first, LONG last, LONG size) {
     return std::max(first, std::min(at, last - size));
   };
-  return {inside(wanted.left, work.left, work.right, width),
-          inside(wanted.top, work.top, work.bottom, height)};
+  const POINT moved{inside(wanted.left, work.left, work.right, width),
+                    inside(wanted.top, work.top, work.bottom, height)};
+  if (width <= work.right - work.left && height <= work.bottom - work.top) return moved;
+
+  const int captionHeight = GetSystemMetrics(SM_CYFIXEDFRAME) + GetSystemMetrics(SM_CYCAPTION);
+  CaptionSearch search{{wanted.left, wanted.top, wanted.right, wanted.top + captionHeight},
+                       static_cast<int>(std::min<LONG>(width, ScaleToSystemDpi(64))),
+                       false};
+  EnumDisplayMonitors(nullptr, nullptr, FindWorkAreaWithCaption, reinterpret_cast<LPARAM>(&search));
+  return search.reachable ? topLeft : moved;
 }

@@ -327,6 +327,49 @@ TEST_F(SettingsDialog, OnlyAStoredXAndYMoveTheWindowAndNeverItsSize) {
   }
 }
 
+// Runs with the layout cases at 144 and 192 DPI too: a position stored at
+// 96 DPI, where the window was smaller, must not put its lower part (the
+// rename button) below the screen.
+using WindowPlacementLayout = SettingsDialog;
+
+TEST_F(WindowPlacementLayout, AStoredPositionKeepsTheWholeWindowInTheWorkArea) {
+  const SIZE size = TemplateSize();
+  ASSERT_GT(size.cx, 0);
+  RECT work{};
+  SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
+  const bool fits = size.cx <= work.right - work.left && size.cy <= work.bottom - work.top;
+  struct Case {
+    const char* what;
+    POINT stored;
+  };
+  // Each with its caption on the screen, which once left it exactly there.
+  const Case kCases[] = {
+      {"the lower part below the screen", {work.left + 10, work.bottom - 60}},
+      {"the right part beyond the screen", {work.right - 200, work.top + 10}},
+      {"both", {work.right - 200, work.bottom - 60}},
+      {"wholly inside", {work.left, work.top}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings("[Window]\r\nX=" + std::to_string(c.stored.x) + "\r\nY=" + std::to_string(c.stored.y) +
+                  "\r\n");
+    Open();
+    const RECT rect = WindowRect();
+    EXPECT_EQ(rect.right - rect.left, size.cx);
+    EXPECT_EQ(rect.bottom - rect.top, size.cy);
+    if (fits) {
+      // Moved no further than it takes.
+      EXPECT_EQ(rect.left, std::min<LONG>(c.stored.x, work.right - size.cx));
+      EXPECT_EQ(rect.top, std::min<LONG>(c.stored.y, work.bottom - size.cy));
+    } else {
+      // Larger than the work area: the caption stays where it was.
+      EXPECT_EQ(rect.left, c.stored.x);
+      EXPECT_EQ(rect.top, c.stored.y);
+    }
+    Close();
+  }
+}
+
 TEST_F(SettingsDialog, NumberingWithReplacementComesBackWithTheReplacementTickedButDisabled) {
   WriteSettings("[Settings]\r\nNumbering=1\r\nNumStart=3\r\nSubStr=1\r\nSubFrom=old\r\nSubTo=new\r\n");
   Open();
