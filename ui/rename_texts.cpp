@@ -113,15 +113,75 @@ std::string RenameReport(const BatchRenameResult& result) {
   return ProblemReport(" 個のファイルは新しい名前にできませんでした。", result.problems, result.foldersLeft);
 }
 
+const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem) {
+  if (listedRows == 0) return RefusalMessage(RenameRefusal::kNothingMoved);
+  return anyProblem ? "新しい名前にできるファイルがありません" : "名前が変わるファイルはありません";
+}
+
 std::string ProgressText(std::string_view currentName) {
   std::string text = "処理中：";
   text += currentName;
   return text;
 }
 
-std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
+std::string ProgressText(const RunProgress& progress) {
+  // The count is of the moves done, and names the one under way.
+  return std::string(progress.pass == 1 ? "移動中 " : "改名中 ") + std::to_string(progress.done + 1) + "/" +
+         std::to_string(progress.all) + "：" + progress.name;
+}
 
-const char kUndoItemText[] = "元に戻す(&U)";
+std::string RenamedText(int count) {
+  return std::to_string(count) + " 個を改名しました。Ctrl+Z で元に戻せます";
+}
+
+const char kStopButtonText[] = "中止";
+const char kStoppingText[] = "中止しています…";
+
+std::string StoppedText(int putBack) {
+  return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました";
+}
+
+std::string StoppedReport(const BatchRenameResult& result) {
+  return ProblemReport(" 個のファイルは元の名前に戻せませんでした。", result.problems, result.foldersLeft);
+}
+
+const char kFolderNotFoundText[] = "フォルダが見つかりません";
+
+std::string RefusedRowsText(int count) {
+  return std::to_string(count) + " 個は新しい名前にできません（赤字）";
+}
+
+std::string RowReasonText(NameProblem problem) {
+  const char* reason = "";
+  switch (problem) {
+    case NameProblem::kFolderHasName:
+      reason = "同じ名前のフォルダがあります";
+      break;
+    case NameProblem::kFileHasName:
+      reason = "同じ名前のファイルがあります";
+      break;
+    case NameProblem::kUnlistedFileHasName:
+      reason = "一覧にないファイルが同じ名前です";
+      break;
+    case NameProblem::kStandIn:
+      reason = "Shift_JIS で表せない文字があります";
+      break;
+    default:
+      reason = ReasonText(problem);
+      break;
+  }
+  return std::string("理由：") + reason;
+}
+
+const char kUndoItemText[] = "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z";
+const char kPutRightItemText[] = "途中で終わった変更を元に戻す(&U)\tCtrl+Z";
+
+std::string UndoQuestion(int files) {
+  return "前回の一括変更で名前を変えた " + std::to_string(files) +
+         " 個のファイルを、すべて元の名前に戻しますか？";
+}
+
+const char kUnfinishedRunText[] = "中断された変更あり。Ctrl+Z で元に戻せます";
 
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";

@@ -31,13 +31,44 @@ std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem
 // The report after a run of the rename button.
 std::string RenameReport(const BatchRenameResult& result);
 
-// The status line while a file moves, and after a run.
+// The message of a press that moved nothing although rows were listed
+// (kNothingMoved): no listed file's name would change, or none of those
+// that would can take it.  With no row listed, the folder holds no file.
+const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
+
+// The status line while a file moves (an undo, putting a run right), and
+// after a run, which Ctrl+Z undoes.
 std::string ProgressText(std::string_view currentName);
+// The status line in either pass of a run: how far it is, and the file.
+std::string ProgressText(const RunProgress& progress);
 std::string RenamedText(int count);
 
+// The rename button while a run is under way: pressing it stops the run.
+extern const char kStopButtonText[];
+// The status line once a stop was asked for, and after the stopped run was
+// put right.
+extern const char kStoppingText[];
+std::string StoppedText(int putBack);
+// The report of the files a stopped run could not give their names back.
+std::string StoppedReport(const BatchRenameResult& result);
+
+// The status line about the listing and the preview: a folder that cannot be
+// found, how many rows will not get their new names, and why the selected
+// one will not (one line; the tip and the report say it at length).
+extern const char kFolderNotFoundText[];
+std::string RefusedRowsText(int count);
+std::string RowReasonText(NameProblem problem);
+
 // The command that undoes the last run, in the system menu and the file
-// list's context menu.
+// list's context menu; while the folder holds a run cut off, the same
+// command puts that run right.
 extern const char kUndoItemText[];
+extern const char kPutRightItemText[];
+// The question before an undo.
+std::string UndoQuestion(int files);
+// The status line while the listed folder holds a run cut off that the user
+// chose not to put right yet.
+extern const char kUnfinishedRunText[];
 // The status line after an undo, or after putting a run right.
 std::string RestoredText(int count);
 // The report of the files an undo or a recovery could not give their old

@@ -62,7 +62,7 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
   EXPECT_EQ(app.Column(1), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
 
   app.ClickAsync(IDC_RENAME_ALL);
-  ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  ASSERT_TRUE(app.WaitForStatus("3 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
   EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
   EXPECT_EQ(Photos(), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
   EXPECT_TRUE(HasJournal()) << "the run leaves its record for an undo";
@@ -94,7 +94,7 @@ TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   EXPECT_NE(text.find("x.jpeg"), std::string::npos) << text;
   EXPECT_NE(text.find("x.jpg"), std::string::npos) << text;
   app.CloseMessageBox();
-  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  ASSERT_TRUE(app.WaitForStatus("1 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
   EXPECT_EQ(Photos(), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
   ASSERT_TRUE(app.Close());
 }
@@ -346,7 +346,7 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
     app.Click(IDC_PREFIX);
     app.SetText(IDC_PRE_STR, "trip_");
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    ASSERT_TRUE(app.WaitForStatus("3 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
     ASSERT_TRUE(app.Close());
   }
   ASSERT_EQ(Photos(), (Content{{"trip_a.txt", "a"}, {"trip_b.txt", "b"}, {"trip_c.jpg", "c"}}));

@@ -19,6 +19,7 @@
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_box.h"
 #include "ui/rename_dlg.h"
+#include "ui/rename_texts.h"
 
 namespace {
 
@@ -231,6 +232,36 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   RECT client{};
   GetClientRect(list, &client);
   EXPECT_LE(total + GetSystemMetrics(SM_CXVSCROLL), client.right - client.left);
+}
+
+// The status line is one line wide: every text it shows whole, with the
+// largest counts of a folder's files, fits it.  (A file name after a
+// progress count may be cut at its end.)
+TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
+  HWND status = Item(IDC_STATUS);
+  RECT inner{};
+  GetClientRect(status, &inner);
+  EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
+  std::vector<std::string> texts = {
+      RenamedText(30000),
+      RestoredText(30000),
+      StoppedText(30000),
+      kStoppingText,
+      kFolderNotFoundText,
+      RefusedRowsText(30000),
+      kUnfinishedRunText,
+      ProgressText(RunProgress{1, 29999, 30000, ""}),
+      ProgressText(RunProgress{2, 29999, 30000, ""}),
+  };
+  for (NameProblem problem :
+       {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
+        NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName})
+    texts.push_back(RowReasonText(problem));
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_LE(NeededWidth(InkOf(status, text), Align::kLeft), inner.right - inner.left) << "the text is cut";
+  }
 }
 
 TEST(AboutBoxLayout, NothingCutOrOverlappingAtTheSystemDpi) {

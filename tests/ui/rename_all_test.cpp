@@ -226,7 +226,7 @@ TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
     ASSERT_EQ(Column(0), c.files);
     ASSERT_EQ(Column(1), c.files);
     const auto before = ReadFolder(folder.Path());
-    SetText(IDC_STATUS, "3 個のファイルを改名しました。");
+    SetText(IDC_STATUS, "3 個を改名しました。Ctrl+Z で元に戻せます");
 
     PressRename();
 
@@ -234,7 +234,7 @@ TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
     EXPECT_EQ(ReadFolder(folder.Path()), before) << "no work folder is left";
     EXPECT_EQ(Column(0), c.files);
     EXPECT_EQ(Column(1), c.files);
-    EXPECT_EQ(Text(IDC_STATUS), "3 個のファイルを改名しました。");
+    EXPECT_EQ(Text(IDC_STATUS), "3 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_TRUE(StatusTexts().empty()) << "the run wrote no status text";
     EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp0_$");
     Click(IDC_EXTENT, false);
@@ -295,7 +295,7 @@ class RenameAllRuns : public RenameAll {
     std::vector<std::string> progress;
     for (const std::string& name : c.moved) progress.push_back("処理中：" + name);
     EXPECT_EQ(ProgressTexts(), progress);
-    EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
+    EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
     EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
     EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
@@ -404,7 +404,7 @@ TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
     EXPECT_EQ(text.find(c.renamedFrom), std::string::npos) << text;
     EXPECT_EQ(text.find("$_Temp"), std::string::npos) << "nothing is left in a work folder: " << text;
     EXPECT_EQ(ReadFolder(folder.Path()), Expected(c.after, c.folders));
-    EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを改名しました。");
+    EXPECT_EQ(Text(IDC_STATUS), "1 個を改名しました。Ctrl+Z で元に戻せます");
     std::vector<std::string> listed;
     for (const auto& [name, contents] : Expected(c.after)) listed.push_back(name);
     EXPECT_EQ(Column(0), listed);
@@ -463,7 +463,7 @@ TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
   }
   const std::vector<std::string> texts = StatusTexts();
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(), "2 個のファイルを改名しました。");
+  EXPECT_EQ(texts.back(), "2 個を改名しました。Ctrl+Z で元に戻せます");
   EXPECT_EQ(ReadFolder(folder.Path()),
             Expected({{"a.dat", "a.txt"}, {"b.dat", "b.dat"}, {"c.dat", "c.txt"}}));
 }
@@ -492,7 +492,7 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   EXPECT_EQ(ReadFolder(decoy.Path() + "\\sub"), Expected({{"1.txt", "1.txt"}, {"2.txt", "2.txt"}}));
   EXPECT_EQ(Column(0), (std::vector<std::string>{"x1.txt", "x2.txt"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"xx1.txt", "xx2.txt"}));
-  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
+  EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
   EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
 }
 

@@ -28,8 +28,43 @@ TEST(RefusalMessage, OnePerRefusal) {
 
 TEST(StatusTexts, ProgressAndCount) {
   EXPECT_EQ(ProgressText("a.txt"), "処理中：a.txt");
-  EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
-  EXPECT_EQ(RenamedText(0), "0 個のファイルを改名しました。");
+  struct Case {
+    RunProgress progress;
+    const char* text;
+  };
+  // The file under way is counted: the first of three is 1/3.
+  const Case kCases[] = {
+      {{1, 0, 3, "a&b.txt"}, "移動中 1/3：a&b.txt"},
+      {{1, 2, 3, "c.txt"}, "移動中 3/3：c.txt"},
+      {{2, 0, 3000, "0001.JPG"}, "改名中 1/3000：0001.JPG"},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(ProgressText(c.progress), c.text);
+  EXPECT_EQ(RenamedText(3), "3 個を改名しました。Ctrl+Z で元に戻せます");
+  EXPECT_EQ(StoppedText(2), "中止しました。2 個を元の名前に戻しました");
+  EXPECT_EQ(RefusedRowsText(4), "4 個は新しい名前にできません（赤字）");
+}
+
+// A press that moved nothing says why: no file at all, no name that would
+// change, or no file that can take its new name.
+TEST(NothingMovedMessage, SaysWhichOfTheThree) {
+  EXPECT_STREQ(NothingMovedMessage(0, false), "指定されたフォルダにはファイルが存在しません");
+  EXPECT_STREQ(NothingMovedMessage(3, false), "名前が変わるファイルはありません");
+  EXPECT_STREQ(NothingMovedMessage(3, true), "新しい名前にできるファイルがありません");
+}
+
+// The marks of the preview have a reason of their own each on the status
+// line.
+TEST(RowReasonText, EveryMarkOfThePreviewHasItsOwn) {
+  std::vector<std::string> seen;
+  for (NameProblem problem : {NameProblem::kFolderHasName, NameProblem::kFileHasName,
+                              NameProblem::kUnlistedFileHasName, NameProblem::kInvalidName,
+                              NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName}) {
+    const std::string text = RowReasonText(problem);
+    EXPECT_EQ(text.rfind("理由：", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("理由：").size()) << text;
+    for (const std::string& other : seen) EXPECT_NE(text, other);
+    seen.push_back(text);
+  }
 }
 
 TEST(ReasonText, EveryProblemHasOneAndNoneHasNone) {
@@ -103,6 +138,11 @@ TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
 }
 
 }  // namespace
+
+TEST(UndoQuestion, CountsTheFiles) {
+  EXPECT_EQ(UndoQuestion(3000),
+            "前回の一括変更で名前を変えた 3000 個のファイルを、すべて元の名前に戻しますか？");
+}
 
 TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
   EXPECT_NE(RecoveryQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
