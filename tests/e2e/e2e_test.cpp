@@ -195,7 +195,10 @@ TEST_F(EndToEnd, AWindowStoredOffScreenComesBackOnScreen) {
   }
 }
 
-TEST_F(EndToEnd, AWindowStoredOnAMonitorStaysExactlyThere) {
+// A stored position whose window sticks out of the work area (stored at a
+// lower DPI, where the window was smaller) brings the whole window inside,
+// moved no further than it takes; one inside stays exactly there.
+TEST_F(EndToEnd, AWindowStoredPartlyOffTheWorkAreaComesWhollyInside) {
   RECT work{};
   SIZE size{};
   {
@@ -208,22 +211,29 @@ TEST_F(EndToEnd, AWindowStoredOnAMonitorStaysExactlyThere) {
   const struct {
     const char* what;
     LONG x, y;
+    POINT at;
   } kCases[] = {
-      {"inside", work.left + 13, work.top + 7},
-      {"the right half beyond the right edge", work.right - size.cx / 2, work.top + 20},
-      {"the lower part below the bottom edge", work.left + 20, work.bottom - 80},
-      {"a little left of the left edge", work.left - 30, work.top + 20},
+      {"inside", work.left + 13, work.top + 7, {work.left + 13, work.top + 7}},
+      {"the right half beyond the right edge",
+       work.right - size.cx / 2,
+       work.top + 20,
+       {work.right - size.cx, work.top + 20}},
+      {"the lower part below the bottom edge",
+       work.left + 20,
+       work.bottom - 80,
+       {work.left + 20, work.bottom - size.cy}},
+      {"a little left of the left edge", work.left - 30, work.top + 20, {work.left, work.top + 20}},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     StoreWindowPosition(*installation_, std::to_string(c.x), std::to_string(c.y));
     App app(*installation_);
     const RECT window = app.WindowRect();
-    EXPECT_EQ(window.left, c.x);
-    EXPECT_EQ(window.top, c.y);
+    EXPECT_EQ(window.left, c.at.x);
+    EXPECT_EQ(window.top, c.at.y);
     ASSERT_TRUE(app.Close());
-    EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(c.x));
-    EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(c.y));
+    EXPECT_EQ(installation_->IniString("Window", "X"), std::to_string(c.at.x));
+    EXPECT_EQ(installation_->IniString("Window", "Y"), std::to_string(c.at.y));
   }
 }
 
