@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "ui/rename_dlg.h"
 
 // While it lives the main dialog is busy with a run (a rename, an undo,
@@ -19,4 +22,21 @@ class BusyScope {
 
  private:
   CRenameDlg& dialog_;
+};
+
+// While it lives the rename button's run moves files: the button reads 中止
+// and stops the run, and every other control but the file list is disabled;
+// afterwards each comes back as it was.
+class RunScope {
+ public:
+  explicit RunScope(CRenameDlg& dialog);
+  ~RunScope();
+  RunScope(const RunScope&) = delete;
+  RunScope& operator=(const RunScope&) = delete;
+
+ private:
+  static constexpr int kButtonTextBytes = 128;
+  CRenameDlg& dialog_;
+  std::string buttonText_;
+  std::vector<HWND> disabled_;
 };

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "fs/names.h"
+
 void PreviewState::Clear() {
   m_rows.clear();
   m_rows.shrink_to_fit();
@@ -56,7 +58,9 @@ void PreviewState::Update(const RenameOptions& options) {
 
   m_nNextNumber = options.NumStart;
   m_pass.Reserve(m_rows.size());
-  for (RenameRow& row : m_rows) row.newName.assign(MakeNewName(row.file.shown));
+  // Shown as the file system will store it: a name that ends in dots or
+  // blanks loses them, and may then be the row's own.
+  for (RenameRow& row : m_rows) row.newName = StoredName(MakeNewName(row.file.shown));
   // The same check as the run's, against the names the listing found.
   CheckRows(m_fileSystem, m_taken, m_rows, {}, m_checker, m_checks);
   for (std::size_t i = 0; i < m_rows.size(); ++i) {

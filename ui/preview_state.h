@@ -47,8 +47,9 @@ class PreviewState {
   void SetOrder(FileOrder order);
   FileOrder Order() const { return m_order; }
 
-  // One pass over the rows: their new names and marks under these rules.
-  // With no rule in effect every new name is empty and nothing is marked.
+  // One pass over the rows: their new names, as the file system will store
+  // them, and marks under these rules.  With no rule in effect every new
+  // name is empty and nothing is marked.
   void Update(const RenameOptions& options);
 
   // The next row's new name in the current pass; advances the counter as the

@@ -185,6 +185,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_NOTIFY, static_cast<UINT>(LVN_KEYDOWN), IDC_FILES, &Thunk<&CRenameDlg::OnKeyDownFiles>},
       // One code in both character sets.
       {WM_NOTIFY, static_cast<UINT>(LVN_COLUMNCLICK), IDC_FILES, &Thunk<&CRenameDlg::OnColumnClick>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_ITEMCHANGED), IDC_FILES, &Thunk<&CRenameDlg::OnItemChangedFiles>},
       {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
       {kAskRecoveryMessage, 0, 0, &Thunk<&CRenameDlg::OnAskRecovery>},
   };
@@ -248,6 +249,13 @@ BOOL CRenameDlg::OnInitDialog() {
   }
   ShowOrderOnHeads();
   SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  EnumChildWindows(
+      m_hWnd,
+      [](HWND control, LPARAM self) -> BOOL {
+        SetWindowSubclass(control, ControlKeyProc, 0, static_cast<DWORD_PTR>(self));
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(this));
   // A stored position shows the window at once; without one it stays hidden
   // and the framework centres it when this returns.  A position that no
   // monitor shows (one that has gone since, or a wrong value) comes back
@@ -311,12 +319,21 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
   // The About item and the caption's "?" button both open the About box; the
   // window never enters the system's context-help mode.
   const UINT command = nID & 0xFFF0;
-  if (command == IDM_ABOUTBOX || command == SC_CONTEXTHELP)
-    ShowAboutBox(m_hWnd);
-  else if (command == IDM_UNDO)
+  if (command == IDM_ABOUTBOX || command == SC_CONTEXTHELP) {
+    // Not in the middle of a run, which the box would hold up.
+    if (!m_bRunning) ShowAboutBox(m_hWnd);
+  } else if (command == IDM_UNDO)
     OnUndo();
   else
     Default();
+}
+
+void CRenameDlg::OnOK() {
+  if (!m_bRunning) CDialog::OnOK();
+}
+
+void CRenameDlg::OnCancel() {
+  if (!m_bRunning) CDialog::OnCancel();
 }
 
 HCURSOR CRenameDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
@@ -508,6 +525,7 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   ClearFileList();
   FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
   m_runs = listing.searched ? InspectRuns(m_fileSystem, listing) : FolderRuns{};
+  m_bFolderMissing = !folderText.empty() && listing.folder.empty();
   m_preview.Load(std::move(listing), ReadSignedInt(m_hWnd, IDC_NUM_START));
   UpdateUndoCommand();
   AskAboutUnfinishedRun();
@@ -527,12 +545,90 @@ void CRenameDlg::ClearFileList() {
 
 void CRenameDlg::UpdatePreview() {
   if (m_bInitializing) return;
-  SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
+  if (!m_strRunNote.empty() && ReadRunControls() != m_noteControls) {
+    m_strRunNote.clear();
+    m_bRunFinished = false;
+  }
   const RenameOptions options = ReadRenameOptions();
-  EnableControl(m_hWnd, IDC_RENAME_ALL, !IsRuleEmpty(options));
+  UpdateRenameButton(!IsRuleEmpty(options));
   m_preview.Update(options);
   // Only the rows in view are drawn again, each asking for its cells.
   m_lcFiles.Invalidate(FALSE);
+  ShowStatus();
+}
+
+void CRenameDlg::UpdateRenameButton(bool ruleInEffect) {
+  const bool mayRun = ruleInEffect && !m_runs.unfinished && !m_bRunFinished;
+  HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
+  // A disabled button keeps no keyboard focus: the list takes it, where
+  // Ctrl+Z undoes.
+  if (!mayRun && GetFocus() == button)
+    SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
+  EnableWindow(button, mayRun);
+}
+
+void CRenameDlg::ShowStatus() {
+  // During a run the line shows its progress.
+  if (m_bRunning || m_bInitializing) return;
+  std::string text;
+  const NameProblem mark = m_preview.MarkOf(RowInFocus());
+  if (mark != NameProblem::kNone) {
+    text = RowReasonText(mark);
+  } else if (!m_strRunNote.empty()) {
+    text = m_strRunNote;
+  } else if (m_runs.unfinished) {
+    text = kUnfinishedRunText;
+  } else if (m_bFolderMissing) {
+    text = kFolderNotFoundText;
+  } else if (const std::size_t marked = m_preview.Counts().marked) {
+    text = RefusedRowsText(static_cast<int>(marked));
+  }
+  char shown[kNameBufferBytes] = "";
+  GetDlgItemTextA(m_hWnd, IDC_STATUS, shown, sizeof shown);
+  if (text != shown) SetDlgItemTextA(m_hWnd, IDC_STATUS, text.c_str());
+}
+
+void CRenameDlg::SetRunNote(std::string note, bool finishedRun) {
+  m_strRunNote = std::move(note);
+  m_noteControls = ReadRunControls();
+  m_bRunFinished = finishedRun;
+  UpdateRenameButton(!IsRuleEmpty(ReadRenameOptions()));
+  ShowStatus();
+}
+
+std::vector<std::string> CRenameDlg::ReadRunControls() const {
+  std::vector<std::string> controls;
+  char text[kSettingTextSize];
+  for (const SettingKey& key : kSettingKeys) {
+    if (key.kind == SettingKind::kCheck) {
+      controls.push_back(IsTicked(m_hWnd, key.controlId) ? "1" : "0");
+    } else {
+      GetDlgItemTextA(m_hWnd, key.controlId, text, sizeof text);
+      controls.push_back(text);
+    }
+  }
+  return controls;
+}
+
+int CRenameDlg::RowInFocus() const {
+  const int focused = ListView_GetNextItem(m_lcFiles.m_hWnd, -1, LVNI_FOCUSED);
+  if (m_preview.MarkOf(focused) != NameProblem::kNone) return focused;
+  return ListView_GetNextItem(m_lcFiles.m_hWnd, -1, LVNI_SELECTED);
+}
+
+void CRenameDlg::OnItemChangedFiles(NMHDR*) { ShowStatus(); }
+
+LRESULT CALLBACK CRenameDlg::ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                            UINT_PTR, DWORD_PTR self) {
+  if (message == WM_KEYDOWN && wParam == VK_F5) {
+    auto* dialog = reinterpret_cast<CRenameDlg*>(self);
+    if (!dialog->m_nBusy) {
+      dialog->RefreshFileList();
+      dialog->UpdatePreview();
+    }
+    return 0;
+  }
+  return DefSubclassProc(control, message, wParam, lParam);
 }
 
 BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_preview.IsNameTaken(candidate); }
@@ -574,14 +670,27 @@ LRESULT CALLBACK CRenameDlg::FileListProc(HWND list, UINT message, WPARAM wParam
   return result;
 }
 
+namespace {
+
+// The undo command as the folder's earlier runs make it.
+UINT UndoItemFlags(const FolderRuns& runs) {
+  return MF_STRING | (runs.undoable > 0 || runs.unfinished ? MF_ENABLED : MF_GRAYED);
+}
+
+const char* UndoItemText(const FolderRuns& runs) {
+  return runs.unfinished ? kPutRightItemText : kUndoItemText;
+}
+
+}  // namespace
+
 void CRenameDlg::UpdateUndoCommand() {
   if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE))
-    EnableMenuItem(systemMenu, IDM_UNDO, MF_BYCOMMAND | (m_runs.undoable > 0 ? MF_ENABLED : MF_GRAYED));
+    ModifyMenuA(systemMenu, IDM_UNDO, MF_BYCOMMAND | UndoItemFlags(m_runs), IDM_UNDO, UndoItemText(m_runs));
 }
 
 HMENU CRenameDlg::MakeFileListMenu() const {
   HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, MF_STRING | (m_runs.undoable > 0 ? MF_ENABLED : MF_GRAYED), IDM_UNDO, kUndoItemText);
+  AppendMenuA(menu, UndoItemFlags(m_runs), IDM_UNDO, UndoItemText(m_runs));
   return menu;
 }
 
@@ -594,10 +703,19 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
   // (-1, -1) in the two halves, which on 64-bit Windows is not the whole
   // parameter's -1.
   if (point.x == -1 && point.y == -1) {
-    // From the keyboard: at the file list's corner.
+    // From the keyboard: below the focused row where it is in view, else at
+    // the file list's corner.
     RECT list;
     GetWindowRect(window, &list);
     point = {list.left + 8, list.top + 8};
+    const int focused = ListView_GetNextItem(window, -1, LVNI_FOCUSED);
+    RECT row{}, client{}, shown{};
+    GetClientRect(window, &client);
+    if (focused >= 0 && ListView_GetItemRect(window, focused, &row, LVIR_LABEL) &&
+        IntersectRect(&shown, &row, &client)) {
+      point = {row.left + 8, std::min(row.bottom, client.bottom)};
+      ClientToScreen(window, &point);
+    }
   }
   HMENU menu = MakeFileListMenu();
   const UINT command = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
@@ -632,10 +750,18 @@ void CRenameDlg::OnAskRecovery() {
   // The field may have moved on since the question was posted.
   if (!m_runs.unfinished || m_preview.ListedFolder().empty() || m_askedFolder != m_preview.ListedFolder())
     return;
+  AskAndPutRight();
+}
+
+void CRenameDlg::AskAndPutRight() {
   BusyScope busy(*this);
   const WideString folder = m_preview.ListedFolder();
   const std::string question = RecoveryQuestion(m_runs.unfinishedFiles);
-  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+    // The status line says the folder is held back, and how to put it right.
+    ShowStatus();
+    return;
+  }
   // The answer is about the folder that was asked about: one listed while
   // the box was open (a text sent to the field) asks again for itself.
   if (m_preview.ListedFolder() != folder || !m_runs.unfinished) return;
@@ -644,8 +770,15 @@ void CRenameDlg::OnAskRecovery() {
 }
 
 void CRenameDlg::OnUndo() {
-  if (m_nBusy || m_runs.undoable == 0 || m_preview.ListedFolder().empty()) return;
+  if (m_nBusy || m_preview.ListedFolder().empty()) return;
+  if (m_runs.unfinished) {
+    AskAndPutRight();
+    return;
+  }
+  if (m_runs.undoable == 0) return;
   BusyScope busy(*this);
+  const std::string question = UndoQuestion(m_runs.undoable);
+  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
   const RestoreResult result = UndoLastRun(m_fileSystem, m_preview.ListedFolder(), m_programFiles,
                                            [status](const std::string& currentName) {
@@ -661,8 +794,9 @@ void CRenameDlg::ShowRestoreResult(const RestoreResult& result) {
     return;
   }
   RefreshFileListOf(m_preview.ListedFolder());
+  m_bRunFinished = false;
   UpdatePreview();
-  SetDlgItemTextA(m_hWnd, IDC_STATUS, RestoredText(result.restored).c_str());
+  SetRunNote(RestoredText(result.restored), false);
   const std::string report = RestoreReport(result);
   if (!report.empty()) MessageBoxA(m_hWnd, report.c_str(), "Error", MB_OK | MB_ICONERROR);
 }

@@ -14,6 +14,7 @@
 #include "framework/dialog.h"
 #include "fs/file_system.h"
 #include "naming/rename_options.h"
+#include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
 #include "rename/restore.h"
 #include "ui/preview_state.h"
@@ -48,6 +49,10 @@ class CRenameDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
+  // Enter and Escape end the dialog, except while a run is under way.
+  void OnOK() override;
+  void OnCancel() override;
+
   void OnDestroy();
   // Keeps where the window is while it is not minimised.
   void OnWindowPosChanged();
@@ -66,10 +71,16 @@ class CRenameDlg : public CDialog {
   void OnPrefix();
   void OnSuffix();
   void OnExtent();
+  // Starts a run; while one is under way the same button (then reading 中止)
+  // stops it.
   void OnRenameAll();
-  // Undoes the last run in the listed folder: from the system menu, the file
-  // list's context menu or Ctrl+Z in the file list.
+  // Undoes the last run in the listed folder, after a question: from the
+  // system menu, the file list's context menu or Ctrl+Z in the file list.
+  // While the folder holds a run cut off, puts that run right instead.
   void OnUndo();
+  // The focused or selected row may be one whose reason the status line
+  // gives.
+  void OnItemChangedFiles(NMHDR* header);
   void OnContextMenu(HWND window, LPARAM where);
   void OnKeyDownFiles(NMHDR* header);
   // A click on a column's head: 現在名 turns through names ascending,
@@ -101,8 +112,17 @@ class CRenameDlg : public CDialog {
   // Drops every row, its copy of its name included.
   void ClearFileList();
   // Recomputes the new-name column and enables the rename button iff a rule
-  // is in effect.
+  // is in effect, the folder holds no run cut off, and the rules or the
+  // folder changed since the last finished run.  The status line then tells
+  // about the preview (see ShowStatus); the note of the last run goes once
+  // something changed.
   void UpdatePreview();
+  // The status line, by what matters most: why the focused (or selected)
+  // row will not get its new name; the note of the last run; a run cut off
+  // in the folder; a folder that cannot be found; how many rows will not
+  // get their new names.
+  void ShowStatus();
+  void UpdateRenameButton(bool ruleInEffect);
   // True when an earlier row of the current pass was given this name.
   BOOL IsNameTaken(const char* candidate) const;
   // The next row's new name in the current pass; advances the preview's
@@ -133,6 +153,21 @@ class CRenameDlg : public CDialog {
   // question that comes meanwhile waits until it is over.
   int m_nBusy = 0;
   bool m_bQuestionWaiting = false;
+  // While the rename button's run moves files, and whether the user asked it
+  // to stop.
+  bool m_bRunning = false;
+  bool m_bStopRequested = false;
+  // What the last run, undo or recovery came to, for the status line until
+  // the rules or the folder change.
+  std::string m_strRunNote;
+  // The folder text names a folder that cannot be entered.
+  bool m_bFolderMissing = false;
+  // The rules' and the folder's texts and ticks when the note was set: the
+  // note stays while they do.  After a finished run the rename button stays
+  // disabled meanwhile, so that a second press does not rename the renamed
+  // files again.
+  std::vector<std::string> m_noteControls;
+  bool m_bRunFinished = false;
   // The window's outer rectangle the last time it was moved while not
   // minimised.
   RECT m_rcRestored{};
@@ -147,10 +182,31 @@ class CRenameDlg : public CDialog {
   // Greys the undo command unless the listed folder has a run to undo.
   void UpdateUndoCommand();
   void AskAboutUnfinishedRun();
+  // Asks whether to put right the cut-off run in the listed folder and, on
+  // Yes, does.
+  void AskAndPutRight();
   void ShowRestoreResult(const RestoreResult& result);
+  // Sets the note of the last run for the status line; a finished run keeps
+  // the rename button disabled while the note stays.
+  void SetRunNote(std::string note, bool finishedRun);
+  // Every control's text and tick that a run depends on.
+  std::vector<std::string> ReadRunControls() const;
+  // The row whose reason the status line gives: the focused one, or else the
+  // first selected one; -1 when none is.
+  int RowInFocus() const;
+  // The run's progress and the messages that come meanwhile: the window
+  // repaints and the stop button answers, while m_nBusy keeps every other
+  // command from starting.
+  void OnRunProgress(const RunProgress& progress);
+  void PumpDuringRun();
+  void ShowRunResult(const BatchRenameResult& result);
+  // F5 in any control lists the folder again.
+  static LRESULT CALLBACK ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
+                                         UINT_PTR subclassId, DWORD_PTR self);
 
  protected:
   // The file list's context menu, as it is now; the caller destroys it.
   HMENU MakeFileListMenu() const;
   friend class BusyScope;
+  friend class RunScope;
 };

@@ -127,6 +127,29 @@ TEST_F(PreviewStateTest, NewNamesFollowTheRules) {
   }
 }
 
+// A new name shows as it will be stored, without trailing dots and blanks;
+// one stored as the row's own name is no change.
+TEST_F(PreviewStateTest, NewNamesShowAsTheyWillBeStored) {
+  struct Case {
+    const char* what;
+    Rules rules;
+    std::vector<std::string> newNames;
+    std::size_t changing;
+  };
+  const Case kCases[] = {
+      {"a prefix before a name without an extension", Prefix("x"), {"xREADME", "xnotes.txt"}, 2},
+      {"a suffix of a dot and a blank", Suffix(". "), {"README", "notes. .txt"}, 1},
+      {"an extension taken away", Extension("txt", ""), {"README", "notes"}, 1},
+  };
+  AddFiles({u"README", u"notes.txt"});
+  Load();
+  for (const Case& c : kCases) {
+    preview_.Update(OptionsOf(c.rules));
+    EXPECT_EQ(NewNames(), c.newNames) << c.what;
+    ExpectCounts(preview_.Counts(), 2, c.changing, 0, c.what);
+  }
+}
+
 TEST_F(PreviewStateTest, MarksSayWhyARowWillNotGetItsNewName) {
   using P = NameProblem;
   const WideString longStem(250, u'n');

@@ -16,6 +16,7 @@
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
+#include "ui/rename_texts.h"
 
 namespace {
 
@@ -130,10 +131,12 @@ class RenameAll : public ui_test::MainDialogTest<TestRenameDlg> {
 
   std::vector<std::string> StatusTexts() const { return recorder_.Texts(); }
 
-  std::vector<std::string> ProgressTexts() const {
+  // The progress texts of both passes, or of one.
+  std::vector<std::string> ProgressTexts(int pass = 0) const {
     std::vector<std::string> texts;
     for (const std::string& text : StatusTexts()) {
-      if (text.rfind("処理中：", 0) == 0) texts.push_back(text);
+      if ((pass != 2 && text.rfind("移動中 ", 0) == 0) || (pass != 1 && text.rfind("改名中 ", 0) == 0))
+        texts.push_back(text);
     }
     return texts;
   }
@@ -191,6 +194,7 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
     const std::vector<std::string> names = Column(0), newNames = Column(1);
     const auto before = ReadFolder(folder.Path());
     SetText(IDC_STATUS, "earlier status");
+    recorder_.events.clear();
     std::strcpy(dialog_.m_szWorkDir, "$_Temp7_$");
     SetCurrentDirectoryA(elsewhere.Path().c_str());
 
@@ -200,21 +204,27 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
     EXPECT_EQ(ReadFolder(folder.Path()), before);
     EXPECT_EQ(Column(0), names);
     EXPECT_EQ(Column(1), newNames);
-    EXPECT_EQ(Text(IDC_STATUS), "earlier status");
+    // Cleared by the press; what stays is what the listing found.
+    ASSERT_FALSE(StatusTexts().empty());
+    EXPECT_EQ(StatusTexts().front(), "");
+    EXPECT_EQ(Text(IDC_STATUS), c.folderText == kNeverExisted ? kFolderNotFoundText : "");
     EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp7_$") << "no work folder was tried";
     EXPECT_EQ(CurrentDirectory(), c.folderText == kExisting ? folder.Path() : elsewhere.Path());
     Click(IDC_PREFIX, false);
   }
 }
 
-TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
+// Files listed of which no name would change are told apart from a folder
+// without files.
+TEST_F(RenameAll, NothingToRenameSaysWhyAndLeavesNoWorkFolder) {
   struct Case {
     const char* what;
     std::vector<std::string> files;
+    const char* message;
   };
   const Case kCases[] = {
-      {"every name stays", {"a.txt", "b.png"}},
-      {"empty folder", {}},
+      {"every name stays", {"a.txt", "b.png"}, "名前が変わるファイルはありません"},
+      {"empty folder", {}, "指定されたフォルダにはファイルが存在しません"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -230,12 +240,12 @@ TEST_F(RenameAll, NothingToRenameEndsWithTheNoFilesMessageAndNoWorkFolder) {
 
     PressRename();
 
-    EXPECT_EQ(OnlyErrorText(), "指定されたフォルダにはファイルが存在しません");
+    EXPECT_EQ(OnlyErrorText(), c.message);
     EXPECT_EQ(ReadFolder(folder.Path()), before) << "no work folder is left";
     EXPECT_EQ(Column(0), c.files);
     EXPECT_EQ(Column(1), c.files);
-    EXPECT_EQ(Text(IDC_STATUS), "3 個を改名しました。Ctrl+Z で元に戻せます");
-    EXPECT_TRUE(StatusTexts().empty()) << "the run wrote no status text";
+    EXPECT_EQ(Text(IDC_STATUS), "") << "the earlier run's count is gone";
+    EXPECT_TRUE(ProgressTexts().empty());
     EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp0_$");
     Click(IDC_EXTENT, false);
   }
@@ -293,13 +303,17 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(Column(0), c.listAfter);
     EXPECT_EQ(Column(1), c.previewAfter);
     std::vector<std::string> progress;
-    for (const std::string& name : c.moved) progress.push_back("処理中：" + name);
-    EXPECT_EQ(ProgressTexts(), progress);
+    for (const std::string& name : c.moved)
+      progress.push_back(ProgressText(RunProgress{1, progress.size(), c.moved.size(), name}));
+    EXPECT_EQ(ProgressTexts(1), progress);
+    EXPECT_EQ(ProgressTexts(2).size(), c.moved.size());
     EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
     EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
     EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
-    EXPECT_FALSE(SettingsFileExists()) << "a run saves no settings";
+    // Before the first move, and nothing else.
+    EXPECT_EQ(test_support::ReadFile(test_support::SettingsFileOfThisProgram()),
+              "[Settings]\r\nDir=" + folder.Path() + "\r\n");
     for (int id : {IDC_NUMBERING, IDC_SUB_STR, IDC_PREFIX, IDC_EXTENT}) Click(id, false);
   }
 };
@@ -313,7 +327,7 @@ TEST_F(RenameAllRuns, RenamesOnDiskAndListsTheNewNames) {
        {"README", "a.txt"},
        {{"xREADME", "README"}, {"xa.txt", "a.txt"}},
        {"xREADME", "xa.txt"},
-       {"xxREADME.", "xxa.txt"},
+       {"xxREADME", "xxa.txt"},
        "$_Temp0_$"},
       {"numbering from 2 onto a name given up in the same run",
        {"1.txt", "2.txt"},
@@ -427,7 +441,7 @@ TEST_F(RenameAll, NewNamesThatAreNoPlainNamesAreNeverMoved) {
   PressRename();
 
   const std::string text = OnlyErrorText();
-  const std::string noFiles = "指定されたフォルダにはファイルが存在しません";
+  const std::string noFiles = "新しい名前にできるファイルがありません";
   EXPECT_EQ(text.substr(0, noFiles.size()), noFiles) << text;
   EXPECT_NE(text.find("a.txt"), std::string::npos) << text;
   EXPECT_NE(text.find("..\\.txt"), std::string::npos) << text;
@@ -447,11 +461,12 @@ TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
   PressRename();
 
   EXPECT_TRUE(catcher_.boxes.empty());
-  const std::vector<std::string> progress = {"処理中：a.txt", "処理中：c.txt"};
+  // Both passes count their moves.  Wine lists the work folder sorted.
+  const std::vector<std::string> progress = {"移動中 1/2：a.txt", "移動中 2/2：c.txt", "改名中 1/2：a.dat",
+                                             "改名中 2/2：c.dat"};
   EXPECT_EQ(ProgressTexts(), progress);
   // Painted while it still showed each text, before anything else was
-  // written: the run itself takes no messages, so only the handler can have
-  // made it paint.
+  // written: the window takes its messages between the moves.
   for (const std::string& text : progress) {
     bool painted = false;
     for (std::size_t i = 0; i < status_.size(); ++i) {

@@ -31,7 +31,13 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
   void SetUp() override {
     MainDialogTest::SetUp();
     ClearRules();
-    catcher_.Install();
+    catcher_.Install(YesToTheUndo);
+  }
+
+  // The question before an undo is answered Yes, every other box as the
+  // catcher does.
+  static int YesToTheUndo(const ui_test::SeenBox& box) {
+    return box.text.rfind("前回の一括変更で", 0) == 0 ? IDYES : 0;
   }
 
   Content Files() const {
@@ -88,7 +94,8 @@ TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_UNDO));
   char text[64] = "";
   GetMenuStringA(SystemMenu(), IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
-  EXPECT_STREQ(text, kUndoItemText);
+  // It says that it takes back the whole last run, and its key.
+  EXPECT_STREQ(text, "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z");
   EXPECT_EQ(GetMenuState(SystemMenu(), count - 4, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
 
@@ -110,18 +117,19 @@ TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   EXPECT_FALSE(UndoGreyed());
 
   Undo();
-  EXPECT_TRUE(catcher_.boxes.empty());
+  ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, and no report";
+  EXPECT_EQ(catcher_.boxes[0].text, UndoQuestion(2));
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"xa.txt", "xb.txt"})) << "the preview is rebuilt";
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
   EXPECT_TRUE(UndoGreyed());
 
-  // A second undo does nothing.
+  // A second undo does nothing, and asks nothing.
   Undo();
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
-  EXPECT_TRUE(catcher_.boxes.empty());
+  EXPECT_EQ(catcher_.boxes.size(), 1u);
 }
 
 TEST_F(UndoAndRecovery, CtrlZUndoesInTheFileListButNotInAnEditField) {
@@ -197,10 +205,10 @@ TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
   ASSERT_TRUE(DeleteFileA((folder_ / "xb.txt").c_str()));
   catcher_.boxes.clear();
   Undo();
-  ASSERT_EQ(catcher_.boxes.size(), 1u);
-  EXPECT_EQ(catcher_.boxes[0].caption, "Error");
-  EXPECT_NE(catcher_.boxes[0].text.find("xb.txt → b.txt"), std::string::npos) << catcher_.boxes[0].text;
-  EXPECT_NE(catcher_.boxes[0].text.find(ReasonText(NameProblem::kChangedSinceRun)), std::string::npos);
+  ASSERT_EQ(catcher_.boxes.size(), 2u) << "the question, then the report";
+  EXPECT_EQ(catcher_.boxes[1].caption, "Error");
+  EXPECT_NE(catcher_.boxes[1].text.find("xb.txt → b.txt"), std::string::npos) << catcher_.boxes[1].text;
+  EXPECT_NE(catcher_.boxes[1].text.find(ReasonText(NameProblem::kChangedSinceRun)), std::string::npos);
   EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを元の名前に戻しました。");
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}}));
 }
