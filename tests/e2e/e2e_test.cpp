@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <functional>
 #include <iterator>
 #include <string>
@@ -364,6 +365,11 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
   App again(*installation_);
   ASSERT_EQ(again.Text(IDC_DIR), photos_);
   again.SystemCommand(IDM_UNDO);
+  HWND question = again.WaitForOwnedBox();
+  ASSERT_NE(question, nullptr) << "the undo asks first";
+  EXPECT_NE(App::BoxText(question).find("3 個のファイルを、すべて元の名前に戻しますか？"), std::string::npos)
+      << App::BoxText(question);
+  App::Answer(question, IDYES);
   ASSERT_TRUE(again.WaitForStatus("3 個のファイルを元の名前に戻しました。")) << again.Text(IDC_STATUS);
   EXPECT_EQ(Photos(), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.jpg", "c"}}));
   EXPECT_FALSE(HasJournal());
@@ -439,6 +445,81 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
     EXPECT_EQ(photos.Read(), before);
     ASSERT_TRUE(again.Close());
   }
+}
+
+// A run of 3,000 files stopped midway with the button, which reads 中止
+// while the files move: the status line counts the moves, and the stopped
+// run puts every file back under its name with its content, with no work
+// folder and no journal left.
+TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  const Content before = photosFolder_.Read();
+  ASSERT_EQ(before.size(), 3000u);
+  App app(*installation_);
+  app.SetText(IDC_DIR, photos_);
+  app.Click(IDC_NUMBERING);
+  app.ChooseDigits(3);
+  ASSERT_EQ(app.Cell(0, 1), "0001.JPG");
+  app.ClickAsync(IDC_RENAME_ALL);
+  const std::string work = photos_ + "\\$_Temp0_$";
+  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+  const std::string progress = app.Text(IDC_STATUS);
+  EXPECT_EQ(progress.rfind("移動中 ", 0), 0u) << progress;
+  EXPECT_NE(progress.find("/3000：IMG_"), std::string::npos) << progress;
+  EXPECT_EQ(app.Text(IDC_RENAME_ALL), "中止");
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(WaitFor([&] { return app.Text(IDC_STATUS).rfind("中止しました。", 0) == 0; }))
+      << app.Text(IDC_STATUS);
+  const std::string stopped = app.Text(IDC_STATUS);
+  EXPECT_EQ(photosFolder_.Read(), before) << "every name and content as before the run";
+  EXPECT_FALSE(test_support::Exists(work));
+  EXPECT_FALSE(HasJournal());
+  // The count put back is the count that had moved: at least the 1,000 seen.
+  const int putBack = std::atoi(stopped.substr(std::string("中止しました。").size()).c_str());
+  EXPECT_GE(putBack, 1000) << stopped;
+  EXPECT_LT(putBack, 3000) << stopped;
+  EXPECT_EQ(app.Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
+  EXPECT_TRUE(app.IsEnabled(IDC_RENAME_ALL));
+  ASSERT_TRUE(app.Close());
+}
+
+// The folder of a run is in the settings file before its first move: a run
+// killed before the window was ever closed is found at the next start,
+// which lists that folder and asks.
+TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  const Content before = photosFolder_.Read();
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUMBERING);
+    ASSERT_EQ(installation_->IniString("Settings", "Dir"), "<missing>") << "nothing is saved before the run";
+    app.ClickAsync(IDC_RENAME_ALL);
+    ASSERT_TRUE(WaitFor([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    app.Kill();
+  }
+  ASSERT_NE(photosFolder_.Read(), before);
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+
+  App again(*installation_);
+  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  HWND question = again.WaitForOwnedBox();
+  ASSERT_NE(question, nullptr) << "the start asks";
+  EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
+      << App::BoxText(question);
+  App::Answer(question, IDNO);
+  ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == "中断された変更あり。Ctrl+Z で元に戻せます"; }))
+      << again.Text(IDC_STATUS);
+  EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
+  again.SystemCommand(IDM_UNDO);
+  HWND putRight = again.WaitForOwnedBox();
+  ASSERT_NE(putRight, nullptr) << "the undo command asks too";
+  App::Answer(putRight, IDYES);
+  ASSERT_TRUE(WaitFor([&] {
+    return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+  })) << again.Text(IDC_STATUS);
+  EXPECT_EQ(photosFolder_.Read(), before);
+  ASSERT_TRUE(again.Close());
 }
 
 }  // namespace
