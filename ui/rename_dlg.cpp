@@ -620,12 +620,20 @@ void CRenameDlg::OnItemChangedFiles(NMHDR*) { ShowStatus(); }
 
 LRESULT CALLBACK CRenameDlg::ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {
+  auto* dialog = reinterpret_cast<CRenameDlg*>(self);
   if (message == WM_KEYDOWN && wParam == VK_F5) {
-    auto* dialog = reinterpret_cast<CRenameDlg*>(self);
     if (!dialog->m_nBusy) {
       dialog->RefreshFileList();
       dialog->UpdatePreview();
     }
+    return 0;
+  }
+  // Ctrl+Z on a button or a check box undoes as in the file list; in a text
+  // field it stays the field's own undo.
+  char className[16] = "";
+  if (message == WM_KEYDOWN && wParam == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0 &&
+      GetClassNameA(control, className, sizeof className) && lstrcmpiA(className, "Button") == 0) {
+    dialog->OnUndo();
     return 0;
   }
   return DefSubclassProc(control, message, wParam, lParam);

@@ -200,7 +200,7 @@ class CRenameDlg : public CDialog {
   void OnRunProgress(const RunProgress& progress);
   void PumpDuringRun();
   void ShowRunResult(const BatchRenameResult& result);
-  // F5 in any control lists the folder again.
+  // F5 in any control lists the folder again; Ctrl+Z on a button undoes.
   static LRESULT CALLBACK ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR subclassId, DWORD_PTR self);
 

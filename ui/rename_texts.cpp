@@ -181,7 +181,7 @@ std::string UndoQuestion(int files) {
          " 個のファイルを、すべて元の名前に戻しますか？";
 }
 
-const char kUnfinishedRunText[] = "中断された変更あり。Ctrl+Z で元に戻せます";
+const char kUnfinishedRunText[] = "中断された変更あり。一覧の Ctrl+Z で戻せます";
 
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";

@@ -508,8 +508,9 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
       << App::BoxText(question);
   App::Answer(question, IDNO);
-  ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == "中断された変更あり。Ctrl+Z で元に戻せます"; }))
-      << again.Text(IDC_STATUS);
+  ASSERT_TRUE(WaitFor([&] {
+    return again.Text(IDC_STATUS) == "中断された変更あり。一覧の Ctrl+Z で戻せます";
+  })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
   HWND putRight = again.WaitForOwnedBox();

@@ -326,6 +326,26 @@ TEST_F(RunStatus, TheUndoAsksWithTheCountAndNoChangesNothing) {
   EXPECT_EQ(Files(), renamed);
 }
 
+// Ctrl+Z undoes on a button or a check box too, where the focus may be
+// after a run; in a text field it stays the field's own.
+TEST_F(RunStatus, CtrlZUndoesOnAButtonButNotInATextField) {
+  folder_.Make({{"a.txt", "a"}});
+  SetText(IDC_DIR, folder_.Path());
+  Prefix("x");
+  PressRename();
+  ASSERT_EQ(Files(), (Content{{"xa.txt", "a"}}));
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = 0x80;
+  SetKeyboardState(keys);
+  KeyDown(IDC_DIR, 'Z');
+  EXPECT_EQ(Files(), (Content{{"xa.txt", "a"}}));
+  KeyDown(IDC_NUMBERING, 'Z');
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}}));
+}
+
 // From the keyboard the list's menu opens below the focused row.
 TEST_F(RunStatus, TheKeyboardsMenuOpensAtTheFocusedRow) {
   Content files;
