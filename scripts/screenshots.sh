@@ -275,7 +275,8 @@ render() {
   trap stop_prefixes EXIT
 
   # At 96 DPI: the trip with its preview, the About box, then the marks and
-  # the error box of a run that cannot give every file its new name.
+  # the error box of a run that cannot give every file its new name, and the
+  # question before its undo.
   export WINEPREFIX="$prefix96"
   prepare_prefix
   make_trip_folder
@@ -300,6 +301,10 @@ render() {
   [ "$(poke rows | wc -l)" -eq "${#seoul_files[@]}" ] || fail "the list does not show the ${#seoul_files[@]} files of ソウル旅行"
   capture "$scratch/marks.ppm" "$geometry"
   expect_marks "$scratch/marks.ppm" "${seoul_refused[@]}"
+  local status
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）" ] ||
+    fail "the status line under the marks shows \"$status\""
   crop_to "$scratch/marks.ppm" "$geometry" "$out/preview-marks.png"
 
   poke rename >"$scratch/box.txt" || fail "no box appeared after the run"
@@ -315,6 +320,19 @@ render() {
   capture "$scratch/error.ppm" "$geometry"
   crop_to "$scratch/error.ppm" "$geometry" "$out/error-box.png"
   poke ok
+
+  # The undo of that run asks first, with the count the status line gave.
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  local renamed="${status%% 個を改名しました。Ctrl+Z で元に戻せます}"
+  [ "$renamed" != "$status" ] && [ "$renamed" -gt 0 ] || fail "the status line after the run shows \"$status\""
+  poke undo >"$scratch/undo.txt" || fail "no question came for the undo"
+  geometry="$(head -n1 "$scratch/undo.txt")"
+  expect_on_screen "the undo question" "$geometry"
+  grep -qxF "前回の一括変更で名前を変えた $renamed 個のファイルを、すべて元の名前に戻しますか？" "$scratch/undo.txt" ||
+    fail "the undo question reads:$(printf '\n%s' "$(cat "$scratch/undo.txt")")"
+  capture "$scratch/undo.ppm" "$geometry"
+  crop_to "$scratch/undo.ppm" "$geometry" "$out/undo-question.png"
+  poke no
   stop_vorel
   wineserver -k 2>/dev/null || true
 
@@ -404,7 +422,7 @@ prefix144="$(scripts/wine-prefix.sh desktop-dpi144)"
 export prefix96 prefix144 vorel_exe poke_exe
 xvfb-run -a -s "-screen 0 ${screen}x24" "$self" --render "$out" "$scratch"
 
-rendered=(main-dialog.png about-box.png preview-marks.png error-box.png main-dialog-144dpi.png)
+rendered=(main-dialog.png about-box.png preview-marks.png error-box.png undo-question.png main-dialog-144dpi.png)
 if [ "$out" = "$root/docs" ]; then
   {
     echo "# Written by scripts/screenshots.sh: what the pictures beside it were rendered from."

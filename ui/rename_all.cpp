@@ -20,8 +20,11 @@ void ShowError(HWND dialog, const std::string& text) {
 
 void CRenameDlg::OnRenameAll() {
   if (m_bRunning) {
+    // No message is taken while the moved files go back: the line is drawn
+    // now.
     m_bStopRequested = true;
     SetDlgItemTextA(m_hWnd, IDC_STATUS, kStoppingText);
+    UpdateWindow(GetDlgItem(m_hWnd, IDC_STATUS));
     return;
   }
   if (m_nBusy) return;

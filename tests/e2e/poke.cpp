@@ -13,6 +13,10 @@
 //                         the run ends with and prints its geometry, caption
 //                         and text
 //   vorel_poke ok         presses OK in the box the main dialog shows
+//   vorel_poke undo       chooses the undo command of the system menu, waits
+//                         for its question and prints its geometry, caption
+//                         and text
+//   vorel_poke no         presses No in the box the main dialog shows
 //   vorel_poke close      closes the running program
 //   vorel_poke font NAME  whether the font family NAME is installed: prints
 //                         the name found and exits 0, or exits 1
@@ -200,11 +204,11 @@ int About(HWND dialog, const char*) {
   return 0;
 }
 
-int Rename(HWND dialog, const char*) {
-  PostMessageA(GetDlgItem(dialog, IDC_RENAME_ALL), BM_CLICK, 0, 0);
+// Prints the geometry, caption and text of the box the dialog shows next.
+int PrintNextBox(HWND dialog, const char* after) {
   HWND box = WaitForOwnedBox(dialog);
   if (!box) {
-    std::fprintf(stderr, "vorel_poke: no box after the run\n");
+    std::fprintf(stderr, "vorel_poke: no box after %s\n", after);
     return 1;
   }
   RECT r;
@@ -218,15 +222,29 @@ int Rename(HWND dialog, const char*) {
   return 0;
 }
 
-int Ok(HWND dialog, const char*) {
+int Rename(HWND dialog, const char*) {
+  PostMessageA(GetDlgItem(dialog, IDC_RENAME_ALL), BM_CLICK, 0, 0);
+  return PrintNextBox(dialog, "the run");
+}
+
+int Undo(HWND dialog, const char*) {
+  PostMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
+  return PrintNextBox(dialog, "the undo command");
+}
+
+int Press(HWND dialog, int button) {
   HWND box = FindOwnedBox(dialog);
   if (!box) {
     std::fprintf(stderr, "vorel_poke: no box is open\n");
     return 1;
   }
-  PostMessageA(box, WM_COMMAND, IDOK, 0);
+  PostMessageA(box, WM_COMMAND, button, 0);
   return WaitUntil([&] { return !IsWindow(box); }) ? 0 : 1;
 }
+
+int Ok(HWND dialog, const char*) { return Press(dialog, IDOK); }
+
+int No(HWND dialog, const char*) { return Press(dialog, IDNO); }
 
 int Font(HWND, const char* name) {
   LOGFONTA wanted{};
@@ -276,6 +294,7 @@ constexpr Command kCommands[] = {
     {"outside", nullptr, true, Outside},    {"text", "ID", true, Text},
     {"rows", nullptr, true, Rows},          {"about", nullptr, true, About},
     {"rename", nullptr, true, Rename},      {"ok", nullptr, true, Ok},
+    {"undo", nullptr, true, Undo},          {"no", nullptr, true, No},
     {"close", nullptr, true, Close},        {"font", "NAME", false, Font},
     {"pictures", nullptr, false, Pictures},
 };
