@@ -87,10 +87,13 @@ Timing TimePlain(const std::string& folder, int repetition) {
 Timing TimeOurs(const std::string& folder, int repetition) {
   Win32FileSystem fileSystem;
   BatchRenameRequest request = RequestFor(fileSystem, folder, repetition);
-  request.beforeMove = [](const std::string& name) {
-    volatile std::size_t sink = ProgressText(name).size();
+  // The dialog's status text for every move of both passes, and its question
+  // whether to stop.
+  request.progress = [](const RunProgress& progress) {
+    volatile std::size_t sink = ProgressText(progress).size();
     (void)sink;
   };
+  request.stopRequested = [] { return false; };
   Timing timing;
   const double start = Seconds();
   const BatchRenameResult result = BatchRename(fileSystem, request);
