@@ -220,7 +220,10 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     SetText(IDC_SUF_STR, "_s");
     Click(IDC_SUFFIX, false);
     Prefix("x");
+    // The thread's own activation, whichever window the system has in front.
+    SetActiveWindow(window_);
     SetFocus(Item(IDC_RENAME_ALL));
+    ASSERT_EQ(GetFocus(), Item(IDC_RENAME_ALL));
     PressRename();
     ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
     EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
