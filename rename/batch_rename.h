@@ -16,7 +16,8 @@
 
 // How far a run is: pass 1 moves the files into the work folder, pass 2
 // back under their new names; `name` is the next file's, as shown (its
-// current name in pass 1, its new one in pass 2).
+// current name in pass 1, its new one in pass 2).  Pass 0 puts the files of
+// a stopped run back, with no count, naming each file as it is then.
 struct RunProgress {
   int pass = 1;
   std::size_t done = 0;

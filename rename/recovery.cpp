@@ -52,7 +52,7 @@ class Recovery {
   Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own)
       : fs_(fileSystem), folder_(folder), now_(ListFolderAt(fileSystem, folder, own)) {}
 
-  RestoreResult Go() {
+  RestoreResult Go(const std::function<void(const std::string&)>& beforeMove) {
     if (!ReadTheWorkFolders()) return Refused();
     Journal journal;
     const JournalState state = ReadJournalOf(fs_, now_, journal);
@@ -67,7 +67,7 @@ class Recovery {
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);
-    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_), nullptr);
+    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_), beforeMove);
   }
 
  private:
@@ -155,6 +155,7 @@ class Recovery {
 
 }  // namespace
 
-RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
-  return Recovery(fileSystem, folder, own).Go();
+RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                         const std::function<void(const std::string& currentName)>& beforeMove) {
+  return Recovery(fileSystem, folder, own).Go(beforeMove);
 }

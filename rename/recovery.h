@@ -2,6 +2,9 @@
 
 // Putting right a run that was cut off.
 
+#include <functional>
+#include <string>
+
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "rename/restore.h"
@@ -12,5 +15,7 @@
 // without a plan goes back under its own name; a file whose name is taken
 // since stays where it is and is reported.  Never moves a file that is not in
 // the plan or in a work folder.  The work folders and the journal go once
-// nothing is left in them.
-RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own);
+// nothing is left in them.  beforeMove, if given, is called with a file's
+// shown name just before it moves.
+RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                         const std::function<void(const std::string& currentName)>& beforeMove = nullptr);

@@ -20,11 +20,8 @@ void ShowError(HWND dialog, const std::string& text) {
 
 void CRenameDlg::OnRenameAll() {
   if (m_bRunning) {
-    // No message is taken while the moved files go back: the line is drawn
-    // now.
     m_bStopRequested = true;
     SetDlgItemTextA(m_hWnd, IDC_STATUS, kStoppingText);
-    UpdateWindow(GetDlgItem(m_hWnd, IDC_STATUS));
     return;
   }
   if (m_nBusy) return;
@@ -96,7 +93,8 @@ void CRenameDlg::ShowRunResult(const BatchRenameResult& result) {
 }
 
 void CRenameDlg::OnRunProgress(const RunProgress& progress) {
-  if (!m_bStopRequested) SetDlgItemTextA(m_hWnd, IDC_STATUS, ProgressText(progress).c_str());
+  if (!m_bStopRequested || progress.pass == 0)
+    SetDlgItemTextA(m_hWnd, IDC_STATUS, ProgressText(progress).c_str());
   PumpDuringRun();
 }
 

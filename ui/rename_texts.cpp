@@ -125,6 +125,7 @@ std::string ProgressText(std::string_view currentName) {
 }
 
 std::string ProgressText(const RunProgress& progress) {
+  if (progress.pass == 0) return "元に戻し中：" + progress.name;
   // The count is of the moves done, and names the one under way.
   return std::string(progress.pass == 1 ? "移動中 " : "改名中 ") + std::to_string(progress.done + 1) + "/" +
          std::to_string(progress.all) + "：" + progress.name;

@@ -39,7 +39,8 @@ const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
 // The status line while a file moves (an undo, putting a run right), and
 // after a run, which Ctrl+Z undoes.
 std::string ProgressText(std::string_view currentName);
-// The status line in either pass of a run: how far it is, and the file.
+// The status line in either pass of a run: how far it is, and the file; and
+// while a stopped run's files go back.
 std::string ProgressText(const RunProgress& progress);
 std::string RenamedText(int count);
 

@@ -110,9 +110,12 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
       Build(fs, scene);
       BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
       std::size_t asked = 0;
-      int moved = 0;
+      int moved = 0, wentBack = 0;
       request.stopRequested = [&] { return asked++ == k; };
-      request.progress = [&](const RunProgress& progress) { moved += progress.pass == 1 ? 1 : 0; };
+      request.progress = [&](const RunProgress& progress) {
+        moved += progress.pass == 1 ? 1 : 0;
+        wentBack += progress.pass == 0 ? 1 : 0;
+      };
       const BatchRenameResult result = BatchRename(fs, request);
       ++stops;
       EXPECT_TRUE(result.stopped);
@@ -123,6 +126,7 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
       EXPECT_EQ(fs.Tree(kFolder), before);
       // Every file that left its place came back; the others never left.
       EXPECT_EQ(result.putBack, moved);
+      EXPECT_EQ(wentBack, moved) << "the way back tells of each file too";
       const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
       EXPECT_FALSE(runs.unfinished);
       EXPECT_EQ(runs.undoable, 0);

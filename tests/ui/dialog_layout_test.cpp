@@ -253,6 +253,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kUnfinishedRunText,
       ProgressText(RunProgress{1, 29999, 30000, ""}),
       ProgressText(RunProgress{2, 29999, 30000, ""}),
+      ProgressText(RunProgress{0, 0, 0, ""}),
   };
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,

@@ -37,6 +37,7 @@ TEST(StatusTexts, ProgressAndCount) {
       {{1, 0, 3, "a&b.txt"}, "移動中 1/3：a&b.txt"},
       {{1, 2, 3, "c.txt"}, "移動中 3/3：c.txt"},
       {{2, 0, 3000, "0001.JPG"}, "改名中 1/3000：0001.JPG"},
+      {{0, 0, 0, "0001.JPG"}, "元に戻し中：0001.JPG"},
   };
   for (const Case& c : kCases) EXPECT_EQ(ProgressText(c.progress), c.text);
   EXPECT_EQ(RenamedText(3), "3 個を改名しました。Ctrl+Z で元に戻せます");

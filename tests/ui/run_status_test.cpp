@@ -150,6 +150,7 @@ TEST_F(RunStatus, TheStopButtonPutsEveryMovedFileBackInEitherPass) {
     EXPECT_FALSE(test_support::Exists(folder + "\\$_Vorel_$.journal"));
     EXPECT_TRUE(catcher_.boxes.empty());
     EXPECT_EQ(TextsStartingWith("移動中 ").size(), c.firstPassMoves);
+    EXPECT_EQ(TextsStartingWith("元に戻し中：").size(), static_cast<std::size_t>(c.putBack));
     EXPECT_EQ(Text(IDC_STATUS), StoppedText(c.putBack));
     EXPECT_EQ(ui_test::WindowText(button), "フォルダ内のファイルの名前を一括変更する");
     EXPECT_TRUE(Enabled(IDC_RENAME_ALL)) << "nothing was renamed: the rules can run again";
