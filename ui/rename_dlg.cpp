@@ -607,6 +607,8 @@ std::vector<std::string> CRenameDlg::ReadRunControls() const {
       controls.push_back(text);
     }
   }
+  // A new order numbers the files anew.
+  controls.push_back(std::to_string(static_cast<int>(m_preview.Order())));
   return controls;
 }
 

@@ -189,7 +189,8 @@ class CRenameDlg : public CDialog {
   // Sets the note of the last run for the status line; a finished run keeps
   // the rename button disabled while the note stays.
   void SetRunNote(std::string note, bool finishedRun);
-  // Every control's text and tick that a run depends on.
+  // Every control's text and tick that a run depends on, and the list's
+  // order.
   std::vector<std::string> ReadRunControls() const;
   // The row whose reason the status line gives: the focused one, or else the
   // first selected one; -1 when none is.

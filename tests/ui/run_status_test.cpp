@@ -80,6 +80,19 @@ class RunStatus : public ui_test::MainDialogTest<CRenameDlg> {
   }
   void KeyDown(int id, UINT key) { SendMessageA(Item(id), WM_KEYDOWN, key, 1); }
 
+ public:
+  // A click of the left button in the middle of a column's head.
+  void ClickHead(int column) {
+    HWND heads = ListView_GetHeader(Item(IDC_FILES));
+    RECT head{};
+    SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head));
+    const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+    SendMessageA(heads, WM_MOUSEMOVE, 0, at);
+    SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageA(heads, WM_LBUTTONUP, 0, at);
+  }
+
+ protected:
   ui_test::TempFolder folder_;
   int cases_ = 0;
   ui_test::BoxCatcher catcher_;
@@ -213,6 +226,8 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
       {"a rule's text", [](RunStatus& t, const std::string&) { t.SetText(IDC_PRE_STR, "y"); }},
       {"a rule", [](RunStatus& t, const std::string&) { t.Click(IDC_SUFFIX, true); }},
       {"the folder", [](RunStatus& t, const std::string& folder) { t.SetText(IDC_DIR, folder + "\\"); }},
+      // A new order numbers the files anew.
+      {"the list's order", [](RunStatus& t, const std::string&) { t.ClickHead(0); }},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
