@@ -78,6 +78,8 @@ struct UndoCase {
   Content before;
   Rules rules;
   int renamed;
+  // The calls of the run that fail.
+  FailingFileSystem::Picker fails = nullptr;
 };
 
 const UndoCase kUndoCases[] = {
@@ -86,6 +88,15 @@ const UndoCase kUndoCases[] = {
     {"a swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbering(9), 2},
     {"a change of letter case only", {{"a.txt", "a"}, {"b.txt", "b"}}, Replace("a", "A"), 1},
     {"a run that partly failed", {{"a.txt", "a"}, {"b.txt", "b"}, {"xb.txt\\", kFolderMark}}, Prefix("x"), 1},
+    // The record holds the files that took their new names, not one that
+    // went into the work folder and came back.
+    {"a file that came back from the work folder",
+     {{"a.txt", "a"}, {"b.txt", "b"}},
+     Prefix("x"),
+     1,
+     [](std::size_t, const std::string& call) {
+       return call.rfind("Move ", 0) == 0 && call.ends_with("\\target\\xa.txt");
+     }},
 };
 
 TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
@@ -93,7 +104,8 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     SCOPED_TRACE(c.what);
     Fresh(c.before);
     const Content before = Read();
-    ASSERT_EQ(Rename(c.rules).renamed, c.renamed);
+    FailingFileSystem failing(fs_, c.fails, ERROR_ACCESS_DENIED);
+    ASSERT_EQ(Rename(c.rules, &failing).renamed, c.renamed);
     ASSERT_NE(Read(), before);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, c.renamed);
 
@@ -194,6 +206,23 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
     }
   }
   std::printf("undo: %d faults injected\n", faults);
+}
+
+// An undo whose work folder cannot be removed keeps its journal, which names
+// that folder, so that the next run clears the folder away.
+TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
+  Fresh({{"a.txt", "a"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
+  FailingFileSystem keepsFolders(fs_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
+  const RestoreResult undo = UndoLastRun(keepsFolders, Folder(), {});
+  EXPECT_EQ(undo.restored, 1);
+  ASSERT_EQ(undo.foldersLeft.size(), 1u);
+  bool journal = false;
+  EXPECT_EQ(Read(&journal), (Content{{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
+  EXPECT_TRUE(journal);
+  EXPECT_FALSE(Unfinished());
+  EXPECT_EQ(Rename(Prefix("y")).renamed, 1);
+  EXPECT_EQ(Read(), (Content{{"ya.txt", "a"}}));
 }
 
 // --- Putting right a run that was cut off ---------------------------------------
@@ -318,6 +347,89 @@ TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
       (Content{
           {"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp3_$\\", kFolderMark}, {"$_Temp3_$\\a.txt", "other a"}}));
   ASSERT_EQ(result.foldersLeft.size(), 1u);
+}
+
+// A file in a work folder whose old name is taken since stays there, and in
+// the plan of putting right under the name it is to have: once that name is
+// free, the next putting right gives it that name, not the one the cut-off
+// run gave it.
+TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
+  Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+  const Content before = Read();
+  // A shift cut off after two moves: 1.txt waits as 2.txt, 2.txt as 3.txt.
+  FailingFileSystem crashing(
+      fs_,
+      [](std::size_t, const std::string& call) {
+        return call.rfind("Move ", 0) == 0 && call.find("\\3.txt >") != std::string::npos;
+      },
+      0, FailingFileSystem::Mode::kCrash);
+  Rename(Numbering(2), &crashing);
+  ASSERT_EQ(Read(), (Content{{"3.txt", "three"},
+                             {"$_Temp0_$\\", kFolderMark},
+                             {"$_Temp0_$\\2.txt", "one"},
+                             {"$_Temp0_$\\3.txt", "two"}}));
+  WriteFile(Target() + "\\1.txt", "a new one");
+
+  const RestoreResult first = RecoverRun(fs_, Folder(), {});
+  EXPECT_EQ(first.restored, 1);
+  ASSERT_EQ(first.problems.size(), 1u);
+  EXPECT_EQ(first.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(first.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
+  EXPECT_TRUE(Unfinished());
+
+  ASSERT_TRUE(DeleteFileA((Target() + "\\1.txt").c_str()));
+  const RestoreResult second = RecoverRun(fs_, Folder(), {});
+  EXPECT_EQ(second.restored, 1);
+  EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+  bool journal = true;
+  EXPECT_EQ(Read(&journal), before);
+  EXPECT_FALSE(journal);
+}
+
+// Putting right an undo that was cut off, while files wait in a work folder
+// for names taken since, keeps its own journal (not the run's record that it
+// carries), whether some files could move or none: once the names are free,
+// the next putting right gives every file the name the run gave it, and the
+// run can be undone as before.
+TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
+  struct Scene {
+    const char* what;
+    std::vector<std::string> taken;
+    int restoredFirst;
+  };
+  const Scene kScenes[] = {
+      {"one name taken", {"4.txt"}, 2},
+      {"every name taken", {"2.txt", "3.txt", "4.txt"}, 0},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    ASSERT_EQ(Rename(Numbering(2)).renamed, 3);
+    const Content renamed = Read();
+    // Cut off at the undo's first move back: every file waits in the work
+    // folder under its old name.
+    const std::string secondPass = "Move " + Target() + "\\$_Temp0_$";
+    FailingFileSystem crashing(
+        fs_, [secondPass](std::size_t, const std::string& call) { return call.rfind(secondPass, 0) == 0; }, 0,
+        FailingFileSystem::Mode::kCrash);
+    UndoLastRun(crashing, Folder(), {});
+    ASSERT_TRUE(crashing.crashed());
+    for (const std::string& name : scene.taken) WriteFile(Target() + "\\" + name, "new " + name);
+
+    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(first.restored, scene.restoredFirst);
+    EXPECT_EQ(first.problems.size(), scene.taken.size()) << RestoreReport(first);
+    bool journal = false;
+    Read(&journal);
+    EXPECT_TRUE(journal);
+    EXPECT_TRUE(Unfinished());
+
+    for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
+    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    EXPECT_EQ(Read(), renamed);
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, 3);
+  }
 }
 
 // A rename is refused while the folder holds a run that was cut off.
