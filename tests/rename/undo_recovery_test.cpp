@@ -349,6 +349,33 @@ TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
   ASSERT_EQ(result.foldersLeft.size(), 1u);
 }
 
+// A run that renamed nothing but left a file in its work folder keeps its
+// journal, which alone knows the file's old name: putting the run right gives
+// the file that name, not the one it has in the work folder.
+TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
+  Fresh({{"a.txt", "a"}});
+  const Content before = Read();
+  const std::string outOfTheWorkFolder = "Move " + Target() + "\\$_Temp0_$\\";
+  FailingFileSystem failing(
+      fs_,
+      [outOfTheWorkFolder](std::size_t, const std::string& call) {
+        return call.rfind(outOfTheWorkFolder, 0) == 0;
+      },
+      ERROR_ACCESS_DENIED);
+  const BatchRenameResult run = Rename(Prefix("x"), &failing);
+  EXPECT_EQ(run.renamed, 0);
+  ASSERT_EQ(run.foldersLeft.size(), 1u);
+  bool journal = false;
+  Read(&journal);
+  EXPECT_TRUE(journal);
+  ASSERT_TRUE(Unfinished());
+
+  const RestoreResult result = RecoverRun(fs_, Folder(), {});
+  EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+  EXPECT_EQ(Read(&journal), before);
+  EXPECT_FALSE(journal);
+}
+
 // A file in a work folder whose old name is taken since stays there, and in
 // the plan of putting right under the name it is to have: once that name is
 // free, the next putting right gives it that name, not the one the cut-off
