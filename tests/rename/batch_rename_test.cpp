@@ -98,15 +98,6 @@ class BatchRenameTest : public ::testing::Test {
   TempFolder temp_;
 };
 
-// Another file in place of the one at path: made before the old one goes, so
-// that it cannot get the old one's number (Linux, under Wine, hands a freed
-// number out again at once).
-void ReplaceFile(const std::string& path, const std::string& content) {
-  WriteFile(path + ".new", content);
-  ASSERT_TRUE(DeleteFileA(path.c_str()));
-  ASSERT_TRUE(MoveFileA((path + ".new").c_str(), path.c_str()));
-}
-
 struct Case {
   const char* what;
   Content before;  // in the target folder
@@ -478,16 +469,21 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
 
 // What changed between the listing and the press of the button is found and
 // said: a file deleted, a file replaced by a folder or by another file, a new
-// file that takes a planned name.  Those rows do not move; the others do.
+// file or folder that takes a planned name.  Those rows do not move; the
+// others do.
 TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
-  FreshTarget(
-      {{"gone.txt", "g"}, {"folder.txt", "f"}, {"other.txt", "o"}, {"plain.txt", "p"}, {"take.txt", "t"}});
+  FreshTarget({{"gone.txt", "g"},
+               {"folder.txt", "f"},
+               {"other.txt", "o"},
+               {"plain.txt", "p"},
+               {"take.txt", "t"},
+               {"under.txt", "u"}});
   const BatchRenameRequest request = Request(Prefix("x"));
+  MakeFolder(Target() + "\\xunder.txt");
   ASSERT_TRUE(DeleteFileA((Target() + "\\gone.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\folder.txt").c_str()));
   MakeFolder(Target() + "\\folder.txt");
-  ASSERT_TRUE(DeleteFileA((Target() + "\\other.txt").c_str()));
-  WriteFile(Target() + "\\other.txt", "another file, longer");
+  ReplaceFile(Target() + "\\other.txt", "another file, longer");
   WriteFile(Target() + "\\xtake.txt", "came later");
 
   const BatchRenameResult result = BatchRename(fileSystem_, request);
@@ -496,12 +492,15 @@ TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"folder.txt", "xfolder.txt", Why::kBecameFolder},
                                                     {"gone.txt", "xgone.txt", Why::kVanished},
                                                     {"other.txt", "xother.txt", Why::kReplaced},
-                                                    {"take.txt", "xtake.txt", Why::kAppeared}}));
+                                                    {"take.txt", "xtake.txt", Why::kAppeared},
+                                                    {"under.txt", "xunder.txt", Why::kAppeared}}));
   EXPECT_EQ(ReadTarget(), Under("target", {{"folder.txt\\", kFolderMark},
                                            {"other.txt", "another file, longer"},
                                            {"xplain.txt", "p"},
                                            {"take.txt", "t"},
-                                           {"xtake.txt", "came later"}}));
+                                           {"xtake.txt", "came later"},
+                                           {"under.txt", "u"},
+                                           {"xunder.txt\\", kFolderMark}}));
 }
 
 // A file that keeps its name keeps it from the file that was to take it,
@@ -567,6 +566,38 @@ TEST_F(BatchRenameTest, AFileReplacedJustBeforeItsMoveIsLeftAlone) {
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"b.txt", "xb.txt", Why::kReplaced}}));
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"b.txt", "another b"}}));
+}
+
+// A work folder that cannot be removed is something to tell, also after a
+// run in which every file got its new name.
+TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
+  FreshTarget({{"a.txt", "a"}});
+  FailingFileSystem keepsFolders(fileSystem_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
+  const BatchRenameResult result = Rename(Prefix("x"), &keepsFolders);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_EQ(result.foldersLeft, std::vector<std::string>{Target() + "\\$_Temp0_$"});
+  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
+}
+
+// A file edited by another program just before its own move is still the file
+// its row shows, where the file system keeps file numbers: it is renamed.
+TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
+  FreshTarget({{"a.txt", "a"}});
+  BatchRenameRequest request = Request(Prefix("x"));
+  request.beforeMove = [&](const std::string&) {
+    const HANDLE file = CreateFileA((Target() + "\\a.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, " more", 5, &written, nullptr);
+    CloseHandle(file);
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a more"}}));
 }
 
 // A file that cannot leave (open in another program) keeps its name, and the

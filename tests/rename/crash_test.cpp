@@ -314,6 +314,43 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
   }
 }
 
+// The question says how many files putting right looks after: those of the
+// plan where the journal is sound, else those in the work folders.
+TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\2.txt >"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+  ASSERT_EQ(fs.Tree(kFolder).count(u"$_Temp0_$\\2.txt"), 1u);
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 3);
+  ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 1);
+}
+
+// An undo whose journal can be neither marked finished nor removed at its end
+// leaves a record of an undo, which is no run to undo: a second undo would
+// rename the files again.
+TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  ASSERT_EQ(BatchRename(fs, RequestFor(fs, "C:\\target", Numbering(2))).renamed, 3);
+  FailingFileSystem stuck(
+      fs,
+      [](std::size_t, const std::string& call) {
+        return call.rfind("AppendRecord", 0) == 0 || call.rfind("DeleteRecord", 0) == 0;
+      },
+      5);
+  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}).restored, 3);
+  const Tree undone = fs.Tree(kFolder);
+  ASSERT_EQ(undone.count(kRecordName), 1u);
+  const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+  EXPECT_FALSE(runs.unfinished);
+  EXPECT_EQ(runs.undoable, 0);
+  EXPECT_TRUE(UndoLastRun(fs, kFolder, {}).nothingToDo);
+  EXPECT_EQ(fs.Tree(kFolder), undone);
+}
+
 // Putting right that cannot make a work folder leaves the cut-off run's
 // journal as it was, so that it can be tried again.
 TEST(Crash, PuttingRightThatCannotStartKeepsTheJournal) {
@@ -416,13 +453,17 @@ TEST(Crash, TheJournalsNamesAreKept) {
   EXPECT_EQ(taken.problems[0].reason, NameProblem::kUnlistedFileHasName);
   EXPECT_EQ(fs.Tree(kFolder).at(u"$_Vorel_$.txt"), "user data 1");
 
-  MemoryFileSystem other;
-  other.AddFolder(kFolder);
-  other.AddFile(kFolder + u"\\$_VOREL_$.JOURNAL", "user data 2");
-  other.AddFile(kFolder + u"\\a.txt", "a");
-  EXPECT_EQ(BatchRename(other, RequestFor(other, "C:\\target", Prefix("x"))).refusal,
-            RenameRefusal::kNoJournal);
-  EXPECT_EQ(other.Tree(kFolder), (Tree{{u"$_VOREL_$.JOURNAL", "user data 2"}, {u"a.txt", "a"}}));
+  // The journal is written as a draft first, and the draft's name is kept too.
+  for (const WideString name : {u"$_VOREL_$.JOURNAL", u"$_Vorel_$.journal.NEW"}) {
+    SCOPED_TRACE(Utf8(name));
+    MemoryFileSystem other;
+    other.AddFolder(kFolder);
+    other.AddFile(kFolder + u"\\" + name, "user data 2");
+    other.AddFile(kFolder + u"\\a.txt", "a");
+    EXPECT_EQ(BatchRename(other, RequestFor(other, "C:\\target", Prefix("x"))).refusal,
+              RenameRefusal::kNoJournal);
+    EXPECT_EQ(other.Tree(kFolder), (Tree{{name, "user data 2"}, {u"a.txt", "a"}}));
+  }
 }
 
 }  // namespace

@@ -107,6 +107,40 @@ TEST(Journal, ADamagedByteIsCaught) {
   }
 }
 
+// The blocks come in one order: plan, kept record, second-pass mark, end
+// mark.  A block out of place ends what is sound, whatever its CRC says.
+TEST(Journal, ABlockOutOfPlaceEndsWhatIsSound) {
+  Plan keeping = SomePlan();
+  keeping.keptRecord = "an earlier journal";
+  const std::string plan = EncodePlan(SomePlan());
+  const std::string kept = EncodePlan(keeping).substr(plan.size());
+  const std::string second = EncodeSecondPass({1});
+  const std::string finished = EncodeFinished({0});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool keptRecord, secondPass, finished;
+  };
+  const Case kCases[] = {
+      {"in order", plan + kept + second + finished, true, true, true},
+      {"a kept record after the second-pass mark", plan + second + kept + finished, false, true, false},
+      {"a second-pass mark after the end mark", plan + finished + second, false, false, true},
+      {"a second plan", plan + plan + second, false, false, false},
+      {"two second-pass marks", plan + second + second + finished, false, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    ASSERT_EQ(DecodeJournal(c.bytes, journal), JournalState::kSound);
+    EXPECT_EQ(journal.plan.keptRecord.empty(), !c.keptRecord);
+    EXPECT_EQ(journal.secondPass, c.secondPass);
+    EXPECT_EQ(journal.finished, c.finished);
+  }
+  Journal journal;
+  EXPECT_EQ(DecodeJournal(std::string(kRecordMagic) + kept + plan.substr(kRecordMagic.size()), journal),
+            JournalState::kDamaged);
+}
+
 // The names of a journal are joined to the folder it lies in: a journal that
 // names anything but plain names, or claims more entries than it holds,
 // reads as damaged, however sound its CRCs.

@@ -134,8 +134,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
   ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
-  ASSERT_TRUE(DeleteFileA((Target() + "\\xc.txt").c_str()));
-  WriteFile(Target() + "\\xc.txt", "another c");
+  ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
@@ -206,6 +205,39 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
     }
   }
   std::printf("undo: %d faults injected\n", faults);
+}
+
+// An undo that can move no file says why for each, and leaves the run's
+// record as it was, so that the undo can be had once the names are free.
+TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
+  Fresh({{"a.txt", "a"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
+  WriteFile(Target() + "\\a.txt", "a new a");
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+  EXPECT_FALSE(undo.nothingToDo);
+  EXPECT_EQ(undo.restored, 0);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"xa.txt", "a"}}));
+
+  ASSERT_TRUE(DeleteFileA((Target() + "\\a.txt").c_str()));
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}).restored, 1);
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a"}}));
+}
+
+// A name taken while the undo runs is reported as taken since the run, as
+// one taken before it is: the user knows of the run, not of a listing.
+TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
+  Fresh({{"a.txt", "a"}, {"b.txt", "b"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 2);
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, [&](const std::string& name) {
+    if (name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
+  });
+  EXPECT_EQ(undo.restored, 1);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(undo.problems[0].where, Target() + "\\xa.txt");
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"b.txt", "b"}, {"xa.txt", "a"}}));
 }
 
 // An undo whose work folder cannot be removed keeps its journal, which names
@@ -379,38 +411,56 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
 // A file in a work folder whose old name is taken since stays there, and in
 // the plan of putting right under the name it is to have: once that name is
 // free, the next putting right gives it that name, not the one the cut-off
-// run gave it.
+// run gave it.  The report says what holds the name.
 TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
-  Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
-  const Content before = Read();
-  // A shift cut off after two moves: 1.txt waits as 2.txt, 2.txt as 3.txt.
-  FailingFileSystem crashing(
-      fs_,
-      [](std::size_t, const std::string& call) {
-        return call.rfind("Move ", 0) == 0 && call.find("\\3.txt >") != std::string::npos;
-      },
-      0, FailingFileSystem::Mode::kCrash);
-  Rename(Numbering(2), &crashing);
-  ASSERT_EQ(Read(), (Content{{"3.txt", "three"},
-                             {"$_Temp0_$\\", kFolderMark},
-                             {"$_Temp0_$\\2.txt", "one"},
-                             {"$_Temp0_$\\3.txt", "two"}}));
-  WriteFile(Target() + "\\1.txt", "a new one");
+  struct Scene {
+    const char* what;
+    const char* taker;  // what takes 1.txt after the cut: a file, or a folder
+    NameProblem reason;
+  };
+  const Scene kScenes[] = {
+      {"a file", "a new one", NameProblem::kTakenSinceRun},
+      {"a folder", kFolderMark, NameProblem::kFolderHasName},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    const Content before = Read();
+    // A shift cut off after two moves: 1.txt waits as 2.txt, 2.txt as 3.txt.
+    FailingFileSystem crashing(
+        fs_,
+        [](std::size_t, const std::string& call) {
+          return call.rfind("Move ", 0) == 0 && call.find("\\3.txt >") != std::string::npos;
+        },
+        0, FailingFileSystem::Mode::kCrash);
+    Rename(Numbering(2), &crashing);
+    ASSERT_EQ(Read(), (Content{{"3.txt", "three"},
+                               {"$_Temp0_$\\", kFolderMark},
+                               {"$_Temp0_$\\2.txt", "one"},
+                               {"$_Temp0_$\\3.txt", "two"}}));
+    const std::string taken = Target() + "\\1.txt";
+    const bool folder = scene.taker == std::string(kFolderMark);
+    if (folder) {
+      MakeFolder(taken);
+    } else {
+      WriteFile(taken, scene.taker);
+    }
 
-  const RestoreResult first = RecoverRun(fs_, Folder(), {});
-  EXPECT_EQ(first.restored, 1);
-  ASSERT_EQ(first.problems.size(), 1u);
-  EXPECT_EQ(first.problems[0].reason, NameProblem::kTakenSinceRun);
-  EXPECT_EQ(first.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
-  EXPECT_TRUE(Unfinished());
+    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(first.restored, 1);
+    ASSERT_EQ(first.problems.size(), 1u);
+    EXPECT_EQ(first.problems[0].reason, scene.reason);
+    EXPECT_EQ(first.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
+    EXPECT_TRUE(Unfinished());
 
-  ASSERT_TRUE(DeleteFileA((Target() + "\\1.txt").c_str()));
-  const RestoreResult second = RecoverRun(fs_, Folder(), {});
-  EXPECT_EQ(second.restored, 1);
-  EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
-  bool journal = true;
-  EXPECT_EQ(Read(&journal), before);
-  EXPECT_FALSE(journal);
+    ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
+    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(second.restored, 1);
+    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    bool journal = true;
+    EXPECT_EQ(Read(&journal), before);
+    EXPECT_FALSE(journal);
+  }
 }
 
 // Putting right an undo that was cut off, while files wait in a work folder
