@@ -1,5 +1,6 @@
-// The rules for names that are safe to hand to the file system, and the
-// names the program keeps for itself.  Built natively too.
+// The rules for names that are safe to hand to the file system, the names
+// the program keeps for itself, and what makes two identities one file.
+// Built natively too.
 
 #include <gtest/gtest.h>
 
@@ -98,10 +99,11 @@ TEST(IsDeviceName, WithAndWithoutExtensionAndBlanks) {
     bool device;
   };
   const Case kCases[] = {
-      {u"CON", true},    {u"con.txt", true}, {u"Nul", true},      {u"nul.tar.gz", true}, {u"CON .log", true},
-      {u"PRN", true},    {u"aux.c", true},   {u"COM1", true},     {u"lpt9.txt", true},   {u"COM\u00b9", true},
-      {u"CONIN$", true}, {u"COM10", false},  {u"CONSOLE", false}, {u"xnul.txt", false},  {u"nul_.txt", false},
-      {u".con", false},  {u"LPT", false},    {u"a.con", false},
+      {u"CON", true},         {u"con.txt", true},   {u"Nul", true},      {u"nul.tar.gz", true},
+      {u"CON .log", true},    {u"PRN", true},       {u"aux.c", true},    {u"COM1", true},
+      {u"lpt9.txt", true},    {u"COM\u00b9", true}, {u"CONIN$", true},   {u"CONOUT$", true},
+      {u"conout$.log", true}, {u"COM10", false},    {u"CONSOLE", false}, {u"xnul.txt", false},
+      {u"nul_.txt", false},   {u".con", false},     {u"LPT", false},     {u"a.con", false},
   };
   for (const Case& c : kCases) EXPECT_EQ(IsDeviceName(c.name), c.device) << c.name.size();
 }
@@ -118,6 +120,28 @@ TEST(WorkFolderNames, FromZeroTo255) {
                          {u"$_Temp1x_$", -1},  {u"$_Temp1_$.txt", -1}, {u"x$_Temp1_$", -1},
                          {u"$_Temp-1_$", -1}};
   for (const Case& c : kCases) EXPECT_EQ(WorkFolderNumber(c.name).value_or(-1), c.number) << c.name.size();
+}
+
+// With a file number on both sides the number decides; without (FAT, exFAT)
+// a file is the listed one only when both its size and its time agree.
+TEST(IsSameFile, Table) {
+  struct Case {
+    const char* what;
+    FileIdentity a, b;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"one number, edited since", {7, 10, 100}, {7, 12, 200}, true},
+      {"two numbers, size and time alike", {7, 10, 100}, {8, 10, 100}, false},
+      {"a number on one side only", {7, 10, 100}, {0, 10, 100}, true},
+      {"no numbers, size and time alike", {0, 10, 100}, {0, 10, 100}, true},
+      {"no numbers, replaced by one of equal size", {0, 10, 100}, {0, 10, 101}, false},
+      {"no numbers, replaced by one of equal time", {0, 10, 100}, {0, 11, 100}, false},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(IsSameFile(c.a, c.b), c.same) << c.what;
+    EXPECT_EQ(IsSameFile(c.b, c.a), c.same) << c.what;
+  }
 }
 
 TEST(JoinPath, OneBackslash) {

@@ -116,6 +116,24 @@ std::string Kanji(int count) {
   return text;
 }
 
+// Every ASCII letter twice: "q.jpeg", which is to become "q.jpg", beside
+// "Q.jpg", which keeps its name.
+Content EveryLetter() {
+  Content files;
+  for (char letter = 'a'; letter <= 'z'; ++letter) {
+    files[std::string(1, letter) + ".jpeg"] = std::string("small ") + letter;
+    files[std::string(1, static_cast<char>(letter - 'a' + 'A')) + ".jpg"] = std::string("big ") + letter;
+  }
+  return files;
+}
+std::vector<Problem> EveryLetterRefused() {
+  std::vector<Problem> problems;
+  for (char letter = 'a'; letter <= 'z'; ++letter)
+    problems.push_back(
+        {std::string(1, letter) + ".jpeg", std::string(1, letter) + ".jpg", Why::kFileHasName});
+  return problems;
+}
+
 const Case kCases[] = {
     {"a name without extension takes a prefix; the trailing dot is not stored",
      {{"README", "read me"}},
@@ -174,6 +192,8 @@ const Case kCases[] = {
      0,
      {{"x.jpeg", "x.jpg", Why::kFileHasName}},
      {{"x.jpeg", "small"}, {"X.jpg", "big"}}},
+    {"every ASCII letter, z too, is one name with its upper case", EveryLetter(), Extension("jpeg", "jpg"),
+     RenameRefusal::kNothingMoved, 0, EveryLetterRefused(), EveryLetter()},
     // Letter case reaches beyond ASCII: full-width Ａ (82 60) and ａ (82 81)
     // are one name to the file system.
     {"a full-width letter that differs from a kept name only in letter case",
@@ -257,6 +277,13 @@ const Case kCases[] = {
      0,
      {{"a.txt", std::string(252, 'a') + ".txt", Why::kTooLong}},
      {{"a.txt", "a"}}},
+    {"255 letters fit",
+     {{"a.txt", "a"}},
+     Replace("a", std::string(251, 'a')),
+     RenameRefusal::kNone,
+     1,
+     {},
+     {{std::string(251, 'a') + ".txt", "a"}}},
     // Under Wine names are stored as UTF-8 on the host, at most 255 bytes: 84
     // kanji and ".txt" are 256, 83 are 253.
     {"too long for the file system: 84 kanji",
@@ -442,19 +469,21 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
 
 // What changed between the listing and the press of the button is found and
 // said: a file deleted, a file replaced by a folder or by another file, a new
-// file that takes a planned name.  Those rows do not move; the others do.
+// file or folder that takes a planned name.  Those rows do not move; the
+// others do.
 TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
-  FreshTarget(
-      {{"gone.txt", "g"}, {"folder.txt", "f"}, {"other.txt", "o"}, {"plain.txt", "p"}, {"take.txt", "t"}});
+  FreshTarget({{"gone.txt", "g"},
+               {"folder.txt", "f"},
+               {"other.txt", "o"},
+               {"plain.txt", "p"},
+               {"take.txt", "t"},
+               {"under.txt", "u"}});
   const BatchRenameRequest request = Request(Prefix("x"));
+  MakeFolder(Target() + "\\xunder.txt");
   ASSERT_TRUE(DeleteFileA((Target() + "\\gone.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\folder.txt").c_str()));
   MakeFolder(Target() + "\\folder.txt");
-  // The new file is made while the old one still exists, so that the file
-  // system cannot give it the old one's number.
-  WriteFile(Target() + "\\other.new", "another file, longer");
-  ASSERT_TRUE(DeleteFileA((Target() + "\\other.txt").c_str()));
-  ASSERT_TRUE(MoveFileA((Target() + "\\other.new").c_str(), (Target() + "\\other.txt").c_str()));
+  ReplaceFile(Target() + "\\other.txt", "another file, longer");
   WriteFile(Target() + "\\xtake.txt", "came later");
 
   const BatchRenameResult result = BatchRename(fileSystem_, request);
@@ -463,12 +492,129 @@ TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"folder.txt", "xfolder.txt", Why::kBecameFolder},
                                                     {"gone.txt", "xgone.txt", Why::kVanished},
                                                     {"other.txt", "xother.txt", Why::kReplaced},
-                                                    {"take.txt", "xtake.txt", Why::kAppeared}}));
+                                                    {"take.txt", "xtake.txt", Why::kAppeared},
+                                                    {"under.txt", "xunder.txt", Why::kAppeared}}));
   EXPECT_EQ(ReadTarget(), Under("target", {{"folder.txt\\", kFolderMark},
                                            {"other.txt", "another file, longer"},
                                            {"xplain.txt", "p"},
                                            {"take.txt", "t"},
-                                           {"xtake.txt", "came later"}}));
+                                           {"xtake.txt", "came later"},
+                                           {"under.txt", "u"},
+                                           {"xunder.txt\\", kFolderMark}}));
+}
+
+// A file that keeps its name keeps it from the file that was to take it,
+// which then keeps its own, down the whole chain: 3.txt cannot become 4.txt
+// (a subfolder), so 2.txt cannot become 3.txt, so 1.txt cannot become 2.txt.
+// So too when 3.txt was replaced since the listing: its name is taken all the
+// same.  Nothing moves, and the last run's undo record stays as it was.
+TEST_F(BatchRenameTest, AChainOfFilesThatKeepTheirNamesMovesNothing) {
+  struct Scene {
+    const char* what;
+    bool replaceTheThird;
+    std::vector<Problem> problems;
+  };
+  const Scene kScenes[] = {
+      {"a chain",
+       false,
+       {{"1.txt", "2.txt", Why::kFileHasName},
+        {"2.txt", "3.txt", Why::kFileHasName},
+        {"3.txt", "4.txt", Why::kFolderHasName}}},
+      {"3.txt replaced since the listing",
+       true,
+       {{"1.txt", "2.txt", Why::kFileHasName},
+        {"2.txt", "3.txt", Why::kAppeared},
+        {"3.txt", "4.txt", Why::kReplaced}}},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    FreshTarget(
+        {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}, {"4.txt\\", kFolderMark}, {"a.txt", "a"}});
+    ASSERT_EQ(Rename(Replace("a", "b")).renamed, 1);
+    const std::string journalPath = Target() + "\\$_Vorel_$.journal";
+    const std::string undoRecord = ReadFile(journalPath);
+    BatchRenameRequest request = Request(Numbering(2));
+    ASSERT_EQ(request.rows.at(3).file.shown, "b.txt");
+    request.rows[3].newName = "b.txt";
+    std::string third = "three";
+    if (scene.replaceTheThird) {
+      third = "another three";
+      ReplaceFile(Target() + "\\3.txt", third);
+    }
+    const BatchRenameResult result = BatchRename(fileSystem_, request);
+    EXPECT_EQ(result.refusal, RenameRefusal::kNothingMoved);
+    EXPECT_EQ(Problems(result), scene.problems);
+    EXPECT_EQ(ReadTarget(), Under("target", {{"1.txt", "one"},
+                                             {"2.txt", "two"},
+                                             {"3.txt", third},
+                                             {"4.txt\\", kFolderMark},
+                                             {"b.txt", "a"}}));
+    EXPECT_EQ(ReadFile(journalPath), undoRecord);
+  }
+}
+
+// A file replaced by another program after the press, just before its own
+// move, is not the file its row shows: the move checks the file it opened,
+// and the row is reported as replaced.
+TEST_F(BatchRenameTest, AFileReplacedJustBeforeItsMoveIsLeftAlone) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
+  BatchRenameRequest request = Request(Prefix("x"));
+  request.beforeMove = [&](const std::string& name) {
+    if (name == "b.txt") ReplaceFile(Target() + "\\b.txt", "another b");
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(Problems(result), (std::vector<Problem>{{"b.txt", "xb.txt", Why::kReplaced}}));
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"b.txt", "another b"}}));
+}
+
+// A work folder that cannot be removed is something to tell, also after a
+// run in which every file got its new name.
+TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
+  FreshTarget({{"a.txt", "a"}});
+  FailingFileSystem keepsFolders(fileSystem_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
+  const BatchRenameResult result = Rename(Prefix("x"), &keepsFolders);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_EQ(result.foldersLeft, std::vector<std::string>{Target() + "\\$_Temp0_$"});
+  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
+}
+
+// A file edited by another program just before its own move is still the file
+// its row shows, where the file system keeps file numbers: it is renamed.
+TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
+  FreshTarget({{"a.txt", "a"}});
+  BatchRenameRequest request = Request(Prefix("x"));
+  request.beforeMove = [&](const std::string&) {
+    const HANDLE file = CreateFileA((Target() + "\\a.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ::WriteFile(file, " more", 5, &written, nullptr);
+    CloseHandle(file);
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a more"}}));
+}
+
+// A file that cannot leave (open in another program) keeps its name, and the
+// file that was to take it comes back to its own: a file has the name, it did
+// not appear since the listing.
+TEST_F(BatchRenameTest, AFileThatCannotLeaveKeepsItsNameFromTheNext) {
+  FreshTarget({{"1.txt", "one"}, {"2.txt", "two"}});
+  // Open without leave to delete, so that nobody can rename it.
+  const HANDLE open = CreateFileA((Target() + "\\2.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  const BatchRenameResult result = Rename(Numbering(2));
+  CloseHandle(open);
+  EXPECT_EQ(result.renamed, 0);
+  EXPECT_EQ(Problems(result), (std::vector<Problem>{{"1.txt", "2.txt", Why::kFileHasName, true},
+                                                    {"2.txt", "3.txt", Why::kInUse}}));
+  EXPECT_EQ(ReadTarget(), Under("target", {{"1.txt", "one"}, {"2.txt", "two"}}));
 }
 
 TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {

@@ -287,23 +287,70 @@ TEST(Crash, WithoutFileNumbersAndWithoutTheSecondPassMark) {
 
 // A journal that exists but cannot be read now is no missing journal: the
 // folder counts as unfinished, and putting it right waits instead of moving
-// the work folder's files by their names there.
+// the work folder's files by their names there.  So also when the run was cut
+// off with its work folder empty, which holds nothing to tell of the run.
 TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
+  struct Cut {
+    const char* what;
+    const char* call;  // the run dies at the first call that begins so
+  };
+  const Cut kCuts[] = {
+      {"files in the work folder", "Move C:\\target\\$_Temp0_$"},
+      {"the work folder empty", "RemoveFolder"},
+  };
+  for (const Cut& cut : kCuts) {
+    SCOPED_TRACE(cut.what);
+    MemoryFileSystem fs;
+    Build(fs, kScenes[0]);
+    FailingFileSystem crashing(fs, FailingFileSystem::Named(cut.call), 0, FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
+    ASSERT_TRUE(crashing.crashed());
+    const Tree cutOff = fs.Tree(kFolder);
+    constexpr std::uint32_t kSharingViolation = 32;
+    FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kSharingViolation);
+    EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
+    EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
+    EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
+              RenameRefusal::kUnfinishedRun);
+    EXPECT_EQ(fs.Tree(kFolder), cutOff);
+  }
+}
+
+// The question says how many files putting right looks after: those of the
+// plan where the journal is sound, else those in the work folders.
+TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
   MemoryFileSystem fs;
   Build(fs, kScenes[0]);
-  FailingFileSystem crashing(
-      fs,
-      [](std::size_t, const std::string& call) { return call.rfind("Move C:\\target\\$_Temp0_$", 0) == 0; },
-      0, FailingFileSystem::Mode::kCrash);
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\2.txt >"), 0,
+                             FailingFileSystem::Mode::kCrash);
   BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
-  const Tree cutOff = fs.Tree(kFolder);
-  constexpr std::uint32_t kSharingViolation = 32;
-  FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kSharingViolation);
-  EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
-  EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
-  EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
-            RenameRefusal::kUnfinishedRun);
-  EXPECT_EQ(fs.Tree(kFolder), cutOff);
+  ASSERT_EQ(fs.Tree(kFolder).count(u"$_Temp0_$\\2.txt"), 1u);
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 3);
+  ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 1);
+}
+
+// An undo whose journal can be neither marked finished nor removed at its end
+// leaves a record of an undo, which is no run to undo: a second undo would
+// rename the files again.
+TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  ASSERT_EQ(BatchRename(fs, RequestFor(fs, "C:\\target", Numbering(2))).renamed, 3);
+  FailingFileSystem stuck(
+      fs,
+      [](std::size_t, const std::string& call) {
+        return call.rfind("AppendRecord", 0) == 0 || call.rfind("DeleteRecord", 0) == 0;
+      },
+      5);
+  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}).restored, 3);
+  const Tree undone = fs.Tree(kFolder);
+  ASSERT_EQ(undone.count(kRecordName), 1u);
+  const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+  EXPECT_FALSE(runs.unfinished);
+  EXPECT_EQ(runs.undoable, 0);
+  EXPECT_TRUE(UndoLastRun(fs, kFolder, {}).nothingToDo);
+  EXPECT_EQ(fs.Tree(kFolder), undone);
 }
 
 // Putting right that cannot make a work folder leaves the cut-off run's
@@ -359,18 +406,40 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
   EXPECT_GT(putRight, 0);
 }
 
-// A run whose mark of the end was cut off is done on the disk: it can be
-// undone.
+// A run whose mark of the end was lost is done on the disk: it can be
+// undone.  A file that could not leave in the first pass is done where it
+// is, as the mark of the second pass says.
 TEST(Crash, ARunWithoutItsEndMarkCanBeUndone) {
-  MemoryFileSystem fs;
-  Build(fs, kScenes[0]);
-  MemoryFileSystem original;
-  Build(original, kScenes[0]);
-  FailingFileSystem crashing(fs, FailingFileSystem::Named("AppendRecord"), 0, FailingFileSystem::Mode::kFail);
-  BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
-  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable, 3);
-  EXPECT_EQ(UndoLastRun(fs, kFolder, {}).restored, 3);
-  EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), original.Tree(kFolder));
+  struct Case {
+    const char* what;
+    FailingFileSystem::Picker fails;
+    int renamed;
+  };
+  const Case kCases[] = {
+      {"every mark lost", FailingFileSystem::Named("AppendRecord"), 3},
+      {"the end mark lost, and 1.txt could not leave",
+       [appends = 0](std::size_t, const std::string& call) mutable {
+         if (call.rfind("AppendRecord", 0) == 0) return ++appends == 2;
+         return call.rfind("Move C:\\target\\1.txt >", 0) == 0;
+       },
+       2},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    Build(fs, kScenes[0]);
+    MemoryFileSystem original;
+    Build(original, kScenes[0]);
+    FailingFileSystem failing(fs, c.fails, 0, FailingFileSystem::Mode::kFail);
+    ASSERT_EQ(BatchRename(failing, RequestFor(fs, "C:\\target", Numbering(2))).renamed, c.renamed);
+    const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+    EXPECT_FALSE(runs.unfinished);
+    EXPECT_EQ(runs.undoable, c.renamed);
+    const RestoreResult undo = UndoLastRun(fs, kFolder, {});
+    EXPECT_EQ(undo.restored, c.renamed);
+    EXPECT_TRUE(undo.problems.empty());
+    EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), original.Tree(kFolder));
+  }
 }
 
 // The journal's names are the program's in any letter case: no file takes
@@ -386,13 +455,17 @@ TEST(Crash, TheJournalsNamesAreKept) {
   EXPECT_EQ(taken.problems[0].reason, NameProblem::kUnlistedFileHasName);
   EXPECT_EQ(fs.Tree(kFolder).at(u"$_Vorel_$.txt"), "user data 1");
 
-  MemoryFileSystem other;
-  other.AddFolder(kFolder);
-  other.AddFile(kFolder + u"\\$_VOREL_$.JOURNAL", "user data 2");
-  other.AddFile(kFolder + u"\\a.txt", "a");
-  EXPECT_EQ(BatchRename(other, RequestFor(other, "C:\\target", Prefix("x"))).refusal,
-            RenameRefusal::kNoJournal);
-  EXPECT_EQ(other.Tree(kFolder), (Tree{{u"$_VOREL_$.JOURNAL", "user data 2"}, {u"a.txt", "a"}}));
+  // The journal is written as a draft first, and the draft's name is kept too.
+  for (const WideString name : {u"$_VOREL_$.JOURNAL", u"$_Vorel_$.journal.NEW"}) {
+    SCOPED_TRACE(Utf8(name));
+    MemoryFileSystem other;
+    other.AddFolder(kFolder);
+    other.AddFile(kFolder + u"\\" + name, "user data 2");
+    other.AddFile(kFolder + u"\\a.txt", "a");
+    EXPECT_EQ(BatchRename(other, RequestFor(other, "C:\\target", Prefix("x"))).refusal,
+              RenameRefusal::kNoJournal);
+    EXPECT_EQ(other.Tree(kFolder), (Tree{{name, "user data 2"}, {u"a.txt", "a"}}));
+  }
 }
 
 }  // namespace

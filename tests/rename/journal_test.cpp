@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,20 @@ Plan SomePlan() {
   plan.earlierWorkFolders = {u"$_Temp0_$"};
   plan.entries = {{0, u"1.txt", u"2.txt", {11, 3, 100}}, {1, u"\u00e9.txt", u"3.txt", {0, 5, 200}}};
   return plan;
+}
+
+// The plan block of SomePlan, with its header and without its CRC.
+std::string PlanBlock() {
+  const std::string bytes = EncodePlan(SomePlan());
+  return bytes.substr(8, bytes.size() - 12);
+}
+
+// A journal of one plan block, changed by hand, behind a CRC that matches.
+std::string Forged(const std::string& block) {
+  std::string bytes = std::string(kRecordMagic) + block;
+  const std::uint32_t crc = Crc32(block);
+  for (int i = 0; i < 4; ++i) bytes += static_cast<char>(crc >> (8 * i));
+  return bytes;
 }
 
 std::string Encoded(const Plan& plan, bool secondPass, bool finished) {
@@ -91,6 +107,40 @@ TEST(Journal, ADamagedByteIsCaught) {
   }
 }
 
+// The blocks come in one order: plan, kept record, second-pass mark, end
+// mark.  A block out of place ends what is sound, whatever its CRC says.
+TEST(Journal, ABlockOutOfPlaceEndsWhatIsSound) {
+  Plan keeping = SomePlan();
+  keeping.keptRecord = "an earlier journal";
+  const std::string plan = EncodePlan(SomePlan());
+  const std::string kept = EncodePlan(keeping).substr(plan.size());
+  const std::string second = EncodeSecondPass({1});
+  const std::string finished = EncodeFinished({0});
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool keptRecord, secondPass, finished;
+  };
+  const Case kCases[] = {
+      {"in order", plan + kept + second + finished, true, true, true},
+      {"a kept record after the second-pass mark", plan + second + kept + finished, false, true, false},
+      {"a second-pass mark after the end mark", plan + finished + second, false, false, true},
+      {"a second plan", plan + plan + second, false, false, false},
+      {"two second-pass marks", plan + second + second + finished, false, true, false},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    Journal journal;
+    ASSERT_EQ(DecodeJournal(c.bytes, journal), JournalState::kSound);
+    EXPECT_EQ(journal.plan.keptRecord.empty(), !c.keptRecord);
+    EXPECT_EQ(journal.secondPass, c.secondPass);
+    EXPECT_EQ(journal.finished, c.finished);
+  }
+  Journal journal;
+  EXPECT_EQ(DecodeJournal(std::string(kRecordMagic) + kept + plan.substr(kRecordMagic.size()), journal),
+            JournalState::kDamaged);
+}
+
 // The names of a journal are joined to the folder it lies in: a journal that
 // names anything but plain names, or claims more entries than it holds,
 // reads as damaged, however sound its CRCs.
@@ -120,17 +170,49 @@ TEST(Journal, ANameOutsideTheFolderOrAnAbsurdCountIsDamage) {
   }
 
   // A plan block whose entry count claims millions: the count is the
-  // eighteenth field; the block's CRC is made to match.
-  std::string bytes = EncodePlan(SomePlan());
-  const std::string header = bytes.substr(0, 8);
-  std::string block = bytes.substr(8, bytes.size() - 12);
+  // eighteenth field.
+  std::string block = PlanBlock();
   const std::size_t countAt = 8 + 4 + (4 + 2 * 9) + (4 + 2 * 9) + 4 + (4 + 2 * 9);
   block[countAt] = block[countAt + 1] = block[countAt + 2] = '\x7F';
-  const std::uint32_t crc = Crc32(block);
-  std::string forged = header + block;
-  for (int i = 0; i < 4; ++i) forged += static_cast<char>(crc >> (8 * i));
   Journal journal;
-  EXPECT_EQ(DecodeJournal(forged, journal), JournalState::kDamaged);
+  EXPECT_EQ(DecodeJournal(Forged(block), journal), JournalState::kDamaged);
+}
+
+// A name whose length reaches past the end of its block, behind a sound CRC,
+// is damage.  The journal lies in a buffer of exactly its size, so that a read
+// past the block is a read past the buffer, which the sanitizer reports.
+TEST(Journal, ANameLongerThanItsBlockIsDamage) {
+  std::string block = PlanBlock();
+  // The last field but one: the length of the last entry's target ("3.txt"),
+  // set to the bytes that follow it, which hold half as many characters.
+  const std::size_t lengthAt = block.size() - 3 * 8 - 2 * 5 - 4;
+  const std::uint32_t bytesAfter = 2 * 5 + 3 * 8;
+  for (int i = 0; i < 4; ++i) block[lengthAt + i] = static_cast<char>(bytesAfter >> (8 * i));
+  const std::string forged = Forged(block);
+  const std::unique_ptr<char[]> exact(new char[forged.size()]);
+  std::memcpy(exact.get(), forged.data(), forged.size());
+  Journal journal;
+  EXPECT_EQ(DecodeJournal(std::string_view(exact.get(), forged.size()), journal), JournalState::kDamaged);
+}
+
+// A mark that names an entry the plan does not have is left out, as any
+// damaged mark is: its indices go straight into tables of the plan's entries.
+TEST(Journal, AMarkThatNamesNoEntryIsLeftOut) {
+  const std::string plan = EncodePlan(SomePlan());  // two entries
+  Journal journal;
+  ASSERT_EQ(DecodeJournal(plan + EncodeSecondPass({2}), journal), JournalState::kSound);
+  EXPECT_FALSE(journal.secondPass);
+  ASSERT_EQ(DecodeJournal(plan + EncodeSecondPass({1}) + EncodeFinished({0, 2}), journal),
+            JournalState::kSound);
+  EXPECT_TRUE(journal.secondPass);
+  EXPECT_FALSE(journal.finished);
+}
+
+// The CRC is the standard CRC-32, whose check value this is: the journals of
+// every build read alike.
+TEST(Journal, TheCrcIsTheStandardOne) {
+  EXPECT_EQ(Crc32("123456789"), 0xCBF43926u);
+  EXPECT_EQ(Crc32("56789", Crc32("1234")), 0xCBF43926u);
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ struct UndoCase {
   Content before;
   Rules rules;
   int renamed;
+  // The calls of the run that fail.
+  FailingFileSystem::Picker fails = nullptr;
 };
 
 const UndoCase kUndoCases[] = {
@@ -88,6 +90,15 @@ const UndoCase kUndoCases[] = {
     {"a swap", {{"10.txt", "ten"}, {"9.txt", "nine"}}, Numbering(9), 2},
     {"a change of letter case only", {{"a.txt", "a"}, {"b.txt", "b"}}, Replace("a", "A"), 1},
     {"a run that partly failed", {{"a.txt", "a"}, {"b.txt", "b"}, {"xb.txt\\", kFolderMark}}, Prefix("x"), 1},
+    // The record holds the files that took their new names, not one that
+    // went into the work folder and came back.
+    {"a file that came back from the work folder",
+     {{"a.txt", "a"}, {"b.txt", "b"}},
+     Prefix("x"),
+     1,
+     [](std::size_t, const std::string& call) {
+       return call.rfind("Move ", 0) == 0 && call.ends_with("\\target\\xa.txt");
+     }},
 };
 
 TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
@@ -95,7 +106,8 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     SCOPED_TRACE(c.what);
     Fresh(c.before);
     const Content before = Read();
-    ASSERT_EQ(Rename(c.rules).renamed, c.renamed);
+    FailingFileSystem failing(fs_, c.fails, ERROR_ACCESS_DENIED);
+    ASSERT_EQ(Rename(c.rules, &failing).renamed, c.renamed);
     ASSERT_NE(Read(), before);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, c.renamed);
 
@@ -123,12 +135,8 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
   ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
-  // The new xc.txt is made while the old files still exist, so that the file
-  // system cannot give it the number of one of them.
-  WriteFile(Target() + "\\xc.new", "another c");
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
-  ASSERT_TRUE(DeleteFileA((Target() + "\\xc.txt").c_str()));
-  ASSERT_TRUE(MoveFileA((Target() + "\\xc.new").c_str(), (Target() + "\\xc.txt").c_str()));
+  ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
@@ -199,6 +207,56 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
     }
   }
   std::printf("undo: %d faults injected\n", faults);
+}
+
+// An undo that can move no file says why for each, and leaves the run's
+// record as it was, so that the undo can be had once the names are free.
+TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
+  Fresh({{"a.txt", "a"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
+  WriteFile(Target() + "\\a.txt", "a new a");
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+  EXPECT_FALSE(undo.nothingToDo);
+  EXPECT_EQ(undo.restored, 0);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"xa.txt", "a"}}));
+
+  ASSERT_TRUE(DeleteFileA((Target() + "\\a.txt").c_str()));
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}).restored, 1);
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a"}}));
+}
+
+// A name taken while the undo runs is reported as taken since the run, as
+// one taken before it is: the user knows of the run, not of a listing.
+TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
+  Fresh({{"a.txt", "a"}, {"b.txt", "b"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 2);
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, [&](const std::string& name) {
+    if (name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
+  });
+  EXPECT_EQ(undo.restored, 1);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(undo.problems[0].where, Target() + "\\xa.txt");
+  EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"b.txt", "b"}, {"xa.txt", "a"}}));
+}
+
+// An undo whose work folder cannot be removed keeps its journal, which names
+// that folder, so that the next run clears the folder away.
+TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
+  Fresh({{"a.txt", "a"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
+  FailingFileSystem keepsFolders(fs_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
+  const RestoreResult undo = UndoLastRun(keepsFolders, Folder(), {});
+  EXPECT_EQ(undo.restored, 1);
+  ASSERT_EQ(undo.foldersLeft.size(), 1u);
+  bool journal = false;
+  EXPECT_EQ(Read(&journal), (Content{{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
+  EXPECT_TRUE(journal);
+  EXPECT_FALSE(Unfinished());
+  EXPECT_EQ(Rename(Prefix("y")).renamed, 1);
+  EXPECT_EQ(Read(), (Content{{"ya.txt", "a"}}));
 }
 
 // --- Putting right a run that was cut off ---------------------------------------
@@ -323,6 +381,134 @@ TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
       (Content{
           {"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp3_$\\", kFolderMark}, {"$_Temp3_$\\a.txt", "other a"}}));
   ASSERT_EQ(result.foldersLeft.size(), 1u);
+}
+
+// A run that renamed nothing but left a file in its work folder keeps its
+// journal, which alone knows the file's old name: putting the run right gives
+// the file that name, not the one it has in the work folder.
+TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
+  Fresh({{"a.txt", "a"}});
+  const Content before = Read();
+  const std::string outOfTheWorkFolder = "Move " + Target() + "\\$_Temp0_$\\";
+  FailingFileSystem failing(
+      fs_,
+      [outOfTheWorkFolder](std::size_t, const std::string& call) {
+        return call.rfind(outOfTheWorkFolder, 0) == 0;
+      },
+      ERROR_ACCESS_DENIED);
+  const BatchRenameResult run = Rename(Prefix("x"), &failing);
+  EXPECT_EQ(run.renamed, 0);
+  ASSERT_EQ(run.foldersLeft.size(), 1u);
+  bool journal = false;
+  Read(&journal);
+  EXPECT_TRUE(journal);
+  ASSERT_TRUE(Unfinished());
+
+  const RestoreResult result = RecoverRun(fs_, Folder(), {});
+  EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+  EXPECT_EQ(Read(&journal), before);
+  EXPECT_FALSE(journal);
+}
+
+// A file in a work folder whose old name is taken since stays there, and in
+// the plan of putting right under the name it is to have: once that name is
+// free, the next putting right gives it that name, not the one the cut-off
+// run gave it.  The report says what holds the name.
+TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
+  struct Scene {
+    const char* what;
+    const char* taker;  // what takes 1.txt after the cut: a file, or a folder
+    NameProblem reason;
+  };
+  const Scene kScenes[] = {
+      {"a file", "a new one", NameProblem::kTakenSinceRun},
+      {"a folder", kFolderMark, NameProblem::kFolderHasName},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    const Content before = Read();
+    // A shift cut off after two moves: 1.txt waits as 2.txt, 2.txt as 3.txt.
+    FailingFileSystem crashing(
+        fs_,
+        [](std::size_t, const std::string& call) {
+          return call.rfind("Move ", 0) == 0 && call.find("\\3.txt >") != std::string::npos;
+        },
+        0, FailingFileSystem::Mode::kCrash);
+    Rename(Numbering(2), &crashing);
+    ASSERT_EQ(Read(), (Content{{"3.txt", "three"},
+                               {"$_Temp0_$\\", kFolderMark},
+                               {"$_Temp0_$\\2.txt", "one"},
+                               {"$_Temp0_$\\3.txt", "two"}}));
+    const std::string taken = Target() + "\\1.txt";
+    const bool folder = scene.taker == std::string(kFolderMark);
+    if (folder) {
+      MakeFolder(taken);
+    } else {
+      WriteFile(taken, scene.taker);
+    }
+
+    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(first.restored, 1);
+    ASSERT_EQ(first.problems.size(), 1u);
+    EXPECT_EQ(first.problems[0].reason, scene.reason);
+    EXPECT_EQ(first.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
+    EXPECT_TRUE(Unfinished());
+
+    ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
+    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(second.restored, 1);
+    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    bool journal = true;
+    EXPECT_EQ(Read(&journal), before);
+    EXPECT_FALSE(journal);
+  }
+}
+
+// Putting right an undo that was cut off, while files wait in a work folder
+// for names taken since, keeps its own journal (not the run's record that it
+// carries), whether some files could move or none: once the names are free,
+// the next putting right gives every file the name the run gave it, and the
+// run can be undone as before.
+TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
+  struct Scene {
+    const char* what;
+    std::vector<std::string> taken;
+    int restoredFirst;
+  };
+  const Scene kScenes[] = {
+      {"one name taken", {"4.txt"}, 2},
+      {"every name taken", {"2.txt", "3.txt", "4.txt"}, 0},
+  };
+  for (const Scene& scene : kScenes) {
+    SCOPED_TRACE(scene.what);
+    Fresh({{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}});
+    ASSERT_EQ(Rename(Numbering(2)).renamed, 3);
+    const Content renamed = Read();
+    // Cut off at the undo's first move back: every file waits in the work
+    // folder under its old name.
+    const std::string secondPass = "Move " + Target() + "\\$_Temp0_$";
+    FailingFileSystem crashing(
+        fs_, [secondPass](std::size_t, const std::string& call) { return call.rfind(secondPass, 0) == 0; }, 0,
+        FailingFileSystem::Mode::kCrash);
+    UndoLastRun(crashing, Folder(), {});
+    ASSERT_TRUE(crashing.crashed());
+    for (const std::string& name : scene.taken) WriteFile(Target() + "\\" + name, "new " + name);
+
+    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    EXPECT_EQ(first.restored, scene.restoredFirst);
+    EXPECT_EQ(first.problems.size(), scene.taken.size()) << RestoreReport(first);
+    bool journal = false;
+    Read(&journal);
+    EXPECT_TRUE(journal);
+    EXPECT_TRUE(Unfinished());
+
+    for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
+    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    EXPECT_EQ(Read(), renamed);
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, 3);
+  }
 }
 
 // A rename is refused while the folder holds a run that was cut off.

@@ -177,6 +177,13 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
 }
 
+void ReplaceFile(const std::string& path, const std::string& content) {
+  const std::string draft = path + ".new";
+  WriteFile(draft, content);
+  if (!DeleteFileW(LongExact(path).c_str()) || !MoveFileW(LongExact(draft).c_str(), LongExact(path).c_str()))
+    throw std::runtime_error("cannot replace " + path);
+}
+
 std::string ReadFile(const std::string& path) {
   HANDLE file =
       CreateFileW(LongExact(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);

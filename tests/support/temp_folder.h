@@ -53,6 +53,10 @@ class TempFolder {
 
 // Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);
+// Another file in place of the one at path, made before the old one goes, so
+// that it cannot get the old one's file number: Linux, under Wine, hands a
+// freed number out again at once, and the same number is the same file.
+void ReplaceFile(const std::string& path, const std::string& content);
 std::string ReadFile(const std::string& path);
 void MakeFolder(const std::string& path);
 void RemoveTree(const std::string& path);
