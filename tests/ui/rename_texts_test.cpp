@@ -98,9 +98,13 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
                      Problem("d.txt", "e.txt", NameProblem::kInUse),
                      Problem("c.txt", "d.txt", NameProblem::kLeftInWorkFolder, "Z:\\p\\$_Temp0_$\\d.txt"),
                      Problem("long.txt", "long-name.txt", NameProblem::kStoredOtherName, "long-na.txt")};
+  for (const std::uint32_t error : {5u, 0u}) {
+    result.problems.push_back(Problem("f" + std::to_string(error), "g", NameProblem::kFailed));
+    result.problems.back().error = error;
+  }
   result.foldersLeft = {"Z:\\p\\$_Temp0_$"};
   const std::string text = RenameReport(result);
-  EXPECT_EQ(text.rfind("6 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("8 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
   const std::size_t folder = text.find(ReasonText(NameProblem::kFolderHasName));
   const std::size_t file = text.find(ReasonText(NameProblem::kFileHasName));
   const std::size_t inUse = text.find(ReasonText(NameProblem::kInUse));
@@ -113,6 +117,8 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
   EXPECT_TRUE(Contains(text, "c.txt → d.txt\r\n　　Z:\\p\\$_Temp0_$\\d.txt")) << text;
   EXPECT_TRUE(Contains(text, "long.txt → long-name.txt（保存された名前：long-na.txt）")) << text;
   EXPECT_TRUE(Contains(text, "作業用のフォルダを削除できませんでした：\r\nZ:\\p\\$_Temp0_$")) << text;
+  EXPECT_TRUE(Contains(text, "f5 → g（エラー 5）")) << "the system's code of an other failure";
+  EXPECT_TRUE(Contains(text, "f0 → g\r\n")) << "no code when none is known";
 }
 
 TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
@@ -147,6 +153,7 @@ TEST(UndoQuestion, CountsTheFiles) {
 
 TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
   EXPECT_NE(RecoveryQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
+  EXPECT_NE(RecoveryQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
   // A damaged record counts nothing: no "0 個".
   const std::string unknown = RecoveryQuestion(0);
   EXPECT_EQ(unknown.find("個"), std::string::npos);
