@@ -75,6 +75,7 @@ FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, con
     file.shown = fileSystem.ToAnsi(entry.name, file.exact);
     file.name = std::move(entry.name);
     file.identity = entry.identity;
+    file.elsewhere = (entry.attributes & kAttributeStandsElsewhere) != 0;
     listing.files.push_back(std::move(file));
   }
   std::sort(listing.files.begin(), listing.files.end(), PrecedesInByteOrder);

@@ -20,6 +20,9 @@ struct ListedFile {
   // The name on disk, exactly: everything that acts on the file uses it.
   WideString name;
   bool exact = true;  // false when shown holds a stand-in
+  // The name leads to a file elsewhere, and the entry cannot be renamed as
+  // itself.
+  bool elsewhere = false;
   FileIdentity identity;
 };
 

@@ -4,6 +4,7 @@
 // one small interface over exact names, with its value types.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,10 @@ inline constexpr std::uint32_t kAttributeHidden = 0x02;
 inline constexpr std::uint32_t kAttributeSystem = 0x04;
 inline constexpr std::uint32_t kAttributeFolder = 0x10;
 inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;  // a link or a junction
+// Not a Win32 bit: the entry's name leads to a file under another name or in
+// another folder, and the platform cannot rename the entry itself (a Unix
+// symbolic link under Wine).
+inline constexpr std::uint32_t kAttributeStandsElsewhere = 0x80000000;
 
 // What tells one file from another, also after a rename.
 struct FileIdentity {
@@ -52,12 +57,23 @@ enum class MoveResult {
   kTargetExists,    // the new name is taken (names compare without regard to letter case)
   kInUse,           // open in another program without leave to rename, or access denied
   kInvalidName,     // the file system refuses the new name
+  kElsewhere,       // the name leads to a file elsewhere (a link the platform follows)
   kFailed,          // any other failure; LastError() tells which
 };
 
 // Whether LastError() says that nothing has the name asked for (the Win32
 // codes, which every implementation reports).
 constexpr bool IsNotFoundError(std::uint32_t error) { return error == 2 || error == 3; }
+// Whether LastError() says that another process holds the file open.
+constexpr bool IsHeldError(std::uint32_t error) { return error == 32 || error == 33; }
+
+// A record held open without sharing: other processes can neither read,
+// write nor delete it until the object goes, or the process that holds it
+// dies.
+class RecordHold {
+ public:
+  virtual ~RecordHold() = default;
+};
 
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";
@@ -97,6 +113,14 @@ class FileSystem {
   virtual bool AppendRecord(const WideString& path, std::string_view bytes) = 0;
   virtual bool ReadRecord(const WideString& path, std::string& bytes) = 0;
   virtual bool DeleteRecord(const WideString& path) = 0;
+  // Holds the record at path (made, empty, hidden and system, when there is
+  // none) until the object returned goes.  Meanwhile the record calls above
+  // on path act through the hold, and those of other processes fail with a
+  // sharing violation.  An empty record that the hold made goes with it.
+  // A hold within a hold of this object's (putting right a run it stopped)
+  // shares it.  Null when it cannot be held; IsHeldError(LastError()) when
+  // another process holds it.
+  virtual std::unique_ptr<RecordHold> HoldRecord(const WideString& path) = 0;
 
   // The system error code of the last failed call (0 when none is known).
   virtual std::uint32_t LastError() = 0;

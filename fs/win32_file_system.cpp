@@ -115,6 +115,23 @@ bool IsFolder(HANDLE file, FileIdentity& identity, bool withFileId) {
   return standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The path of what a handle opened, below its volume's root ("\\dir\\name").
+bool PathBelowVolume(HANDLE handle, WideString& path) {
+  std::vector<std::uint64_t> room((sizeof(FILE_NAME_INFO) + 32768 * sizeof(WCHAR)) / sizeof(std::uint64_t) +
+                                  1);
+  auto* info = reinterpret_cast<FILE_NAME_INFO*>(room.data());
+  if (!GetFileInformationByHandleEx(handle, FileNameInfo, info,
+                                    static_cast<DWORD>(room.size() * sizeof room[0])))
+    return false;
+  path.assign(reinterpret_cast<const char16_t*>(info->FileName), info->FileNameLength / sizeof(WCHAR));
+  return true;
+}
+
+WideView WithoutTrailingDotsAndBlanks(WideView name) {
+  while (!name.empty() && (name.back() == u'.' || name.back() == u' ')) name.remove_suffix(1);
+  return name;
+}
+
 bool ListWithFind(const WideString& folder, std::vector<FindEntry>& entries) {
   WIN32_FIND_DATAW data;
   const WideString pattern = Win32FileSystem::LongPath(folder + (folder.ends_with(u'\\') ? u"*" : u"\\*"));
@@ -181,7 +198,10 @@ bool Win32FileSystem::ListFolder(const WideString& folder, std::vector<FindEntry
     if (!GetFileInformationByHandleEx(directory.get(), request, buffer.data(),
                                       static_cast<DWORD>(buffer.size() * sizeof buffer[0]))) {
       const DWORD error = GetLastError();
-      if (error == ERROR_NO_MORE_FILES) return true;
+      if (error == ERROR_NO_MORE_FILES) {
+        MarkLinksToOthers(folder, entries);
+        return true;
+      }
       // A file system that cannot list this way (some network redirectors)
       // is listed by name, without file numbers.
       if (request == FileIdBothDirectoryRestartInfo &&
@@ -270,6 +290,10 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
       lastError_ = ERROR_FILE_INVALID;
       return MoveResult::kSourceChanged;
     }
+    if (!IsEntryItself(file.get(), from)) {
+      lastError_ = ERROR_CANT_ACCESS_FILE;
+      return MoveResult::kElsewhere;
+    }
   }
 
   // The handle is renamed, so the file that was checked is the one that
@@ -304,6 +328,61 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
   }
 }
 
+bool Win32FileSystem::FolderPathBelowVolume(const WideString& folder, bool fresh, WideString& path) {
+  if (!fresh && folder == guardFolder_) {
+    path = guardFolderPath_;
+    return true;
+  }
+  Handle directory(OpenFolderToList(LongPath(folder)));
+  if (!directory.valid() || !PathBelowVolume(directory.get(), path)) return false;
+  guardFolder_ = folder;
+  guardFolderPath_ = path;
+  return true;
+}
+
+// Whether the handle opened for `path` is the entry itself.  A path that
+// cannot be asked for passes: the guard stops only what it sees.  Wine drops
+// a name's trailing dots and blanks from the path it gives back.
+bool Win32FileSystem::IsEntryItself(void* file, const WideString& path) {
+  const std::size_t cut = path.rfind(u'\\');
+  if (cut == WideString::npos) return true;
+  const WideString folder = path.substr(0, cut);
+  const WideView name = WideView(path).substr(cut + 1);
+  WideString opened;
+  if (!PathBelowVolume(file, opened)) return true;
+  const auto matches = [&](const WideString& folderPath) {
+    const std::size_t room = folderPath.ends_with(u'\\') ? folderPath.size() : folderPath.size() + 1;
+    if (opened.size() < room || !opened.starts_with(folderPath) ||
+        (room > folderPath.size() && opened[folderPath.size()] != u'\\'))
+      return false;
+    const WideView leaf = WideView(opened).substr(room);
+    return leaf == name || leaf == WithoutTrailingDotsAndBlanks(name);
+  };
+  WideString folderPath;
+  if (!FolderPathBelowVolume(folder, false, folderPath)) return true;
+  if (matches(folderPath)) return true;
+  // The folder may have been replaced since its path was asked for.
+  return FolderPathBelowVolume(folder, true, folderPath) && matches(folderPath);
+}
+
+// Under Wine a Unix link to a file lists as that file, with its number: a
+// number that two entries share marks the entries to look at.
+void Win32FileSystem::MarkLinksToOthers(const WideString& folder, std::vector<FindEntry>& entries) {
+  if (!hostNamesInUtf8_) return;
+  std::map<std::uint64_t, int> seen;
+  for (const FindEntry& entry : entries) {
+    if (entry.identity.fileId != 0 && !(entry.attributes & kAttributeFolder)) ++seen[entry.identity.fileId];
+  }
+  for (FindEntry& entry : entries) {
+    if (entry.identity.fileId == 0 || (entry.attributes & kAttributeFolder) ||
+        seen[entry.identity.fileId] < 2)
+      continue;
+    const WideString path = folder + (folder.ends_with(u'\\') ? u"" : u"\\") + entry.name;
+    Handle file(OpenForQuery(LongPath(path), 0));
+    if (file.valid() && !IsEntryItself(file.get(), path)) entry.attributes |= kAttributeStandsElsewhere;
+  }
+}
+
 bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
   Handle file(OpenForQuery(LongPath(path), 0));
   if (!file.valid()) {
@@ -313,19 +392,105 @@ bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
   return !IsFolder(file.get(), identity, KeepsFileIds(file.get()));
 }
 
+namespace {
+
+bool WriteAll(HANDLE file, std::string_view bytes) {
+  DWORD written = 0;
+  return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+         written == bytes.size() && FlushFileBuffers(file);
+}
+
+bool SetDeleted(HANDLE file, bool deleted) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = deleted ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+}  // namespace
+
+class Win32FileSystem::Hold final : public RecordHold {
+ public:
+  Hold(Win32FileSystem& fileSystem, WideString key) : fs_(fileSystem), key_(std::move(key)) {}
+  ~Hold() override { fs_.Release(key_); }
+
+ private:
+  Win32FileSystem& fs_;
+  const WideString key_;
+};
+
+Win32FileSystem::HeldRecord* Win32FileSystem::HeldAt(const WideString& path) {
+  if (held_.empty()) return nullptr;
+  const auto found = held_.find(FoldCase(LongPath(path)));
+  return found == held_.end() ? nullptr : &found->second;
+}
+
+std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) {
+  const WideString key = FoldCase(LongPath(path));
+  if (const auto held = held_.find(key); held != held_.end()) {
+    ++held->second.holds;
+    return std::make_unique<Hold>(*this, key);
+  }
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  bool made = false;
+  WithRetries([&] {
+    opened =
+        CreateFileW(Wide(LongPath(path)), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    made = opened != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
+    return opened != INVALID_HANDLE_VALUE;
+  });
+  if (opened == INVALID_HANDLE_VALUE) {
+    Failed();
+    return nullptr;
+  }
+  held_.emplace(key, HeldRecord{opened, made, false, 1});
+  return std::make_unique<Hold>(*this, key);
+}
+
+void Win32FileSystem::Release(const WideString& key) {
+  const auto found = held_.find(key);
+  if (found == held_.end()) return;
+  HeldRecord& held = found->second;
+  if (--held.holds > 0) return;
+  LARGE_INTEGER size{};
+  if (held.made && !held.deleted && GetFileSizeEx(held.handle, &size) && size.QuadPart == 0)
+    SetDeleted(held.handle, true);
+  CloseHandle(held.handle);
+  held_.erase(found);
+}
+
 bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes) {
+  if (HeldRecord* held = HeldAt(path)) {
+    LARGE_INTEGER start{};
+    if ((held->deleted && !SetDeleted(held->handle, false)) ||
+        !SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(held->handle)) {
+      Failed();
+      return false;
+    }
+    held->deleted = false;
+    if (!WriteAll(held->handle, bytes)) {
+      Failed();
+      SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN);
+      SetEndOfFile(held->handle);
+      return false;
+    }
+    return true;
+  }
   // The draft is written and flushed first, then renamed over the record in
   // one step: the record is never half the old and half the new.  Hidden and
-  // system: a listing leaves both out, and Explorer too by default.
+  // system: a listing leaves both out, and Explorer too by default.  A draft
+  // that fails (a full disk) goes at once.
   const WideString draft = LongPath(path + kRecordDraftSuffix);
   {
     Handle file(CreateFileW(Wide(draft), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
-    DWORD written = 0;
-    if (!file.valid() ||
-        !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-        written != bytes.size() || !FlushFileBuffers(file.get())) {
+    if (!file.valid()) {
       Failed();
+      return false;
+    }
+    if (!WriteAll(file.get(), bytes)) {
+      Failed();
+      SetDeleted(file.get(), true);
       return false;
     }
   }
@@ -334,12 +499,25 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
       })) {
     Failed();
+    DeleteFileW(Wide(draft));
     return false;
   }
   return true;
 }
 
 bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view bytes) {
+  if (HeldRecord* held = HeldAt(path)) {
+    LARGE_INTEGER none{};
+    if (held->deleted) {
+      lastError_ = ERROR_FILE_NOT_FOUND;
+      return false;
+    }
+    if (!SetFilePointerEx(held->handle, none, nullptr, FILE_END) || !WriteAll(held->handle, bytes)) {
+      Failed();
+      return false;
+    }
+    return true;
+  }
   HANDLE opened = INVALID_HANDLE_VALUE;
   WithRetries([&] {
     opened = CreateFileW(Wide(LongPath(path)), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
@@ -347,18 +525,47 @@ bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view byte
     return opened != INVALID_HANDLE_VALUE;
   });
   Handle file(opened);
-  DWORD written = 0;
-  if (!file.valid() ||
-      !WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
-      written != bytes.size() || !FlushFileBuffers(file.get())) {
+  if (!file.valid() || !WriteAll(file.get(), bytes)) {
     Failed();
     return false;
   }
   return true;
 }
 
+namespace {
+
+// A journal names each file twice; a gigabyte is far beyond any folder.
+constexpr LONGLONG kMostRecordBytes = 1LL << 30;
+
+// The whole file, from its start; false when it cannot be read whole.
+bool ReadAll(HANDLE file, std::string& bytes) {
+  LARGE_INTEGER size{};
+  LARGE_INTEGER start{};
+  if (!GetFileSizeEx(file, &size) || size.QuadPart > kMostRecordBytes ||
+      !SetFilePointerEx(file, start, nullptr, FILE_BEGIN))
+    return false;
+  bytes.resize(static_cast<std::size_t>(size.QuadPart));
+  DWORD read = 0;
+  if (!bytes.empty() && (!ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
+                         read != bytes.size())) {
+    bytes.resize(read);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool Win32FileSystem::ReadRecord(const WideString& path, std::string& bytes) {
   bytes.clear();
+  if (HeldRecord* held = HeldAt(path)) {
+    if (held->deleted) {
+      lastError_ = ERROR_FILE_NOT_FOUND;
+      return false;
+    }
+    if (!ReadAll(held->handle, bytes)) Failed();
+    return true;
+  }
   HANDLE opened = INVALID_HANDLE_VALUE;
   WithRetries([&] {
     opened = CreateFileW(Wide(LongPath(path)), GENERIC_READ,
@@ -367,25 +574,32 @@ bool Win32FileSystem::ReadRecord(const WideString& path, std::string& bytes) {
     return opened != INVALID_HANDLE_VALUE;
   });
   Handle file(opened);
-  LARGE_INTEGER size{};
-  // A journal names each file twice; a gigabyte is far beyond any folder.
-  constexpr LONGLONG kMostBytes = 1LL << 30;
-  if (!file.valid() || !GetFileSizeEx(file.get(), &size) || size.QuadPart > kMostBytes) {
+  if (!file.valid()) {
     Failed();
     return false;
   }
-  bytes.resize(static_cast<std::size_t>(size.QuadPart));
-  DWORD read = 0;
-  if (!bytes.empty() &&
-      (!ReadFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr) ||
-       read != bytes.size())) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart > kMostRecordBytes) {
     Failed();
-    bytes.resize(read);
+    return false;
   }
+  if (!ReadAll(file.get(), bytes)) Failed();
   return true;
 }
 
 bool Win32FileSystem::DeleteRecord(const WideString& path) {
+  if (HeldRecord* held = HeldAt(path)) {
+    if (held->deleted) {
+      lastError_ = ERROR_FILE_NOT_FOUND;
+      return false;
+    }
+    if (!SetDeleted(held->handle, true)) {
+      Failed();
+      return false;
+    }
+    held->deleted = true;
+    return true;
+  }
   if (DeleteFileW(Wide(LongPath(path)))) return true;
   Failed();
   return false;

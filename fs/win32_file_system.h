@@ -1,12 +1,16 @@
 #pragma once
 
+#include <map>
+
 #include "fs/file_system.h"
 
 // The file-system services over the wide Win32 functions.  Every file
 // operation goes through a "\\?\" path, which Win32 does not parse: a name
 // that ends in a dot or a blank reaches the file that has it, and no name is
 // ever taken for a device.  A file is moved through a handle opened on it,
-// after the handle says it is a file and the one expected.
+// after the handle says it is a file, the one expected, and the entry itself:
+// its path is the folder's own path and the name asked for, which catches a
+// link that the platform follows without saying so.
 class Win32FileSystem final : public FileSystem {
  public:
   Win32FileSystem();
@@ -23,6 +27,7 @@ class Win32FileSystem final : public FileSystem {
   bool AppendRecord(const WideString& path, std::string_view bytes) override;
   bool ReadRecord(const WideString& path, std::string& bytes) override;
   bool DeleteRecord(const WideString& path) override;
+  std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override;
   std::uint32_t LastError() override;
 
   std::string ToAnsi(WideView name, bool& exact) override;
@@ -36,7 +41,26 @@ class Win32FileSystem final : public FileSystem {
   static WideString LongPath(WideView path);
 
  private:
+  class Hold;
+  struct HeldRecord {
+    void* handle;
+    bool made;     // the hold made the record
+    bool deleted;  // deleted through the hold: it goes when the hold does
+    int holds;     // holds within holds share the handle
+  };
+
   void Failed();
+  HeldRecord* HeldAt(const WideString& path);
+  void Release(const WideString& key);
+  bool IsEntryItself(void* file, const WideString& path);
+  bool FolderPathBelowVolume(const WideString& folder, bool fresh, WideString& path);
+  void MarkLinksToOthers(const WideString& folder, std::vector<FindEntry>& entries);
+
+  // By folded long path.
+  std::map<WideString, HeldRecord> held_;
+  // The last folder a move left, and its path below its volume's root.
+  WideString guardFolder_;
+  WideString guardFolderPath_;
 
   std::uint32_t lastError_ = 0;
   // Under Wine the names are stored as UTF-8 on the host's file system,

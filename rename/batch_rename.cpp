@@ -1,5 +1,6 @@
 #include "rename/batch_rename.h"
 
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -83,7 +84,7 @@ class BatchRun {
   // put it right had the program been killed there.
   void PutRight() {
     result_.stopped = true;
-    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, [this](const std::string& name) {
+    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, request_.undo, [this](const std::string& name) {
       if (request_.progress) request_.progress({0, 0, 0, name});
     });
     result_.refusal = putRight.refusal;
@@ -121,6 +122,9 @@ class BatchRun {
       return RenameRefusal::kFolderMissing;
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
+    hold_ = fs_.HoldRecord(JoinPath(request_.folder, kRecordName));
+    if (!hold_)
+      return IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
     now_ = ListFolderAt(fs_, request_.folder, request_.own);
     if (InspectRuns(fs_, now_).unfinished) return RenameRefusal::kUnfinishedRun;
     RemoveEmptyWorkFoldersOfTheJournal(fs_, now_);
@@ -179,20 +183,29 @@ class BatchRun {
     }
   }
 
-  // The journal says how the run ended: with the files that took their new
-  // names it is the record an undo works from.  A run that renamed nothing
-  // and left nothing behind leaves no journal.
+  // The journal, with how the run ended, is the record an undo works from:
+  // it goes to the undo record first, and then from the folder.  A run
+  // that left files in a work folder leaves its journal, to be put right.
   void Finish(const PlanResult& run) {
     std::vector<std::uint32_t> renamed;
     for (std::size_t entry = 0; entry < run.entries.size(); ++entry) {
       if (run.entries[entry].end == EntryEnd::kAtTarget) renamed.push_back(static_cast<std::uint32_t>(entry));
     }
     const WideString journal = JoinPath(request_.folder, kRecordName);
+    const std::string finished = EncodeFinished(renamed);
+    std::string record;
+    if (!renamed.empty() && request_.undo && fs_.ReadRecord(journal, record)) {
+      result_.undoKeptInMemoryOnly = !request_.undo->Keep(request_.folder, record + finished);
+    } else if (renamed.empty() && request_.undo) {
+      // A new run in the folder replaces the one before, also when it renamed nothing.
+      request_.undo->Forget(request_.folder);
+    }
     if (renamed.empty() && run.foldersLeft.empty()) {
       fs_.DeleteRecord(journal);
-    } else {
-      fs_.AppendRecord(journal, EncodeFinished(renamed));
+      return;
     }
+    fs_.AppendRecord(journal, finished);
+    if (run.foldersLeft.empty()) fs_.DeleteRecord(journal);
   }
 
   void Report(const PlanResult& run) {
@@ -235,6 +248,7 @@ class BatchRun {
   const BatchRenameRequest& request_;
   const std::vector<RenameRow>& rows_;
   BatchRenameResult result_;
+  std::unique_ptr<RecordHold> hold_;
   FolderListing now_;
   TakenNames taken_;
   std::vector<NameProblem> found_;

@@ -13,6 +13,7 @@
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "rename/name_check.h"
+#include "rename/undo_record.h"
 
 // How far a run is: pass 1 moves the files into the work folder, pass 2
 // back under their new names; `name` is the next file's, as shown (its
@@ -47,6 +48,8 @@ struct BatchRenameRequest {
   // goes back to its name as RecoverRun puts a cut-off run right.  May be
   // empty.
   std::function<bool()> stopRequested;
+  // Where the run is kept for undo; none keeps it nowhere.
+  UndoRecord* undo = nullptr;
 };
 
 // Why a run ended before moving anything, in the order of the checks.
@@ -57,6 +60,7 @@ enum class RenameRefusal {
   kNoEntries,      // the folder yields no entry at all
   kNoRule,         // no rule is in effect
   kUnfinishedRun,  // the folder holds a run that was cut off and not yet put right
+  kHeldElsewhere,  // another process renames in the folder now
   kCannotRead,     // the journal or a work folder cannot be read now
   kNoWorkFolder,   // none of the work-folder names can be made
   kNoJournal,      // the journal cannot be written
@@ -95,16 +99,19 @@ struct BatchRenameResult {
   std::vector<RenameProblem> problems;
   // Full paths (as shown) of work folders that could not be removed.
   std::vector<std::string> foldersLeft;
+  // The undo record's file could not take the run: it can be undone only
+  // as long as the record lasts in memory.
+  bool undoKeptInMemoryOnly = false;
 };
 
 // Renames the rows' files in request.folder in two passes through a work
 // folder made inside it, with a journal written before the first move.  Each
 // row acts on exactly the file it was listed for, by its name on disk, or on
 // none: a file that is gone, replaced or turned into a folder since the
-// listing is left alone, and a row whose new name cannot be had (see
-// NameChecker) does not move.  A file is never replaced, never moved outside
-// the folder and never left behind unreported, and the result is read back
-// from the disk.
+// listing is left alone, and so is one whose name leads elsewhere, and a row whose new name cannot be had
+// (see NameChecker) does not move.  A file is never replaced, never moved outside the folder and never left
+// behind unreported, and the result is read back from the disk.  The folder's journal is held from before the
+// checks of earlier runs to the end, and removed when the run is done; the run goes to request.undo.
 //
 // The current directory is left as the checks leave it after a refusal (the
 // folder from the third check on), and at the root of the folder's drive

@@ -89,7 +89,9 @@ JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journ
   std::string bytes;
   if (!fileSystem.ReadRecord(JoinPath(folder, kRecordName), bytes)) {
     journal = Journal{};
-    return IsNotFoundError(fileSystem.LastError()) ? JournalState::kNone : JournalState::kUnreadable;
+    const std::uint32_t error = fileSystem.LastError();
+    if (IsHeldError(error)) return JournalState::kHeld;
+    return IsNotFoundError(error) ? JournalState::kNone : JournalState::kUnreadable;
   }
   return DecodeJournal(bytes, journal);
 }
@@ -115,13 +117,29 @@ void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderList
   }
 }
 
-FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing) {
+bool FindTheRunToUndo(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo,
+                      std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
+  if (undo && undo->Find(listing.folder, record)) {
+    return DecodeJournal(record, journal) == JournalState::kSound && journal.plan.kind == PlanKind::kRename &&
+           journal.finished && !(renamed = journal.renamed).empty();
+  }
+  return ReadJournalOf(fileSystem, listing, journal) == JournalState::kSound &&
+         fileSystem.ReadRecord(JoinPath(listing.folder, kRecordName), record) &&
+         DecodeJournal(record, journal) == JournalState::kSound && journal.plan.kind == PlanKind::kRename &&
+         RenamedByTheRun(journal, listing, renamed) && !renamed.empty();
+}
+
+FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo) {
   FolderRuns runs;
-  const WorkFoldersSeen work = LookIntoWorkFolders(fileSystem, listing);
   Journal journal;
   const JournalState state = HasProgramJournal(fileSystem, listing)
                                  ? ReadJournalOf(fileSystem, listing, journal)
                                  : JournalState::kNone;
+  if (state == JournalState::kHeld) {
+    runs.heldElsewhere = true;
+    return runs;
+  }
+  const WorkFoldersSeen work = LookIntoWorkFolders(fileSystem, listing);
   std::vector<std::uint32_t> renamed;
   const bool done = state == JournalState::kSound && RenamedByTheRun(journal, listing, renamed);
   // What cannot be read may hold a cut-off run: it is not taken for none.
@@ -130,8 +148,10 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing) {
   if (runs.unfinished) {
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
-  } else if (done && journal.plan.kind == PlanKind::kRename) {
-    runs.undoable = static_cast<int>(renamed.size());
+  } else {
+    std::string record;
+    if (FindTheRunToUndo(fileSystem, listing, undo, record, journal, renamed))
+      runs.undoable = static_cast<int>(renamed.size());
   }
   return runs;
 }

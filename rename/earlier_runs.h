@@ -10,6 +10,7 @@
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "rename/journal.h"
+#include "rename/undo_record.h"
 
 struct FolderRuns {
   // A journal that is not marked finished (or is damaged), or a work folder
@@ -20,13 +21,22 @@ struct FolderRuns {
   // Files the last run renamed, which an undo gives their old names back;
   // 0 when there is nothing to undo.
   int undoable = 0;
+  // Another process holds the folder's journal: it renames there now, and
+  // nothing else is known.
+  bool heldElsewhere = false;
 };
 
 // Looks at the journal and the work folders of a listed folder.  A journal
 // whose plan is done on the disk (every file under its target, or where it
 // stayed in the first pass, and nothing in its work folder) counts as
-// finished, also when the mark of it was cut off.
-FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing);
+// finished, also when the mark of it was cut off.  The run to undo is the
+// one `undo` keeps for the folder, else one whose journal is still there.
+FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo = nullptr);
+
+// The finished run of the rename button that an undo in the listed folder
+// gives back: its journal (as bytes and read) and the files it renamed.
+bool FindTheRunToUndo(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo,
+                      std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed);
 
 // The journal of folder, if any.
 JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal);

@@ -59,7 +59,8 @@ struct Journal {
 
 enum class JournalState {
   kNone,        // no journal
-  kUnreadable,  // there is one, but it cannot be read now (in use)
+  kUnreadable,  // there is one, but it cannot be read now
+  kHeld,        // another process holds it: a run, an undo or a recovery is under way there
   kDamaged,     // no sound plan in it
   kSound,
 };

@@ -115,6 +115,10 @@ void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_
     check.problem = NameProblem::kUnusableName;
     return;
   }
+  if (file.elsewhere) {
+    check.problem = NameProblem::kStandsElsewhere;
+    return;
+  }
   // A '?' in a new name of a file whose shown name holds stand-ins came
   // from there: the character it stands for is not known to the rules.
   if (!file.exact && newName.find(kStandIn) != std::string_view::npos) {

@@ -24,6 +24,7 @@ enum class NameProblem : std::uint8_t {
   kTooLong,              // longer than the file system can store
   kStandIn,              // holds a character that only stands for one the code page cannot hold
   kUnusableName,         // the file's present name cannot be handed to the file system safely
+  kStandsElsewhere,      // the row's name leads to a file elsewhere (a link the platform follows)
   // Found by the run.
   kAppeared,          // an entry that appeared after the listing has the new name
   kVanished,          // the file is gone since the listing

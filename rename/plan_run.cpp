@@ -23,6 +23,8 @@ NameProblem ProblemOfLeaving(MoveResult result) {
       return NameProblem::kInUse;
     case MoveResult::kInvalidName:
       return NameProblem::kInvalidName;
+    case MoveResult::kElsewhere:
+      return NameProblem::kStandsElsewhere;
     case MoveResult::kMoved:
     case MoveResult::kFailed:
       break;
@@ -45,6 +47,8 @@ NameProblem ProblemOfReturning(MoveResult result) {
       return NameProblem::kInUse;
     case MoveResult::kInvalidName:
       return NameProblem::kInvalidName;
+    case MoveResult::kElsewhere:
+      return NameProblem::kStandsElsewhere;
     case MoveResult::kMoved:
     case MoveResult::kFailed:
       break;
@@ -91,8 +95,11 @@ class TwoPassRun {
       result_.workFolder = name;
       if (passOver && passOver(fs_.FoldCase(name))) continue;
       plan_.workFolder = std::move(name);
-      if (!fs_.WriteRecord(journal_, EncodePlan(plan_))) return PlanResult::Start::kNoJournal;
       written = true;
+      if (!fs_.WriteRecord(journal_, EncodePlan(plan_))) {
+        PutBackTheJournal(hadJournal, before);
+        return PlanResult::Start::kNoJournal;
+      }
       work_ = JoinPath(plan_.folder, plan_.workFolder);
       if (fs_.MakeFolder(work_)) return PlanResult::Start::kStarted;
     }
@@ -106,6 +113,8 @@ class TwoPassRun {
   bool MayWriteTheJournal(std::string& before, bool& hadJournal) {
     hadJournal = fs_.ReadRecord(journal_, before);
     if (!hadJournal && !IsNotFoundError(fs_.LastError())) return false;
+    // An empty one is what a hold makes.
+    hadJournal = hadJournal && !before.empty();
     if (hadJournal && !LooksLikeAJournal(before)) return false;
     std::string draft;
     return !(fs_.ReadRecord(journal_ + kRecordDraftSuffix, draft) && !draft.empty() &&

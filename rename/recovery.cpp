@@ -49,17 +49,24 @@ class Places {
 
 class Recovery {
  public:
-  Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own)
-      : fs_(fileSystem), folder_(folder), now_(ListFolderAt(fileSystem, folder, own)) {}
+  Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own, UndoRecord* undo)
+      : fs_(fileSystem), folder_(folder), own_(own), undo_(undo) {}
 
   RestoreResult Go(const std::function<void(const std::string&)>& beforeMove) {
+    const auto hold = fs_.HoldRecord(JoinPath(folder_, kRecordName));
+    if (!hold) {
+      result_.refusal =
+          IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kCannotRead;
+      return std::move(result_);
+    }
+    now_ = ListFolderAt(fs_, folder_, own_);
     if (!ReadTheWorkFolders()) return Refused();
     Journal journal;
     const JournalState state = ReadJournalOf(fs_, now_, journal);
-    if (state == JournalState::kUnreadable) return Refused();
+    if (state == JournalState::kUnreadable || state == JournalState::kHeld) return Refused();
     result_.journalDamaged = state == JournalState::kDamaged;
     Places places(now_, inside_);
-    Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}};
+    Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}, undo_};
     if (state == JournalState::kSound) {
       // An undo put right leaves the run it undid as undoable as it was.
       ending.keptRecord = journal.plan.keptRecord;
@@ -146,7 +153,9 @@ class Recovery {
 
   FileSystem& fs_;
   const WideString& folder_;
-  const FolderListing now_;
+  const ProgramFiles& own_;
+  UndoRecord* const undo_;
+  FolderListing now_;
   RestoreResult result_;
   std::vector<WideString> workFolders_;
   std::vector<std::vector<FindEntry>> inside_;
@@ -156,6 +165,7 @@ class Recovery {
 }  // namespace
 
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                         UndoRecord* undo,
                          const std::function<void(const std::string& currentName)>& beforeMove) {
-  return Recovery(fileSystem, folder, own).Go(beforeMove);
+  return Recovery(fileSystem, folder, own, undo).Go(beforeMove);
 }

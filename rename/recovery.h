@@ -8,6 +8,7 @@
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "rename/restore.h"
+#include "rename/undo_record.h"
 
 // Puts right a run that was cut off: every file of its plan goes back to the
 // name it had before the run, wherever it is now (under its old name, in the
@@ -15,7 +16,9 @@
 // without a plan goes back under its own name; a file whose name is taken
 // since stays where it is and is reported.  Never moves a file that is not in
 // the plan or in a work folder.  The work folders and the journal go once
-// nothing is left in them.  beforeMove, if given, is called with a file's
-// shown name just before it moves.
+// nothing is left in them; the journal is held throughout.  A cut-off undo,
+// put right, leaves its run in `undo` as undoable as before.  beforeMove, if
+// given, is called with a file's shown name just before it moves.
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                         UndoRecord* undo = nullptr,
                          const std::function<void(const std::string& currentName)>& beforeMove = nullptr);

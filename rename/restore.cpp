@@ -140,18 +140,16 @@ class Restoration {
     }
   }
 
-  // Done once no file waits in a work folder: the journal is marked finished
-  // (should it not go, it is then only a record of what was done) and goes,
-  // or gives way to the record that was kept.  Else it stays, and the folder
-  // asks to be put right again.
+  // Done once no file waits in a work folder: the record that was kept goes
+  // back to the undo record, and the journal is marked finished (should it
+  // not go, it is then only a record of what was done) and goes.  Else it
+  // stays, and the folder asks to be put right again.
   void FinishTheJournal() {
     if (!result_.foldersLeft.empty()) return;
-    if (!ending_.recordWhenDone.empty()) {
-      fs_.WriteRecord(journal_, ending_.recordWhenDone);
-    } else {
-      fs_.AppendRecord(journal_, EncodeFinished({}));
-      fs_.DeleteRecord(journal_);
-    }
+    if (!ending_.recordWhenDone.empty() && ending_.undo)
+      ending_.undo->Keep(now_.folder, ending_.recordWhenDone);
+    fs_.AppendRecord(journal_, EncodeFinished({}));
+    fs_.DeleteRecord(journal_);
   }
 
   FileSystem& fs_;

@@ -13,6 +13,7 @@
 #include "rename/batch_rename.h"
 #include "rename/journal.h"
 #include "rename/name_check.h"
+#include "rename/undo_record.h"
 
 // The outcome of an undo or of putting a run right.
 struct RestoreResult {
@@ -40,8 +41,10 @@ struct Ending {
   bool hadJournal;
   // Written into the plan's journal: for an undo, the run's own journal.
   std::string keptRecord;
-  // Put back once the plan is done, in place of no journal at all.
+  // Kept for undo once the plan is done: the run an undo that was cut off
+  // was to undo.
   std::string recordWhenDone;
+  UndoRecord* undo = nullptr;
 };
 
 // A file that keeps the name `current` instead of `target`; `where` is where

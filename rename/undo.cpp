@@ -8,16 +8,6 @@
 
 namespace {
 
-// The last run's journal, as bytes and read, and the files it renamed; false
-// when there is no finished run of the rename button to undo.
-bool ReadTheRunToUndo(FileSystem& fileSystem, const FolderListing& now, std::string& record, Journal& journal,
-                      std::vector<std::uint32_t>& renamed) {
-  return ReadJournalOf(fileSystem, now, journal) == JournalState::kSound &&
-         fileSystem.ReadRecord(JoinPath(now.folder, kRecordName), record) &&
-         DecodeJournal(record, journal) == JournalState::kSound && journal.plan.kind == PlanKind::kRename &&
-         RenamedByTheRun(journal, now, renamed) && !renamed.empty();
-}
-
 // A renamed file goes back where it is still as the run left it; any other is
 // reported as changed since.
 std::vector<PlanEntry> FilesToGiveBack(FileSystem& fileSystem, const FolderListing& now,
@@ -42,22 +32,32 @@ std::vector<PlanEntry> FilesToGiveBack(FileSystem& fileSystem, const FolderListi
 }  // namespace
 
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                          UndoRecord* undo,
                           const std::function<void(const std::string& currentName)>& beforeMove) {
   RestoreResult result;
+  const auto hold = fileSystem.HoldRecord(JoinPath(folder, kRecordName));
+  if (!hold) {
+    result.refusal =
+        IsHeldError(fileSystem.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
+    return result;
+  }
   const FolderListing now = ListFolderAt(fileSystem, folder, own);
-  if (InspectRuns(fileSystem, now).unfinished) {
+  if (InspectRuns(fileSystem, now, undo).unfinished) {
     result.refusal = RenameRefusal::kUnfinishedRun;
     return result;
   }
   std::string record;
   Journal journal;
   std::vector<std::uint32_t> renamed;
-  if (!ReadTheRunToUndo(fileSystem, now, record, journal, renamed)) {
+  if (!FindTheRunToUndo(fileSystem, now, undo, record, journal, renamed)) {
     result.nothingToDo = true;
     return result;
   }
   RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
   const std::vector<PlanEntry> candidates = FilesToGiveBack(fileSystem, now, journal, renamed, result);
-  return Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}}, {}, candidates,
-                 std::move(result), beforeMove);
+  result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
+                   std::move(result), beforeMove);
+  // One level: what is undone, or could not be, is not offered again.
+  if (undo && result.refusal == RenameRefusal::kNone) undo->Forget(folder);
+  return result;
 }

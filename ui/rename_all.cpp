@@ -40,6 +40,7 @@ void CRenameDlg::OnRenameAll() {
   request.own = m_programFiles;
   request.progress = [this](const RunProgress& progress) { OnRunProgress(progress); };
   request.stopRequested = [this] { return m_bStopRequested; };
+  request.undo = m_pUndo.get();
 
   // Should the program die during the run, its next start lists this folder
   // and finds the run there.
@@ -88,7 +89,9 @@ void CRenameDlg::ShowRunResult(const BatchRenameResult& result) {
   // current directory, would resolve differently).
   RefreshFileListOf(m_preview.ListedFolder());
   UpdatePreview();
-  SetRunNote(RenamedText(result.renamed), true);
+  std::string done = RenamedText(result.renamed);
+  if (result.undoKeptInMemoryOnly) done += kUndoKeptInMemoryText;
+  SetRunNote(done, true);
   if (HasRenameProblems(result)) ShowError(m_hWnd, RenameReport(result));
 }
 

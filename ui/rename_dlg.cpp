@@ -233,6 +233,8 @@ BOOL CRenameDlg::OnInitDialog() {
   }
   FindProgramFiles();
   m_preview.SetOrder(LoadFileOrder(*m_pSettings));
+  m_pUndo = std::make_unique<UndoRecord>(m_fileSystem,
+                                         UndoRecordPathBeside(m_fileSystem.FromAnsi(m_pSettings->Path())));
 
   // The tips over the rows say why a row will not get its new name.
   m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
@@ -524,7 +526,7 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   if (m_bInitializing) return;
   ClearFileList();
   FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
-  m_runs = listing.searched ? InspectRuns(m_fileSystem, listing) : FolderRuns{};
+  m_runs = listing.searched ? InspectRuns(m_fileSystem, listing, m_pUndo.get()) : FolderRuns{};
   m_bFolderMissing = !folderText.empty() && listing.folder.empty();
   m_preview.Load(std::move(listing), ReadSignedInt(m_hWnd, IDC_NUM_START));
   UpdateUndoCommand();
@@ -576,6 +578,8 @@ void CRenameDlg::ShowStatus() {
     text = RowReasonText(mark);
   } else if (!m_strRunNote.empty()) {
     text = m_strRunNote;
+  } else if (m_runs.heldElsewhere) {
+    text = kHeldElsewhereText;
   } else if (m_runs.unfinished) {
     text = kUnfinishedRunText;
   } else if (m_bFolderMissing) {
@@ -645,6 +649,14 @@ BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_preview.IsN
 
 void CRenameDlg::MakeNewName(const char* current, char newName[kNameBufferBytes]) {
   CopyCut(m_preview.MakeNewName(current), newName, static_cast<int>(kNameBufferBytes));
+}
+
+// The undo record is the settings file's sibling: "Vorel.ini" gives "Vorel.undo".
+WideString CRenameDlg::UndoRecordPathBeside(const WideString& settingsPath) {
+  const std::size_t name = settingsPath.rfind(u'\\') + 1;
+  const std::size_t dot = settingsPath.rfind(u'.');
+  const WideString stem = dot != WideString::npos && dot > name ? settingsPath.substr(0, dot) : settingsPath;
+  return stem + u".undo";
 }
 
 // The program's own files, by their identity, so that a listing of the
@@ -775,7 +787,7 @@ void CRenameDlg::AskAndPutRight() {
   // The answer is about the folder that was asked about: one listed while
   // the box was open (a text sent to the field) asks again for itself.
   if (m_preview.ListedFolder() != folder || !m_runs.unfinished) return;
-  const RestoreResult result = RecoverRun(m_fileSystem, folder, m_programFiles);
+  const RestoreResult result = RecoverRun(m_fileSystem, folder, m_programFiles, m_pUndo.get());
   ShowRestoreResult(result);
 }
 
@@ -791,7 +803,7 @@ void CRenameDlg::OnUndo() {
   if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
   const RestoreResult result = UndoLastRun(m_fileSystem, m_preview.ListedFolder(), m_programFiles,
-                                           [status](const std::string& currentName) {
+                                           m_pUndo.get(), [status](const std::string& currentName) {
                                              SetWindowTextA(status, ProgressText(currentName).c_str());
                                              UpdateWindow(status);
                                            });

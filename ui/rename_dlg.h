@@ -6,6 +6,7 @@
 #include <shellapi.h>
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
 #include "rename/restore.h"
+#include "rename/undo_record.h"
 #include "ui/preview_state.h"
 
 class CSettingsFile;
@@ -146,6 +148,9 @@ class CRenameDlg : public CDialog {
   PreviewState m_preview;
   // The earlier runs in the listed folder.
   FolderRuns m_runs;
+  // The last run of each folder, for undo: in a file beside the settings, and
+  // for as long as the window lasts.
+  std::unique_ptr<UndoRecord> m_pUndo;
   // The folder whose cut-off run the user was asked about, as long as the
   // listings stay in it.
   WideString m_askedFolder;
@@ -179,6 +184,7 @@ class CRenameDlg : public CDialog {
   // Why row `index` will not get its new name; nullptr when it will.
   const char* RefusalOfRow(int index) const;
   void FindProgramFiles();
+  static WideString UndoRecordPathBeside(const WideString& settingsPath);
   // Greys the undo command unless the listed folder has a run to undo.
   void UpdateUndoCommand();
   void AskAboutUnfinishedRun();

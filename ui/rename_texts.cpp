@@ -19,6 +19,9 @@ const char* RefusalMessage(RenameRefusal refusal) {
       return "このフォルダには、途中で終わった名前の変更が残っています。\r\n"
              "ファイルを元の名前に戻すまで、新しく名前を変更することはできません。\r\n"
              "フォルダを選び直すと、元に戻すかどうかをもう一度たずねます。";
+    case RenameRefusal::kHeldElsewhere:
+      return "このフォルダでは、ほかのウィンドウが名前を変更しています。\r\n"
+             "それが終わるまで、名前の変更も元に戻すこともできません。";
     case RenameRefusal::kCannotRead:
       return "作業の記録か作業用のフォルダを読めないため、何も変更しませんでした。\r\n"
              "ほかのプログラムが使っていないか確かめてから、もう一度お試しください。";
@@ -50,6 +53,8 @@ const char* ReasonText(NameProblem problem) {
       return "Shift_JIS で表せない文字（? と表示）を含んでいます";
     case NameProblem::kUnusableName:
       return "今の名前を安全に扱えません";
+    case NameProblem::kStandsElsewhere:
+      return "ほかの場所にあるファイルを指すリンクです";
     case NameProblem::kAppeared:
       return "一覧を作った後にできたファイルかフォルダが同じ名前です";
     case NameProblem::kVanished:
@@ -183,6 +188,15 @@ std::string UndoQuestion(int files) {
 }
 
 const char kUnfinishedRunText[] = "中断された変更あり。一覧の Ctrl+Z で戻せます";
+
+const char kUndoKeptInMemoryText[] =
+    "（元に戻すための記録を保存できませんでした。このウィンドウを閉じるまでは元に戻せます）";
+
+const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダの名前を変更しています。";
+
+const char kFolderTextTooLongMessage[] =
+    "フォルダのパスが長すぎます。\r\n259 バイトまでのパスのフォルダを指定してください。";
+
 
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";

@@ -59,6 +59,13 @@ std::string StoppedReport(const BatchRenameResult& result);
 extern const char kFolderNotFoundText[];
 std::string RefusedRowsText(int count);
 std::string RowReasonText(NameProblem problem);
+// Added to the status line after a run whose undo record could not be
+// written beside the settings: it lasts until the window closes.
+extern const char kUndoKeptInMemoryText[];
+// The status line of a folder that another window is renaming in.
+extern const char kHeldElsewhereText[];
+// The message for a folder text longer than the field's room.
+extern const char kFolderTextTooLongMessage[];
 
 // The command that undoes the last run, in the system menu and the file
 // list's context menu; while the folder holds a run cut off, the same

@@ -27,14 +27,11 @@ class EndToEnd : public ::testing::Test {
   void Put(const std::string& name, const std::string& content) {
     test_support::WriteFile(photosFolder_ / name, content);
   }
-  // The photos as a user sees them: the journal of the last run is a hidden
-  // system file.
-  Content Photos() const {
-    Content photos = photosFolder_.Read();
-    photos.erase("$_Vorel_$.journal");
-    return photos;
-  }
+  // Everything in the photos' folder: nothing of the program's stays there
+  // once a run, an undo or a recovery is done.
+  Content Photos() const { return photosFolder_.Read(); }
   bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
+  bool HasUndoRecord() const { return test_support::Exists(home_ / "Vorel.undo"); }
 
   // The program's copy and its settings file live in one folder, the photos
   // in another.
@@ -66,7 +63,8 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
   ASSERT_TRUE(app.WaitForStatus("3 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
   EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
   EXPECT_EQ(Photos(), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
-  EXPECT_TRUE(HasJournal()) << "the run leaves its record for an undo";
+  EXPECT_FALSE(HasJournal());
+  EXPECT_TRUE(HasUndoRecord()) << "the record for an undo is beside the settings";
 
   ASSERT_TRUE(app.Close());
   EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +90,11 @@ class FailingFileSystem final : public FileSystem {
   }
   bool DeleteRecord(const WideString& path) override {
     return !Fails([&] { return "DeleteRecord " + Utf8(path); }) && real_.DeleteRecord(path);
+  }
+  // The hold itself is the real one's: a process that dies lets go.
+  std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override {
+    if (Fails([&] { return "HoldRecord " + Utf8(path); })) return nullptr;
+    return real_.HoldRecord(path);
   }
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -138,6 +139,31 @@ class MemoryFileSystem final : public FileSystem {
     folder->entries.erase(Key(Leaf(path)));
     return true;
   }
+  // One process: its own calls pass through its holds, and a hold within a
+  // hold shares it.
+  std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override {
+    const WideString key = Key(path);
+    if (const auto held = held_.find(key); held != held_.end()) {
+      ++held->second;
+      return std::make_unique<Hold>(*this, path, false);
+    }
+    Folder* folder = FolderAt(Parent(path));
+    if (!folder) {
+      Fail(3);
+      return nullptr;
+    }
+    bool made = false;
+    if (!folder->entries.count(Key(Leaf(path)))) {
+      WriteRecord(path, "");
+      made = true;
+    } else if (folder->entries[Key(Leaf(path))].folder) {
+      Fail(5);
+      return nullptr;
+    }
+    held_[key] = 1;
+    return std::make_unique<Hold>(*this, path, made);
+  }
+  bool IsHeld(const WideString& path) const { return held_.count(Key(path)) != 0; }
   std::uint32_t LastError() override { return lastError_; }
 
   std::string ToAnsi(WideView name, bool& exact) override {
@@ -273,7 +299,24 @@ class MemoryFileSystem final : public FileSystem {
     return result;
   }
 
+  class Hold final : public RecordHold {
+   public:
+    Hold(MemoryFileSystem& fs, WideString path, bool made) : fs_(fs), path_(std::move(path)), made_(made) {}
+    ~Hold() override {
+      if (--fs_.held_[Key(path_)] > 0) return;
+      fs_.held_.erase(Key(path_));
+      const Entry* entry = fs_.FileAt(path_);
+      if (made_ && entry && entry->content.empty()) fs_.DeleteRecord(path_);
+    }
+
+   private:
+    MemoryFileSystem& fs_;
+    const WideString path_;
+    const bool made_;
+  };
+
   std::unordered_map<WideString, Folder> folders_;  // by folded path
+  std::map<WideString, int> held_;                  // by folded path, how many holds
   WideString current_ = u"C:\\";
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;

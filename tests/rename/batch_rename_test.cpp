@@ -330,11 +330,10 @@ TEST_F(BatchRenameTest, Cases) {
     EXPECT_EQ(result.workFolder, "$_Temp0_$");
     EXPECT_TRUE(result.foldersLeft.empty());
     EXPECT_EQ(HasRenameProblems(result), !c.problems.empty());
-    // The journal is the undo record of a run that renamed files, and no run
-    // that renamed nothing leaves one.
+    // No run leaves its journal in the folder.
     bool journal = false;
     EXPECT_EQ(ReadTarget(journal), Under("target", c.after));
-    EXPECT_EQ(journal, c.renamed > 0);
+    EXPECT_FALSE(journal);
   }
 }
 

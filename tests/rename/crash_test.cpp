@@ -3,7 +3,8 @@
 // does at the next listing: when the folder holds an unfinished run, put it
 // right.  Afterwards every file must be under its old name with its content,
 // nothing twice, no work folder and no journal left; or, when the run had
-// finished before the cut, the folder must be as the finished run left it.
+// finished before the cut, the folder must be as the finished run left it,
+// and the run undoable from the undo record beside the settings.
 //
 // The volume is in memory, so that every call of a run over a thousand files
 // can be a crash point.  Built natively too: under the sanitizers, which make
@@ -22,6 +23,7 @@
 #include "rename/earlier_runs.h"
 #include "rename/recovery.h"
 #include "rename/undo.h"
+#include "rename/undo_record.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"
@@ -32,6 +34,8 @@ namespace {
 using Tree = std::map<WideString, std::string>;
 
 const WideString kFolder = u"C:\\target";
+// Beside the settings: outside the folder, and cut off with it.
+const WideString kUndoFile = u"C:\\settings\\Vorel.undo";
 
 struct Scene {
   const char* what;
@@ -60,6 +64,7 @@ const Scene kScenes[] = {
 };
 
 void Build(MemoryFileSystem& fs, const Scene& scene) {
+  fs.AddFolder(u"C:\\settings");
   fs.AddFolder(kFolder);
   for (const std::string& name : scene.files)
     fs.AddFile(kFolder + u"\\" + fs.FromAnsi(name), "content of " + name);
@@ -70,10 +75,10 @@ void Build(MemoryFileSystem& fs, const Scene& scene) {
 std::size_t CallsOfARun(const Scene& scene) {
   MemoryFileSystem fs;
   Build(fs, scene);
-  const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
   FailingFileSystem recorder(fs);
   recorder.KeepCallTexts(false);
-  BatchRename(recorder, request);
+  UndoRecord undo(recorder, kUndoFile);
+  BatchRename(recorder, WithUndo(RequestFor(fs, "C:\\target", scene.rules), undo));
   return recorder.callCount();
 }
 
@@ -91,12 +96,19 @@ Tree WithoutLitter(Tree tree) {
   return tree;
 }
 
-// What the dialog does when it lists the folder.
+// What the dialog of a new window does when it lists the folder.
 bool PutRightIfUnfinished(MemoryFileSystem& fs, RestoreResult& result) {
+  UndoRecord undo(fs, kUndoFile);
   const FolderListing listing = ListFolderAt(fs, kFolder);
-  if (!InspectRuns(fs, listing).unfinished) return false;
-  result = RecoverRun(fs, kFolder, {});
+  if (!InspectRuns(fs, listing, &undo).unfinished) return false;
+  result = RecoverRun(fs, kFolder, {}, &undo);
   return true;
+}
+
+// What a new window offers to undo in the folder.
+int Undoable(MemoryFileSystem& fs) {
+  UndoRecord undo(fs, kUndoFile);
+  return InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).undoable;
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -126,10 +138,14 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
     // The folder after a run that nothing cut off, without its journal.
     MemoryFileSystem finished;
     Build(finished, scene);
-    ASSERT_EQ(BatchRename(finished, RequestFor(finished, "C:\\target", scene.rules)).refusal,
+    UndoRecord undoFinished(finished, kUndoFile);
+    ASSERT_EQ(BatchRename(finished, WithUndo(RequestFor(finished, "C:\\target", scene.rules), undoFinished))
+                  .refusal,
               RenameRefusal::kNone);
-    Tree after = finished.Tree(kFolder);
-    after.erase(kRecordName);
+    // Nothing of the program's stays in the folder.
+    const Tree after = finished.Tree(kFolder);
+    EXPECT_EQ(WithoutLitter(after), after);
+    EXPECT_GT(Undoable(finished), 0);
 
     const std::size_t calls = CallsOfARun(scene);
     for (std::size_t k = 0; k < calls; ++k) {
@@ -137,10 +153,10 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
       SCOPED_TRACE("crash at call " + std::to_string(k));
       MemoryFileSystem fs;
       Build(fs, scene);
-      const BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
       FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
       crashing.KeepCallTexts(false);
-      BatchRename(crashing, request);
+      UndoRecord undo(crashing, kUndoFile);
+      BatchRename(crashing, WithUndo(RequestFor(fs, "C:\\target", scene.rules), undo));
       ASSERT_TRUE(crashing.crashed());
       ++counts.crashes;
 
@@ -153,8 +169,9 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
         EXPECT_EQ(result.refusal, RenameRefusal::kNone);
       } else {
         // Cut off before anything reached the disk, or after the run was
-        // done: its journal is then the record of a finished run.
-        if (InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable > 0) {
+        // done: its journal or the undo record is then the record of a
+        // finished run.
+        if (Undoable(fs) > 0) {
           ++counts.finishedBeforeTheCut;
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), after);
         } else {
@@ -237,12 +254,10 @@ TEST(Crash, TheNextRunClearsAnEmptyWorkFolderLeftBehind) {
   EXPECT_EQ(runs.undoable, 3);
 
   EXPECT_EQ(BatchRename(fs, RequestFor(fs, "C:\\target", Prefix("x"))).renamed, 3);
-  Tree after = fs.Tree(kFolder);
-  after.erase(kRecordName);
-  EXPECT_EQ(after, (Tree{{u"keep\\", "<folder>"},
-                         {u"x2.txt", "content of 1.txt"},
-                         {u"x3.txt", "content of 2.txt"},
-                         {u"x4.txt", "content of 3.txt"}}));
+  EXPECT_EQ(fs.Tree(kFolder), (Tree{{u"keep\\", "<folder>"},
+                                    {u"x2.txt", "content of 1.txt"},
+                                    {u"x3.txt", "content of 2.txt"},
+                                    {u"x4.txt", "content of 3.txt"}}));
 }
 
 // The same crashes on a volume that keeps no file numbers (FAT, exFAT), where
@@ -306,8 +321,9 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
     BatchRename(crashing, RequestFor(fs, "C:\\target", Numbering(2)));
     ASSERT_TRUE(crashing.crashed());
     const Tree cutOff = fs.Tree(kFolder);
-    constexpr std::uint32_t kSharingViolation = 32;
-    FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kSharingViolation);
+    // Access denied: a sharing violation says that another window holds it.
+    constexpr std::uint32_t kAccessDenied = 5;
+    FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kAccessDenied);
     EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
     EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
     EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
@@ -336,21 +352,60 @@ TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
 TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
   MemoryFileSystem fs;
   Build(fs, kScenes[0]);
-  ASSERT_EQ(BatchRename(fs, RequestFor(fs, "C:\\target", Numbering(2))).renamed, 3);
+  UndoRecord undo(fs, kUndoFile);
+  ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
   FailingFileSystem stuck(
       fs,
       [](std::size_t, const std::string& call) {
         return call.rfind("AppendRecord", 0) == 0 || call.rfind("DeleteRecord", 0) == 0;
       },
       5);
-  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}).restored, 3);
+  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}, &undo).restored, 3);
   const Tree undone = fs.Tree(kFolder);
   ASSERT_EQ(undone.count(kRecordName), 1u);
-  const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+  const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &undo);
   EXPECT_FALSE(runs.unfinished);
   EXPECT_EQ(runs.undoable, 0);
-  EXPECT_TRUE(UndoLastRun(fs, kFolder, {}).nothingToDo);
+  EXPECT_EQ(Undoable(fs), 0);
+  EXPECT_TRUE(UndoLastRun(fs, kFolder, {}, &undo).nothingToDo);
   EXPECT_EQ(fs.Tree(kFolder), undone);
+}
+
+// While another window holds the folder's journal (its run, undo or
+// recovery is under way, work folder and all), a listing asks nothing and
+// offers nothing, and a rename, an undo and a recovery there are refused
+// without touching a file.  Once it lets go, the folder is as it left it.
+TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  UndoRecord undo(fs, kUndoFile);
+  ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
+  const BatchRenameRequest second = WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo);
+  fs.AddFolder(kFolder + u"\\$_Temp0_$");
+  fs.AddFile(kFolder + u"\\$_Temp0_$\\5.txt", "moving");
+  {
+    const auto otherWindow = fs.HoldRecord(JoinPath(kFolder, kRecordName));
+    ASSERT_TRUE(otherWindow);
+    const Tree during = fs.Tree(kFolder);
+    constexpr std::uint32_t kSharingViolation = 32;
+    // In this window, holding and reading the held journal fail as in
+    // another process.
+    FailingFileSystem here(
+        fs,
+        [](std::size_t, const std::string& call) {
+          return call.rfind("ReadRecord C:\\target", 0) == 0 || call.rfind("HoldRecord C:\\target", 0) == 0;
+        },
+        kSharingViolation);
+    const FolderRuns runs = InspectRuns(here, ListFolderAt(here, kFolder), &undo);
+    EXPECT_TRUE(runs.heldElsewhere);
+    EXPECT_FALSE(runs.unfinished);
+    EXPECT_EQ(runs.undoable, 0);
+    EXPECT_EQ(BatchRename(here, second).refusal, RenameRefusal::kHeldElsewhere);
+    EXPECT_EQ(UndoLastRun(here, kFolder, {}, &undo).refusal, RenameRefusal::kHeldElsewhere);
+    EXPECT_EQ(RecoverRun(here, kFolder, {}, &undo).refusal, RenameRefusal::kHeldElsewhere);
+    EXPECT_EQ(fs.Tree(kFolder), during);
+  }
+  EXPECT_TRUE(InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).unfinished);
 }
 
 // Putting right that cannot make a work folder leaves the cut-off run's
@@ -381,14 +436,17 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
   const Scene& scene = kScenes[0];
   const auto renamed = [&](MemoryFileSystem& fs) {
     Build(fs, scene);
-    BatchRename(fs, RequestFor(fs, "C:\\target", scene.rules));
+    UndoRecord undo(fs, kUndoFile);
+    BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", scene.rules), undo));
   };
   MemoryFileSystem probe;
   renamed(probe);
-  Tree afterTheRun = probe.Tree(kFolder);
-  afterTheRun.erase(kRecordName);
+  const Tree afterTheRun = probe.Tree(kFolder);
   FailingFileSystem recorder(probe);
-  UndoLastRun(recorder, kFolder, {});
+  UndoRecord probeUndo(recorder, kUndoFile);
+  EXPECT_EQ(UndoLastRun(recorder, kFolder, {}, &probeUndo).restored, 3);
+  EXPECT_EQ(WithoutLitter(probe.Tree(kFolder)), probe.Tree(kFolder));
+  EXPECT_EQ(Undoable(probe), 0);
   const std::size_t calls = recorder.callCount();
   int putRight = 0;
   for (std::size_t k = 0; k < calls; ++k) {
@@ -396,12 +454,13 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     MemoryFileSystem fs;
     renamed(fs);
     FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
-    UndoLastRun(crashing, kFolder, {});
+    UndoRecord undo(crashing, kUndoFile);
+    UndoLastRun(crashing, kFolder, {}, &undo);
     RestoreResult result;
     if (!PutRightIfUnfinished(fs, result)) continue;
     ++putRight;
     EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
-    EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).undoable, 3);
+    EXPECT_EQ(Undoable(fs), 3);
   }
   EXPECT_GT(putRight, 0);
 }
@@ -431,11 +490,14 @@ TEST(Crash, ARunWithoutItsEndMarkCanBeUndone) {
     MemoryFileSystem original;
     Build(original, kScenes[0]);
     FailingFileSystem failing(fs, c.fails, 0, FailingFileSystem::Mode::kFail);
-    ASSERT_EQ(BatchRename(failing, RequestFor(fs, "C:\\target", Numbering(2))).renamed, c.renamed);
-    const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder));
+    UndoRecord record(failing, kUndoFile);
+    ASSERT_EQ(BatchRename(failing, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), record)).renamed,
+              c.renamed);
+    const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &record);
     EXPECT_FALSE(runs.unfinished);
     EXPECT_EQ(runs.undoable, c.renamed);
-    const RestoreResult undo = UndoLastRun(fs, kFolder, {});
+    EXPECT_EQ(Undoable(fs), c.renamed);
+    const RestoreResult undo = UndoLastRun(fs, kFolder, {}, &record);
     EXPECT_EQ(undo.restored, c.renamed);
     EXPECT_TRUE(undo.problems.empty());
     EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), original.Tree(kFolder));

@@ -44,4 +44,10 @@ inline BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& 
   return request;
 }
 
+// The same request, keeping its run in undo.
+inline BatchRenameRequest WithUndo(BatchRenameRequest request, UndoRecord& undo) {
+  request.undo = &undo;
+  return request;
+}
+
 }  // namespace folder_test

@@ -50,7 +50,7 @@ class RestoreTest : public ::testing::Test {
     return tree;
   }
   BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
-    return BatchRename(fileSystem ? *fileSystem : fs_, RequestFor(fs_, Target(), rules));
+    return BatchRename(fileSystem ? *fileSystem : fs_, WithUndo(RequestFor(fs_, Target(), rules), undo_));
   }
   // The tree without an empty work folder, which a run cut off between its
   // last move and the removal of that folder leaves for the next run to clear.
@@ -65,12 +65,14 @@ class RestoreTest : public ::testing::Test {
   }
   bool Unfinished() {
     const FolderListing listing = ListFolderAt(fs_, Folder());
-    return InspectRuns(fs_, listing).unfinished;
+    return InspectRuns(fs_, listing, &undo_).unfinished;
   }
 
   std::string startDirectory_ = CurrentDirectory();
   Win32FileSystem fs_;
   TempFolder temp_;
+  // Beside the settings, outside the folder.
+  UndoRecord undo_{fs_, fs_.FromAnsi(temp_ / "Vorel.undo")};
 };
 
 // --- Undo --------------------------------------------------------------------
@@ -109,9 +111,9 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     FailingFileSystem failing(fs_, c.fails, ERROR_ACCESS_DENIED);
     ASSERT_EQ(Rename(c.rules, &failing).renamed, c.renamed);
     ASSERT_NE(Read(), before);
-    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, c.renamed);
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, c.renamed);
 
-    const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+    const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(undo.refusal, RenameRefusal::kNone);
     EXPECT_EQ(undo.restored, c.renamed);
     EXPECT_TRUE(undo.problems.empty());
@@ -121,7 +123,7 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     EXPECT_FALSE(journal) << "an undo that is done leaves no record";
 
     // A second undo finds nothing to do.
-    const RestoreResult again = UndoLastRun(fs_, Folder(), {});
+    const RestoreResult again = UndoLastRun(fs_, Folder(), {}, &undo_);
     EXPECT_TRUE(again.nothingToDo);
     EXPECT_EQ(again.restored, 0);
     EXPECT_EQ(Read(), before);
@@ -139,7 +141,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
 
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(undo.restored, 1);
   std::map<std::string, NameProblem> why;
   for (const RenameProblem& p : undo.problems) why[p.currentName + ">" + p.newName] = p.reason;
@@ -170,7 +172,7 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
   };
   renamedState();
   FailingFileSystem recorder(fs_);
-  ASSERT_EQ(UndoLastRun(recorder, Folder(), {}).restored, 3);
+  ASSERT_EQ(UndoLastRun(recorder, Folder(), {}, &undo_).restored, 3);
   const std::size_t calls = recorder.callCount();
 
   int faults = 0;
@@ -180,9 +182,9 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
                    std::to_string(k));
       renamedState();
       FailingFileSystem failing(fs_, FailingFileSystem::Call(k), ERROR_ACCESS_DENIED, mode);
-      const RestoreResult undo = UndoLastRun(failing, Folder(), {});
+      const RestoreResult undo = UndoLastRun(failing, Folder(), {}, &undo_);
       faults += failing.injected();
-      if (mode == FailingFileSystem::Mode::kCrash && Unfinished()) RecoverRun(fs_, Folder(), {});
+      if (mode == FailingFileSystem::Mode::kCrash && Unfinished()) RecoverRun(fs_, Folder(), {}, &undo_);
 
       const Content after = Read();
       std::map<std::string, int> copies;
@@ -301,7 +303,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
       ++crashes;
       if (Unfinished()) {
         ++putRight;
-        const RestoreResult result = RecoverRun(fs_, Folder(), {});
+        const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
         EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
         bool journal = true;
         EXPECT_EQ(Read(&journal), before);
@@ -347,7 +349,7 @@ TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
     WriteFile(journalPath, bytes);
     ASSERT_TRUE(Unfinished());
 
-    const RestoreResult result = RecoverRun(fs_, Folder(), {});
+    const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_TRUE(result.journalDamaged);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
@@ -370,7 +372,7 @@ TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
          {"$_Temp3_$\\b.txt", "b"},
          {"$_Temp3_$\\a.txt", "other a"}});
   ASSERT_TRUE(Unfinished());
-  const RestoreResult result = RecoverRun(fs_, Folder(), {});
+  const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
   EXPECT_FALSE(result.journalDamaged);
   EXPECT_EQ(result.restored, 1);
   ASSERT_EQ(result.problems.size(), 1u);
@@ -516,9 +518,9 @@ TEST_F(RestoreTest, ARunIsRefusedUntilTheCutOffOneIsPutRight) {
   Fresh({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
   const Content before = Read();
   EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kUnfinishedRun);
-  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}).refusal, RenameRefusal::kUnfinishedRun);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).refusal, RenameRefusal::kUnfinishedRun);
   EXPECT_EQ(Read(), before);
-  RecoverRun(fs_, Folder(), {});
+  RecoverRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(Rename(Prefix("x")).renamed, 2);
 }
 

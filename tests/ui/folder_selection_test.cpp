@@ -154,6 +154,7 @@ class DirectoryChangeRecorder : public FileSystem {
   bool AppendRecord(const WideString&, std::string_view) override { return false; }
   bool ReadRecord(const WideString&, std::string&) override { return false; }
   bool DeleteRecord(const WideString&) override { return false; }
+  std::unique_ptr<RecordHold> HoldRecord(const WideString&) override { return nullptr; }
   std::uint32_t LastError() override { return 0; }
   std::string ToAnsi(WideView name, bool& exact) override {
     exact = true;
