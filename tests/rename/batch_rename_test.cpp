@@ -13,6 +13,8 @@
 
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
+#include "rename/earlier_runs.h"
+#include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
@@ -58,7 +60,7 @@ class BatchRenameTest : public ::testing::Test {
 
   BatchRenameRequest Request(const Rules& rules) { return RequestFor(fileSystem_, Target(), rules); }
   BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
-    return BatchRename(fileSystem ? *fileSystem : fileSystem_, Request(rules));
+    return BatchRename(fileSystem ? *fileSystem : fileSystem_, WithUndo(Request(rules), undo_));
   }
 
   std::vector<Problem> Problems(const BatchRenameResult& result) const {
@@ -96,6 +98,7 @@ class BatchRenameTest : public ::testing::Test {
   std::string targetName_ = "target";
   Win32FileSystem fileSystem_;
   TempFolder temp_;
+  UndoRecord undo_{fileSystem_, u""};
 };
 
 struct Case {
@@ -754,6 +757,58 @@ TEST_F(BatchRenameTest, AWorkFolderThatCannotBeListedIsEmptiedByName) {
   EXPECT_EQ(result.renamed, 2);
   EXPECT_FALSE(HasRenameProblems(result));
   EXPECT_EQ(ReadTarget(), Under("表", {{"2.txt", "one"}, {"3.txt", "two"}}));
+}
+
+// Under Wine a Unix link looks like the file it leads to, and a move through
+// it would move that file into the folder.  A link to a file elsewhere and
+// one to a file of the same folder keep their names, with the reason said,
+// and the file each leads to stays where it is; an undo gives the rest back.
+TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
+  struct LinkCase {
+    const char* what;
+    Rules rules;
+    std::vector<Problem> problems;
+    Content after;  // the link to "a.txt" leads nowhere while it is renamed
+  };
+  const LinkCase kLinkCases[] = {
+      {"a prefix",
+       Prefix("x"),
+       {{"elsewhere.txt", "xelsewhere.txt", Why::kStandsElsewhere},
+        {"same.txt", "xsame.txt", Why::kStandsElsewhere}},
+       {{"xa.txt", "a"}, {"elsewhere.txt", "outside"}}},
+      {"numbering",
+       Numbering(1),
+       {{"elsewhere.txt", "2.txt", Why::kStandsElsewhere}, {"same.txt", "3.txt", Why::kStandsElsewhere}},
+       {{"1.txt", "a"}, {"elsewhere.txt", "outside"}}},
+  };
+  for (const LinkCase& c : kLinkCases) {
+    SCOPED_TRACE(c.what);
+    FreshTarget({{"a.txt", "a"}});
+    ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / kOutside, Target() + "\\elsewhere.txt"));
+    ASSERT_TRUE(MakeSymbolicLinkNatively("a.txt", Target() + "\\same.txt"));
+    const Content before = ReadTarget();
+    ASSERT_EQ(before, Under("target", {{"a.txt", "a"}, {"elsewhere.txt", "outside"}, {"same.txt", "a"}}));
+
+    // The link to a file of the same folder is known from the listing.
+    const BatchRenameRequest request = Request(c.rules);
+    const RenameRow& same = request.rows.at(2);
+    ASSERT_EQ(same.file.shown, "same.txt");
+    EXPECT_TRUE(same.file.elsewhere);
+
+    const BatchRenameResult result = Rename(c.rules);
+    EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+    EXPECT_EQ(result.renamed, 1);
+    EXPECT_EQ(Problems(result), c.problems);
+    EXPECT_EQ(ReadTarget(), Under("target", c.after));
+
+    const RestoreResult undo = UndoLastRun(fileSystem_, fileSystem_.FromAnsi(Target()), {}, &undo_);
+    EXPECT_EQ(undo.restored, 1);
+    EXPECT_TRUE(undo.problems.empty());
+    EXPECT_EQ(ReadTarget(), before);
+    ASSERT_TRUE(RemoveSymbolicLinkNatively(Target() + "\\same.txt"));
+    ASSERT_TRUE(RemoveSymbolicLinkNatively(Target() + "\\elsewhere.txt"));
+    EXPECT_EQ(ReadTarget(), Under("target", {{"a.txt", "a"}}));
+  }
 }
 
 }  // namespace

@@ -281,4 +281,17 @@ bool SetLastWriteTime(const std::string& path, std::uint64_t time) {
   return set;
 }
 
+bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link) {
+  const std::string unixLink = UnixPath(link);
+  const std::string unixTarget = target.compare(0, 3, "Z:\\") == 0 ? UnixPath(target) : target;
+  if (!UnderWine() || unixLink.empty() || unixTarget.empty()) return false;
+  return RunUnixUntil("/bin/ln -s " + unixTarget + " " + unixLink, [&] { return Exists(link); });
+}
+
+bool RemoveSymbolicLinkNatively(const std::string& link) {
+  const std::string unixLink = UnixPath(link);
+  if (!UnderWine() || unixLink.empty()) return false;
+  return RunUnixUntil("/bin/rm -f " + unixLink, [&] { return !Exists(link); });
+}
+
 }  // namespace test_support
