@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -519,6 +520,49 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before);
   ASSERT_TRUE(again.Close());
+}
+
+// Two windows on one folder of 2,000 files: the second lists it while the
+// first renames.  It asks nothing, says that another window is renaming
+// there, and refuses to rename; the first ends its run, and every file is
+// under its new name with its own content, with nothing of the program's
+// left in the folder.
+TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 2000, "IMG_%04g.JPG"));
+  {
+    App setUp(*installation_);
+    setUp.SetText(IDC_DIR, photos_);
+    setUp.Click(IDC_NUMBERING);
+    setUp.SetText(IDC_DIGITS, "4");
+    ASSERT_TRUE(setUp.Close());
+  }
+  App first(*installation_);
+  ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
+  first.ClickAsync(IDC_RENAME_ALL);
+  const std::string work = photos_ + "\\$_Temp0_$";
+  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 200; }));
+
+  App second(*installation_);
+  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダの名前を変更しています。");
+  second.ClickAsync(IDC_RENAME_ALL);
+  HWND refusal = second.WaitForOwnedBox();
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_NE(App::BoxText(refusal).find("ほかのウィンドウが名前を変更しています"), std::string::npos)
+      << App::BoxText(refusal);
+  EXPECT_FALSE(App::HasButton(refusal, IDYES)) << "no question about a cut-off run";
+  App::Answer(refusal, IDOK);
+
+  ASSERT_TRUE(first.WaitForStatus("2000 個を改名しました。", 120000)) << first.Text(IDC_STATUS);
+  Content expected;
+  char name[32], old[32];
+  for (int i = 1; i <= 2000; ++i) {
+    std::snprintf(name, sizeof name, "%04d.JPG", i);
+    std::snprintf(old, sizeof old, "IMG_%04d.JPG", i);
+    expected[name] = old;
+  }
+  EXPECT_EQ(Photos(), expected);
+  ASSERT_TRUE(second.Close());
+  ASSERT_TRUE(first.Close());
 }
 
 }  // namespace
