@@ -82,7 +82,25 @@ FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, con
   return listing;
 }
 
+bool HasNameEndingInDotOrBlank(WideView path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find_first_of(u"\\/", start);
+    if (end == WideView::npos) end = path.size();
+    const WideView name = path.substr(start, end - start);
+    if (!name.empty() && name != u"." && name != u".." && (name.back() == u' ' || name.back() == u'.'))
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own) {
+  if (HasNameEndingInDotOrBlank(folderText)) {
+    FolderListing refused;
+    refused.textProblem = FolderTextProblem::kNameEndsInDotOrBlank;
+    return refused;
+  }
   if (folderText.empty() || !fileSystem.ChangeDirectory(folderText)) return {};
   return ListFolderAt(fileSystem, fileSystem.CurrentDirectory(), own);
 }

@@ -48,8 +48,17 @@ struct ProgramFile {
 };
 using ProgramFiles = std::vector<ProgramFile>;
 
+// Why a folder text is not entered at all.
+enum class FolderTextProblem {
+  kNone,
+  // A name in the path ends in a blank or a dot: Win32 would enter the folder
+  // of that name without them, another folder than the text names.
+  kNameEndsInDotOrBlank,
+};
+
 // The files of one folder, as the file list shows them.
 struct FolderListing {
+  FolderTextProblem textProblem = FolderTextProblem::kNone;
   // The folder that was entered, as an absolute path; empty when the folder
   // text was empty or could not be entered.  Everything done later to these
   // files acts on this folder, also when the text was relative.
@@ -86,8 +95,12 @@ bool IsJournalName(FileSystem& fileSystem, WideView name);
 bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntry& entry,
                 const ProgramFiles& own, UnlistedKind& kind);
 
+// Whether a name of the path ends in a blank or a dot ("." and ".." aside).
+bool HasNameEndingInDotOrBlank(WideView path);
+
 // Enters the folder that folderText names (resolved against the current
 // directory, which is left at that folder once it was entered) and lists it.
+// A text with a name that ends in a blank or a dot is not entered.
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own = {});
 
 // Lists an absolute folder as it is now, without entering it.

@@ -84,9 +84,10 @@ class BatchRun {
   // put it right had the program been killed there.
   void PutRight() {
     result_.stopped = true;
-    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, request_.undo, [this](const std::string& name) {
-      if (request_.progress) request_.progress({0, 0, 0, name});
-    });
+    RestoreResult putRight =
+        RecoverRun(fs_, request_.folder, request_.own, request_.undo, [this](const std::string& name) {
+          if (request_.progress) request_.progress({0, 0, 0, name});
+        });
     result_.refusal = putRight.refusal;
     result_.putBack = putRight.restored;
     result_.problems = std::move(putRight.problems);

@@ -87,8 +87,11 @@ void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
     DragFinish(hDropInfo);
     return;
   }
-  char path[kNameBufferBytes] = "";
-  DragQueryFileA(hDropInfo, 0, path, sizeof path);
+  // Whole, however long: a path cut to a buffer's room could name another
+  // file or folder.  A folder too long for the field's room is then refused
+  // by the listing, as a typed one is.
+  std::string path(DragQueryFileA(hDropInfo, 0, nullptr, 0), '\0');
+  DragQueryFileA(hDropInfo, 0, path.data(), static_cast<UINT>(path.size() + 1));
   DragFinish(hDropInfo);
 
   const std::string folder = FolderOfDroppedPath(m_fileSystem, path);

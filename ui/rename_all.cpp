@@ -26,6 +26,10 @@ void CRenameDlg::OnRenameAll() {
   }
   if (m_nBusy) return;
   BusyScope busy(*this);
+  if (m_pszFolderRefusal) {
+    ShowError(m_hWnd, m_pszFolderRefusal);
+    return;
+  }
   m_strRunNote.clear();
   SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
   char folderText[kNameBufferBytes] = "";

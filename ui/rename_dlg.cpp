@@ -515,17 +515,25 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
   return options;
 }
 
+// A text longer than the room for it is not cut: the cut text could name
+// another folder.
 void CRenameDlg::RefreshFileList() {
   if (m_bInitializing) return;
   char folderText[kMaxFolderTextBytes + 1] = "";
-  GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
+  const bool tooLong =
+      GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) > static_cast<int>(kMaxFolderTextBytes);
+  if (!tooLong) GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
   RefreshFileListOf(m_fileSystem.FromAnsi(folderText));
+  if (tooLong) m_pszFolderRefusal = kFolderTextTooLongMessage;
 }
 
 void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
   if (m_bInitializing) return;
   ClearFileList();
   FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
+  m_pszFolderRefusal = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank
+                           ? kFolderNameEndsInDotOrBlankMessage
+                           : nullptr;
   m_runs = listing.searched ? InspectRuns(m_fileSystem, listing, m_pUndo.get()) : FolderRuns{};
   m_bFolderMissing = !folderText.empty() && listing.folder.empty();
   m_preview.Load(std::move(listing), ReadSignedInt(m_hWnd, IDC_NUM_START));
@@ -576,6 +584,8 @@ void CRenameDlg::ShowStatus() {
   const NameProblem mark = m_preview.MarkOf(RowInFocus());
   if (mark != NameProblem::kNone) {
     text = RowReasonText(mark);
+  } else if (m_pszFolderRefusal) {
+    text = m_pszFolderRefusal;
   } else if (!m_strRunNote.empty()) {
     text = m_strRunNote;
   } else if (m_runs.heldElsewhere) {

@@ -148,6 +148,9 @@ class CRenameDlg : public CDialog {
   PreviewState m_preview;
   // The earlier runs in the listed folder.
   FolderRuns m_runs;
+  // Why the folder text was not listed at all (too long, or a name in it
+  // that ends in a blank or a dot); nullptr when it was.
+  const char* m_pszFolderRefusal = nullptr;
   // The last run of each folder, for undo: in a file beside the settings, and
   // for as long as the window lasts.
   std::unique_ptr<UndoRecord> m_pUndo;

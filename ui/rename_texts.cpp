@@ -194,9 +194,10 @@ const char kUndoKeptInMemoryText[] =
 
 const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダの名前を変更しています。";
 
-const char kFolderTextTooLongMessage[] =
-    "フォルダのパスが長すぎます。\r\n259 バイトまでのパスのフォルダを指定してください。";
+const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
 
+const char kFolderNameEndsInDotOrBlankMessage[] =
+    "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
 
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";

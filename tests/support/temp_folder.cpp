@@ -244,7 +244,8 @@ bool MakeReadOnlyFolder(const std::string& path) {
 }
 
 void UndoReadOnlyFolder(const std::string& path) {
-  if (!(GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_READONLY)) return;
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string unix = UnixPath(path);
   if (UnderWine() && !unix.empty())

@@ -23,9 +23,11 @@
 #include "res/resource.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
+#include "ui/rename_texts.h"
 
 namespace {
 
+using test_support::kFolderMark;
 using ui_test::TempFolder;
 
 constexpr char kHasFilesText[] = "◎ このフォルダにファイルがあります。";
@@ -84,6 +86,64 @@ class DropOnTheDialog : public FolderSelection {
   TempFolder root_;
   std::vector<std::string> nested_;
 };
+
+// The folder listed is the folder the field shows, or none.  Beside folder
+// "k" a folder "k " (from a network share), and beside a folder whose path
+// is 259 bytes one whose path is 260: typed, or dropped as a file in it, the
+// field shows the folder itself, the list stays empty and the status line
+// says why, and the rename button says it again.
+TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothing) {
+  TempFolder root;
+  const std::string shortName(kMaxFolderTextBytes - root.Path().size() - 1, 'd');
+  ASSERT_LT(shortName.size(), 255u);
+  root.Make({{"root.txt", "r"},
+             {"k\\", kFolderMark},
+             {"k\\in-k.txt", "k"},
+             {"k \\", kFolderMark},
+             {"k \\in-k-blank.txt", "k blank"},
+             {shortName + "\\", kFolderMark},
+             {shortName + "\\sibling.txt", "259"},
+             {shortName + "e\\", kFolderMark},
+             {shortName + "e\\long.txt", "260"}});
+  const std::string blank = root.Path() + "\\k ";
+  const std::string sibling = root.Path() + "\\" + shortName;
+  const std::string longer = sibling + "e";
+  ASSERT_EQ(sibling.size(), kMaxFolderTextBytes);
+  ASSERT_EQ(Column(0), std::vector<std::string>{});
+  SetText(IDC_DIR, root.Path() + "\\k");
+  ASSERT_EQ(Rows(), std::vector<std::string>{"in-k.txt"}) << "the folder without the blank lists";
+  SetText(IDC_DIR, sibling);
+  ASSERT_EQ(Rows(), std::vector<std::string>{"sibling.txt"}) << "259 bytes fit";
+
+  struct Case {
+    const char* what;
+    std::string typed;    // or, when empty, dropped:
+    std::string dropped;  // a file of the folder
+    std::string field;
+    const char* status;
+  };
+  const Case kCases[] = {
+      {"typed, ending in a blank", blank, "", blank, kFolderNameEndsInDotOrBlankMessage},
+      {"typed, a name inside ending in a blank", blank + "\\.", "", blank + "\\.",
+       kFolderNameEndsInDotOrBlankMessage},
+      {"dropped from it", "", blank + "\\in-k-blank.txt", blank, kFolderNameEndsInDotOrBlankMessage},
+      {"typed, 260 bytes", longer, "", longer, kFolderTextTooLongMessage},
+      {"dropped from it", "", longer + "\\long.txt", longer, kFolderTextTooLongMessage},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    SetText(IDC_DIR, root.Path());
+    ASSERT_FALSE(Rows().empty());
+    if (c.dropped.empty()) {
+      SetText(IDC_DIR, c.typed);
+    } else {
+      SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({c.dropped})), 0);
+    }
+    EXPECT_EQ(Text(IDC_DIR), c.field);
+    EXPECT_EQ(Rows(), std::vector<std::string>{});
+    EXPECT_EQ(Text(IDC_STATUS), c.status);
+  }
+}
 
 TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
   const std::string kanji = kBackslashKanji;
