@@ -482,7 +482,7 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
   // that fails (a full disk) goes at once.
   const WideString draft = LongPath(path + kRecordDraftSuffix);
   {
-    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
     if (!file.valid()) {
       Failed();

@@ -22,6 +22,7 @@
 #include "naming/preview.h"
 #include "naming/rename_options.h"
 #include "rename/batch_rename.h"
+#include "rename/undo_record.h"
 #include "tests/rename/rename_request.h"
 #include "ui/rename_texts.h"
 
@@ -86,7 +87,10 @@ Timing TimePlain(const std::string& folder, int repetition) {
 
 Timing TimeOurs(const std::string& folder, int repetition) {
   Win32FileSystem fileSystem;
+  // As the dialog keeps it: a file of its own outside the folder.
+  UndoRecord undo(fileSystem, fileSystem.FromAnsi(folder + ".undo"));
   BatchRenameRequest request = RequestFor(fileSystem, folder, repetition);
+  request.undo = &undo;
   // The dialog's status text for every move of both passes, and its question
   // whether to stop.
   request.progress = [](const RunProgress& progress) {
@@ -108,7 +112,10 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   const double end = Seconds();
   timing.seconds = end - start;
   timing.listAndPreview = end - renamed;
-  timing.renamed = HasRenameProblems(result) || preview.size() != request.rows.size() ? -1 : result.renamed;
+  timing.renamed =
+      HasRenameProblems(result) || result.undoKeptInMemoryOnly || preview.size() != request.rows.size()
+          ? -1
+          : result.renamed;
   return timing;
 }
 

@@ -811,5 +811,50 @@ TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
   }
 }
 
+// A full disk: with the folder on it, the journal cannot be written and the
+// run is refused; with the undo record on it, the run is done and undo works
+// from memory.  Either way every file keeps its content, and neither a
+// journal nor a draft stays behind.
+TEST(FullVolume, NothingOfTheProgramsStaysAndNoFileIsLost) {
+  SmallVolume volume(64 * 1024);
+  if (volume.Path().empty()) GTEST_SKIP() << "no tmpfs could be mounted (needs Wine and root)";
+  const Content files = {{"a.txt", "a"}, {"b.txt", "b"}};
+  const std::string onVolume = volume.Path() + "\\photos";
+  MakeFolder(onVolume);
+  for (const auto& [name, data] : files) WriteFile(onVolume + "\\" + name, data);
+  ASSERT_TRUE(volume.Fill());
+  const auto ours = [&] {
+    std::vector<std::string> names;
+    for (const auto& [name, data] : TempFolder::ReadTree(volume.Path())) {
+      if (name != "filler" && name != "filled" && name.rfind("photos\\", 0) != 0 && name != "photos\\")
+        names.push_back(name);
+    }
+    for (const auto& [name, data] : TempFolder::ReadTree(onVolume)) {
+      if (!files.count(name)) names.push_back("photos\\" + name);
+    }
+    return names;
+  };
+
+  Win32FileSystem fs;
+  TempFolder home;
+  UndoRecord beside(fs, fs.FromAnsi(home / "Vorel.undo"));
+  const BatchRenameResult refused = BatchRename(fs, WithUndo(RequestFor(fs, onVolume, Prefix("x")), beside));
+  EXPECT_EQ(refused.refusal, RenameRefusal::kNoJournal);
+  EXPECT_EQ(TempFolder::ReadTree(onVolume), files);
+  EXPECT_EQ(ours(), std::vector<std::string>{});
+
+  const std::string folder = home / "photos";
+  MakeFolder(folder);
+  for (const auto& [name, data] : files) WriteFile(folder + "\\" + name, data);
+  UndoRecord full(fs, fs.FromAnsi(volume.Path() + "\\Vorel.undo"));
+  const BatchRenameResult run = BatchRename(fs, WithUndo(RequestFor(fs, folder, Prefix("x")), full));
+  EXPECT_EQ(run.renamed, 2);
+  EXPECT_TRUE(run.undoKeptInMemoryOnly);
+  EXPECT_EQ(ours(), std::vector<std::string>{});
+  EXPECT_EQ(TempFolder::ReadTree(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_EQ(UndoLastRun(fs, fs.FromAnsi(folder), {}, &full).restored, 2);
+  EXPECT_EQ(TempFolder::ReadTree(folder), files);
+}
+
 }  // namespace
 }  // namespace folder_test

@@ -295,4 +295,33 @@ bool RemoveSymbolicLinkNatively(const std::string& link) {
   return RunUnixUntil("/bin/rm -f " + unixLink, [&] { return !Exists(link); });
 }
 
+SmallVolume::SmallVolume(std::size_t bytes) {
+  if (!UnderWine()) return;
+  const std::string unix = UnixPath(mountPoint_.Path());
+  if (unix.empty()) return;
+  // Hidden once the volume is mounted over it, seen again once it is gone.
+  WriteFile(mountPoint_ / "underneath", "");
+  if (!RunUnixUntil(
+          "/bin/mount -t tmpfs -o size=" + std::to_string(bytes) + " tmpfs " + unix,
+          [&] { return !Exists(mountPoint_ / "underneath"); }, 40))
+    return;
+  path_ = mountPoint_.Path();
+}
+
+SmallVolume::~SmallVolume() {
+  if (path_.empty()) return;
+  RunUnixUntil("/bin/umount -l " + UnixPath(path_), [&] { return Exists(mountPoint_ / "underneath"); });
+}
+
+bool SmallVolume::Fill() const {
+  const std::string unix = UnixPath(path_);
+  if (unix.empty()) return false;
+  // dd stops at the first write the volume refuses; the mark beside it takes
+  // no room.
+  return RunUnixUntil(
+      "/bin/sh -c \"/bin/dd if=/dev/zero of=" + unix + "/filler bs=4096 2>/dev/null; : > " + unix +
+          "/filled\"",
+      [&] { return Exists(path_ + "\\filled"); }, 200);
+}
+
 }  // namespace test_support

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -92,5 +93,24 @@ bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link
 // Removes such a link while it still leads to a file.  Wine's DeleteFile would
 // delete the file it leads to, and cannot find a link that leads nowhere.
 bool RemoveSymbolicLinkNatively(const std::string& link);
+
+// A volume of `bytes` (a tmpfs, mounted through Linux as root) at a fresh
+// folder under Z:\tmp, unmounted with all on it when the object goes.  Path()
+// is empty where it cannot be mounted.
+class SmallVolume {
+ public:
+  explicit SmallVolume(std::size_t bytes);
+  ~SmallVolume();
+  SmallVolume(const SmallVolume&) = delete;
+  SmallVolume& operator=(const SmallVolume&) = delete;
+
+  const std::string& Path() const { return path_; }
+  // Takes up every free byte with a file "filler".
+  bool Fill() const;
+
+ private:
+  TempFolder mountPoint_;
+  std::string path_;
+};
 
 }  // namespace test_support
