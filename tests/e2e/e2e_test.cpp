@@ -565,5 +565,54 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_TRUE(first.Close());
 }
 
+// A Unix link to a file of another folder and one to a file of the same
+// folder, as a user's folder may hold them; under Wine each looks like the
+// file it leads to.  With a prefix and with numbering, each link keeps its
+// name and the report says why; the file elsewhere stays where it is, and
+// the undo after gives the renamed file its name back.
+TEST_F(EndToEnd, LinksKeepTheirNamesAndWhatTheyLeadToStays) {
+  test_support::TempFolder elsewhere;
+  test_support::WriteFile(elsewhere / "o.txt", "other");
+  Put("a.txt", "a");
+  ASSERT_TRUE(test_support::MakeSymbolicLinkNatively(elsewhere / "o.txt", photosFolder_ / "elsewhere.txt"));
+  ASSERT_TRUE(test_support::MakeSymbolicLinkNatively("a.txt", photosFolder_ / "same.txt"));
+  const Content before = {{"a.txt", "a"}, {"elsewhere.txt", "other"}, {"same.txt", "a"}};
+  ASSERT_EQ(Photos(), before);
+  struct Case {
+    const char* what;
+    int tick;
+    Content after;  // the link to a.txt leads nowhere meanwhile
+  };
+  const Case kCases[] = {{"a prefix", IDC_PREFIX, {{"x_a.txt", "a"}, {"elsewhere.txt", "other"}}},
+                         {"numbering", IDC_NUMBERING, {{"1.txt", "a"}, {"elsewhere.txt", "other"}}}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
+    app.SetText(IDC_PRE_STR, "x_");
+    app.SetText(IDC_NUM_START, "1");
+    app.Click(c.tick);
+    app.ClickAsync(IDC_RENAME_ALL);
+    std::string caption, text;
+    ASSERT_TRUE(app.WaitForMessageBox(caption, text));
+    EXPECT_NE(text.find("elsewhere.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("same.txt"), std::string::npos) << text;
+    EXPECT_NE(text.find("ほかの場所にあるファイルを指すリンクです"), std::string::npos) << text;
+    app.CloseMessageBox();
+    ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    EXPECT_EQ(Photos(), c.after);
+    EXPECT_EQ(elsewhere.Read(), (Content{{"o.txt", "other"}}));
+
+    app.SystemCommand(IDM_UNDO);
+    ASSERT_TRUE(app.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << app.Text(IDC_STATUS);
+    EXPECT_EQ(Photos(), before);
+    app.Click(c.tick);  // off again for the next case
+    ASSERT_TRUE(app.Close());
+  }
+  ASSERT_TRUE(test_support::RemoveSymbolicLinkNatively(photosFolder_ / "same.txt"));
+  ASSERT_TRUE(test_support::RemoveSymbolicLinkNatively(photosFolder_ / "elsewhere.txt"));
+}
+
 }  // namespace
 }  // namespace e2e
