@@ -291,6 +291,7 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
       return MoveResult::kSourceChanged;
     }
     if (!IsEntryItself(file.get(), from)) {
+      foundElsewhere_.insert(FoldCase(from));
       lastError_ = ERROR_CANT_ACCESS_FILE;
       return MoveResult::kElsewhere;
     }
@@ -369,6 +370,20 @@ bool Win32FileSystem::IsEntryItself(void* file, const WideString& path) {
 // number that two entries share marks the entries to look at.
 void Win32FileSystem::MarkLinksToOthers(const WideString& folder, std::vector<FindEntry>& entries) {
   if (!hostNamesInUtf8_) return;
+  const auto pathOf = [&](const FindEntry& entry) {
+    return folder + (folder.ends_with(u'\\') ? u"" : u"\\") + entry.name;
+  };
+  // What a move found to lead elsewhere is marked from then on, as long as
+  // its name leads there.
+  if (!foundElsewhere_.empty()) {
+    for (FindEntry& entry : entries) {
+      if (!(entry.attributes & kAttributeFolder) && foundElsewhere_.count(FoldCase(pathOf(entry)))) {
+        Handle file(OpenForQuery(LongPath(pathOf(entry)), 0));
+        if (file.valid() && !IsEntryItself(file.get(), pathOf(entry)))
+          entry.attributes |= kAttributeStandsElsewhere;
+      }
+    }
+  }
   std::map<std::uint64_t, int> seen;
   for (const FindEntry& entry : entries) {
     if (entry.identity.fileId != 0 && !(entry.attributes & kAttributeFolder)) ++seen[entry.identity.fileId];
@@ -377,7 +392,7 @@ void Win32FileSystem::MarkLinksToOthers(const WideString& folder, std::vector<Fi
     if (entry.identity.fileId == 0 || (entry.attributes & kAttributeFolder) ||
         seen[entry.identity.fileId] < 2)
       continue;
-    const WideString path = folder + (folder.ends_with(u'\\') ? u"" : u"\\") + entry.name;
+    const WideString path = pathOf(entry);
     Handle file(OpenForQuery(LongPath(path), 0));
     if (file.valid() && !IsEntryItself(file.get(), path)) entry.attributes |= kAttributeStandsElsewhere;
   }

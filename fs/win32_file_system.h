@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 
 #include "fs/file_system.h"
 
@@ -58,6 +59,8 @@ class Win32FileSystem final : public FileSystem {
 
   // By folded long path.
   std::map<WideString, HeldRecord> held_;
+  // Folded paths of entries that a move found to lead elsewhere.
+  std::set<WideString> foundElsewhere_;
   // The last folder a move left, and its path below its volume's root.
   WideString guardFolder_;
   WideString guardFolderPath_;

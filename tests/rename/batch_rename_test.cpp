@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -800,6 +801,12 @@ TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
     EXPECT_EQ(result.renamed, 1);
     EXPECT_EQ(Problems(result), c.problems);
     EXPECT_EQ(ReadTarget(), Under("target", c.after));
+    // The link the run found is marked in the listings after it.
+    const FolderListing after = ListFolderAt(fileSystem_, fileSystem_.FromAnsi(Target()));
+    const auto link = std::find_if(after.files.begin(), after.files.end(),
+                                   [](const ListedFile& file) { return file.shown == "elsewhere.txt"; });
+    ASSERT_NE(link, after.files.end());
+    EXPECT_TRUE(link->elsewhere);
 
     const RestoreResult undo = UndoLastRun(fileSystem_, fileSystem_.FromAnsi(Target()), {}, &undo_);
     EXPECT_EQ(undo.restored, 1);
