@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 // Under MinGW wchar_t is UTF-16 too: the two string types share their bytes.
@@ -384,7 +385,7 @@ void Win32FileSystem::MarkLinksToOthers(const WideString& folder, std::vector<Fi
       }
     }
   }
-  std::map<std::uint64_t, int> seen;
+  std::unordered_map<std::uint64_t, int> seen;
   for (const FindEntry& entry : entries) {
     if (entry.identity.fileId != 0 && !(entry.attributes & kAttributeFolder)) ++seen[entry.identity.fileId];
   }
@@ -456,6 +457,12 @@ std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) 
   });
   if (opened == INVALID_HANDLE_VALUE) {
     Failed();
+    return nullptr;
+  }
+  // A record's name that leads elsewhere is never written through.
+  if (!made && !IsEntryItself(opened, path)) {
+    CloseHandle(opened);
+    lastError_ = ERROR_CANT_ACCESS_FILE;
     return nullptr;
   }
   held_.emplace(key, HeldRecord{opened, made, false, 1});

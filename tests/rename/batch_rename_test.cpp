@@ -818,6 +818,18 @@ TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
   }
 }
 
+// A journal's name that leads to a file elsewhere (an empty one, which a
+// run would take for a fresh journal) is never written through, nor deleted.
+TEST_F(BatchRenameTest, AJournalNameThatLeadsElsewhereIsNotWrittenThrough) {
+  FreshTarget({{"a.txt", "a"}});
+  WriteFile(temp_ / "empty.txt", "");
+  ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / "empty.txt", Target() + "\\$_Vorel_$.journal"));
+  EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kNoJournal);
+  EXPECT_EQ(ReadFile(temp_ / "empty.txt"), "");
+  EXPECT_EQ(ReadFile(Target() + "\\a.txt"), "a");
+  ASSERT_TRUE(RemoveSymbolicLinkNatively(Target() + "\\$_Vorel_$.journal"));
+}
+
 // A full disk: with the folder on it, the journal cannot be written and the
 // run is refused; with the undo record on it, the run is done and undo works
 // from memory.  Either way every file keeps its content, and neither a
