@@ -40,11 +40,8 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
     return box.text.rfind("前回の一括変更で", 0) == 0 ? IDYES : 0;
   }
 
-  Content Files() const {
-    Content tree = folder_.Read();
-    tree.erase("$_Vorel_$.journal");
-    return tree;
-  }
+  // All the folder holds: nothing of the program's stays there.
+  Content Files() const { return folder_.Read(); }
   void Prefix(const std::string& text) {
     SetText(IDC_PRE_STR, text);
     Click(IDC_PREFIX, true);
@@ -130,6 +127,27 @@ TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを元の名前に戻しました。");
   EXPECT_EQ(catcher_.boxes.size(), 1u);
+}
+
+// Where the undo record beside the settings cannot be written (here a
+// folder has its name), the status line after the run says so, and the run
+// can be undone all the same while the window lasts.
+TEST_F(UndoAndRecovery, AnUndoRecordThatCannotBeWrittenLastsUntilTheWindowCloses) {
+  std::string undoFile = test_support::SettingsFileOfThisProgram();
+  undoFile = undoFile.substr(0, undoFile.rfind('.')) + ".undo";
+  DeleteFileA(undoFile.c_str());
+  ASSERT_TRUE(CreateDirectoryA(undoFile.c_str(), nullptr));
+  folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
+  SetText(IDC_DIR, folder_.Path());
+  Prefix("x");
+  PressRename();
+  EXPECT_EQ(Files(), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_EQ(Text(IDC_STATUS), std::string("2 個のファイルを改名しました。") + kUndoKeptInMemoryText);
+  EXPECT_FALSE(UndoGreyed());
+  Undo();
+  EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
+  EXPECT_TRUE(catcher_.boxes.empty());
+  RemoveDirectoryA(undoFile.c_str());
 }
 
 TEST_F(UndoAndRecovery, CtrlZUndoesInTheFileListButNotInAnEditField) {
@@ -305,7 +323,10 @@ TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
   EXPECT_EQ(catcher_.boxes[0].caption, "Error");
   EXPECT_NE(catcher_.boxes[0].text.find("$_Temp0_$\\3.txt"), std::string::npos) << catcher_.boxes[0].text;
   EXPECT_EQ(catcher_.boxes[1].icon, "question");
-  EXPECT_EQ(Files(), (Content{{"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\3.txt", "two"}, {"2.txt", "one"}}))
+  // A file left in the work folder keeps the journal for putting it right.
+  Content files = Files();
+  EXPECT_EQ(files.erase("$_Vorel_$.journal"), 1u);
+  EXPECT_EQ(files, (Content{{"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\3.txt", "two"}, {"2.txt", "one"}}))
       << "answered No";
 }
 
