@@ -108,10 +108,12 @@ struct BatchRenameResult {
 // folder made inside it, with a journal written before the first move.  Each
 // row acts on exactly the file it was listed for, by its name on disk, or on
 // none: a file that is gone, replaced or turned into a folder since the
-// listing is left alone, and so is one whose name leads elsewhere, and a row whose new name cannot be had
-// (see NameChecker) does not move.  A file is never replaced, never moved outside the folder and never left
-// behind unreported, and the result is read back from the disk.  The folder's journal is held from before the
-// checks of earlier runs to the end, and removed when the run is done; the run goes to request.undo.
+// listing is left alone, and so is one whose name leads elsewhere; a row
+// whose new name cannot be had (see NameChecker) does not move.  A file is
+// never replaced, never moved outside the folder and never left behind
+// unreported, and the result is read back from the disk.  The folder's
+// journal is held from before the look at earlier runs to the end, and
+// removed when the run is done; the run goes to request.undo.
 //
 // The current directory is left as the checks leave it after a refusal (the
 // folder from the third check on), and at the root of the folder's drive

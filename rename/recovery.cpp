@@ -71,6 +71,7 @@ class Recovery {
       // An undo put right leaves the run it undid as undoable as it was.
       ending.keptRecord = journal.plan.keptRecord;
       ending.recordWhenDone = journal.plan.keptRecord;
+      ending.forgetTheRunWhenDone = journal.plan.kind == PlanKind::kRename;
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);

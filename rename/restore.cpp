@@ -146,8 +146,9 @@ class Restoration {
   // stays, and the folder asks to be put right again.
   void FinishTheJournal() {
     if (!result_.foldersLeft.empty()) return;
-    if (!ending_.recordWhenDone.empty() && ending_.undo)
+    if (ending_.undo && !ending_.recordWhenDone.empty())
       ending_.undo->Keep(now_.folder, ending_.recordWhenDone);
+    if (ending_.undo && ending_.forgetTheRunWhenDone) ending_.undo->Forget(now_.folder);
     fs_.AppendRecord(journal_, EncodeFinished({}));
     fs_.DeleteRecord(journal_);
   }

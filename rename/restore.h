@@ -45,6 +45,9 @@ struct Ending {
   // was to undo.
   std::string recordWhenDone;
   UndoRecord* undo = nullptr;
+  // Putting right a cut-off run of the rename button undoes it: there is
+  // nothing left to undo once it is done.
+  bool forgetTheRunWhenDone = false;
 };
 
 // A file that keeps the name `current` instead of `target`; `where` is where

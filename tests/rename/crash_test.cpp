@@ -164,6 +164,7 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
       if (PutRightIfUnfinished(fs, result)) {
         ++counts.putRight;
         EXPECT_EQ(fs.Tree(kFolder), before);
+        EXPECT_EQ(Undoable(fs), 0) << "the run put right is undone already";
         EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
         EXPECT_TRUE(result.foldersLeft.empty());
         EXPECT_EQ(result.refusal, RenameRefusal::kNone);
@@ -463,6 +464,27 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     EXPECT_EQ(Undoable(fs), 3);
   }
   EXPECT_GT(putRight, 0);
+}
+
+// A run that left a file in its work folder keeps its journal; putting it
+// right gives every file its old name, and leaves nothing to undo.
+TEST(Crash, ARunPutRightLeavesNothingToUndo) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  MemoryFileSystem original;
+  Build(original, kScenes[0]);
+  FailingFileSystem stuck(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\4.txt"), 5);
+  UndoRecord undo(stuck, kUndoFile);
+  const BatchRenameResult run =
+      BatchRename(stuck, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo));
+  ASSERT_EQ(run.renamed, 2);
+  ASSERT_FALSE(run.foldersLeft.empty());
+  EXPECT_EQ(Undoable(fs), 0) << "a folder with a file in a work folder asks to be put right first";
+  RestoreResult result;
+  ASSERT_TRUE(PutRightIfUnfinished(fs, result));
+  EXPECT_TRUE(result.problems.empty());
+  EXPECT_EQ(fs.Tree(kFolder), original.Tree(kFolder));
+  EXPECT_EQ(Undoable(fs), 0);
 }
 
 // A run whose mark of the end was lost is done on the disk: it can be
