@@ -600,11 +600,14 @@ TEST_F(EndToEnd, LinksKeepTheirNamesAndWhatTheyLeadToStays) {
     EXPECT_NE(text.find("same.txt"), std::string::npos) << text;
     EXPECT_NE(text.find("ほかの場所にあるファイルを指すリンクです"), std::string::npos) << text;
     app.CloseMessageBox();
-    ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    ASSERT_TRUE(app.WaitForStatus("1 個を改名しました。")) << app.Text(IDC_STATUS);
     EXPECT_EQ(Photos(), c.after);
     EXPECT_EQ(elsewhere.Read(), (Content{{"o.txt", "other"}}));
 
     app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the undo asks first";
+    App::Answer(question, IDYES);
     ASSERT_TRUE(app.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << app.Text(IDC_STATUS);
     EXPECT_EQ(Photos(), before);
     app.Click(c.tick);  // off again for the next case

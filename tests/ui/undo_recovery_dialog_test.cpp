@@ -142,11 +142,11 @@ TEST_F(UndoAndRecovery, AnUndoRecordThatCannotBeWrittenLastsUntilTheWindowCloses
   Prefix("x");
   PressRename();
   EXPECT_EQ(Files(), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
-  EXPECT_EQ(Text(IDC_STATUS), std::string("2 個のファイルを改名しました。") + kUndoKeptInMemoryText);
+  EXPECT_EQ(Text(IDC_STATUS), RenamedText(2) + kUndoKeptInMemoryText);
   EXPECT_FALSE(UndoGreyed());
   Undo();
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
-  EXPECT_TRUE(catcher_.boxes.empty());
+  ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, and no report";
   RemoveDirectoryA(undoFile.c_str());
 }
 
