@@ -30,6 +30,12 @@ void CRenameDlg::OnRenameAll() {
     ShowError(m_hWnd, m_pszFolderRefusal);
     return;
   }
+  // As listed; the run itself finds out again whether another window holds
+  // the folder now.
+  if (m_runs.heldElsewhere) {
+    ShowError(m_hWnd, RefusalMessage(RenameRefusal::kHeldElsewhere));
+    return;
+  }
   m_strRunNote.clear();
   SetDlgItemTextA(m_hWnd, IDC_STATUS, "");
   char folderText[kNameBufferBytes] = "";

@@ -803,6 +803,10 @@ void CRenameDlg::AskAndPutRight() {
 
 void CRenameDlg::OnUndo() {
   if (m_nBusy || m_preview.ListedFolder().empty()) return;
+  if (m_runs.heldElsewhere) {
+    MessageBoxA(m_hWnd, RefusalMessage(RenameRefusal::kHeldElsewhere), "Error", MB_OK | MB_ICONERROR);
+    return;
+  }
   if (m_runs.unfinished) {
     AskAndPutRight();
     return;

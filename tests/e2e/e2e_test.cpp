@@ -551,6 +551,13 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
       << App::BoxText(refusal);
   EXPECT_FALSE(App::HasButton(refusal, IDYES)) << "no question about a cut-off run";
   App::Answer(refusal, IDOK);
+  // Ctrl+Z's command is refused the same way.
+  second.SystemCommand(IDM_UNDO);
+  refusal = second.WaitForOwnedBox();
+  ASSERT_NE(refusal, nullptr);
+  EXPECT_NE(App::BoxText(refusal).find("ほかのウィンドウが名前を変更しています"), std::string::npos)
+      << App::BoxText(refusal);
+  App::Answer(refusal, IDOK);
 
   ASSERT_TRUE(first.WaitForStatus("2000 個を改名しました。", 120000)) << first.Text(IDC_STATUS);
   Content expected;
