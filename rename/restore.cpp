@@ -33,6 +33,7 @@ class Restoration {
       return;
     }
     const PlanResult run = RunThePlan(beforeMove);
+    result_.ran = run.start == PlanResult::Start::kStarted;
     if (run.start == PlanResult::Start::kNoWorkFolder) {
       result_.refusal = RenameRefusal::kNoWorkFolder;
       return;

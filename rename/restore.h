@@ -21,6 +21,8 @@ struct RestoreResult {
   // cut-off run is put right), kNoWorkFolder, kNoJournal.
   RenameRefusal refusal = RenameRefusal::kNone;
   bool nothingToDo = false;
+  // The plan was carried out: some file was to move, and could.
+  bool ran = false;
   // Files that got their old names back.
   int restored = 0;
   // Files that did not, each with why and, where it is not in the folder

@@ -57,7 +57,8 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
   const std::vector<PlanEntry> candidates = FilesToGiveBack(fileSystem, now, journal, renamed, result);
   result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
                    std::move(result), beforeMove);
-  // One level: what is undone, or could not be, is not offered again.
-  if (undo && result.refusal == RenameRefusal::kNone) undo->Forget(folder);
+  // One level: once the undo has run, the run is not offered again; one that
+  // could move nothing stays possible.
+  if (undo && result.ran && result.refusal == RenameRefusal::kNone) undo->Forget(folder);
   return result;
 }

@@ -217,7 +217,7 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
   Fresh({{"a.txt", "a"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
   WriteFile(Target() + "\\a.txt", "a new a");
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {});
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_FALSE(undo.nothingToDo);
   EXPECT_EQ(undo.restored, 0);
   ASSERT_EQ(undo.problems.size(), 1u);
@@ -225,7 +225,7 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
   EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"xa.txt", "a"}}));
 
   ASSERT_TRUE(DeleteFileA((Target() + "\\a.txt").c_str()));
-  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}).restored, 1);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).restored, 1);
   EXPECT_EQ(Read(), (Content{{"a.txt", "a"}}));
 }
 
@@ -234,7 +234,7 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
 TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 2);
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, [&](const std::string& name) {
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, [&](const std::string& name) {
     if (name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
   });
   EXPECT_EQ(undo.restored, 1);
@@ -250,7 +250,7 @@ TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
   Fresh({{"a.txt", "a"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
   FailingFileSystem keepsFolders(fs_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
-  const RestoreResult undo = UndoLastRun(keepsFolders, Folder(), {});
+  const RestoreResult undo = UndoLastRun(keepsFolders, Folder(), {}, &undo_);
   EXPECT_EQ(undo.restored, 1);
   ASSERT_EQ(undo.foldersLeft.size(), 1u);
   bool journal = false;
@@ -406,7 +406,7 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
   EXPECT_TRUE(journal);
   ASSERT_TRUE(Unfinished());
 
-  const RestoreResult result = RecoverRun(fs_, Folder(), {});
+  const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
   EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
   EXPECT_EQ(Read(&journal), before);
   EXPECT_FALSE(journal);
@@ -450,7 +450,7 @@ TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
       WriteFile(taken, scene.taker);
     }
 
-    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    const RestoreResult first = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(first.restored, 1);
     ASSERT_EQ(first.problems.size(), 1u);
     EXPECT_EQ(first.problems[0].reason, scene.reason);
@@ -458,7 +458,7 @@ TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
     EXPECT_TRUE(Unfinished());
 
     ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
-    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(second.restored, 1);
     EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
     bool journal = true;
@@ -493,11 +493,11 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
     FailingFileSystem crashing(
         fs_, [secondPass](std::size_t, const std::string& call) { return call.rfind(secondPass, 0) == 0; }, 0,
         FailingFileSystem::Mode::kCrash);
-    UndoLastRun(crashing, Folder(), {});
+    UndoLastRun(crashing, Folder(), {}, &undo_);
     ASSERT_TRUE(crashing.crashed());
     for (const std::string& name : scene.taken) WriteFile(Target() + "\\" + name, "new " + name);
 
-    const RestoreResult first = RecoverRun(fs_, Folder(), {});
+    const RestoreResult first = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(first.restored, scene.restoredFirst);
     EXPECT_EQ(first.problems.size(), scene.taken.size()) << RestoreReport(first);
     bool journal = false;
@@ -506,10 +506,10 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
     EXPECT_TRUE(Unfinished());
 
     for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
-    const RestoreResult second = RecoverRun(fs_, Folder(), {});
+    const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
     EXPECT_EQ(Read(), renamed);
-    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder())).undoable, 3);
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }
 }
 
