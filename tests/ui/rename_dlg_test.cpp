@@ -500,15 +500,20 @@ TEST(RenameDialogModal, IsCentredFocusedAndEndsWithCancel) {
     RECT rect{};
     int focus = 0;
     bool visible = false;
+    int ticks = 0;
   };
   static Seen seen;
   seen = Seen{};
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     if (seen.dialog) return;
+    ++seen.ticks;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM) -> BOOL {
           if (!GetDlgItem(window, IDC_FILES)) return TRUE;
+          // With many programs starting at once the activation, and with it
+          // the focus, can come a little after the window shows.
+          if (!GetFocus() && seen.ticks < 40) return FALSE;
           seen.dialog = window;
           GetWindowRect(window, &seen.rect);
           seen.focus = GetDlgCtrlID(GetFocus());
