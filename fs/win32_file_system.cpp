@@ -260,61 +260,23 @@ bool Win32FileSystem::RemoveFolder(const WideString& path) {
   return false;
 }
 
-MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, const FileIdentity* expected) {
-  const WideString target = LongPath(to);
-  if (!target.starts_with(u"\\\\?\\")) {
-    lastError_ = ERROR_BAD_PATHNAME;
-    return MoveResult::kFailed;
-  }
-  Handle file(expected ? OpenForQuery(LongPath(from), DELETE) : OpenFileForRename(LongPath(from)));
-  if (!file.valid()) {
-    Failed();
-    switch (lastError_) {
-      case ERROR_FILE_NOT_FOUND:
-      case ERROR_PATH_NOT_FOUND:
-        return MoveResult::kSourceMissing;
-      case ERROR_SHARING_VIOLATION:
-      case ERROR_ACCESS_DENIED:
-      case ERROR_LOCK_VIOLATION:
-        return MoveResult::kInUse;
-      default:
-        return MoveResult::kFailed;
-    }
-  }
-  if (expected) {
-    FileIdentity now;
-    if (IsFolder(file.get(), now, expected->fileId != 0)) {
-      lastError_ = ERROR_DIRECTORY;
-      return MoveResult::kSourceIsFolder;
-    }
-    if (!IsSameFile(*expected, now)) {
-      lastError_ = ERROR_FILE_INVALID;
-      return MoveResult::kSourceChanged;
-    }
-    if (!IsEntryItself(file.get(), from)) {
-      foundElsewhere_.insert(FoldCase(from));
-      lastError_ = ERROR_CANT_ACCESS_FILE;
-      return MoveResult::kElsewhere;
-    }
-  }
+namespace {
 
-  // The handle is renamed, so the file that was checked is the one that
-  // moves.  The new name is an NT path: "\??\" and the path after "\\?\".
-  const WideString ntPath = u"\\??\\" + target.substr(4);
-  const std::size_t nameBytes = ntPath.size() * sizeof(char16_t);
-  std::vector<std::uint64_t> room(
-      (offsetof(FILE_RENAME_INFORMATION, FileName) + nameBytes + sizeof(char16_t)) / sizeof(std::uint64_t) +
-      1);
-  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
-  rename->ReplaceIfExists = FALSE;
-  rename->RootDirectory = nullptr;
-  rename->FileNameLength = static_cast<ULONG>(nameBytes);
-  std::memcpy(rename->FileName, ntPath.c_str(), nameBytes);
-  IO_STATUS_BLOCK io{};
-  const NTSTATUS status = NtSetInformationFile(
-      file.get(), &io, rename, static_cast<ULONG>(room.size() * sizeof room[0]), FileRenameInformation);
-  if (status == 0) return MoveResult::kMoved;
-  lastError_ = RtlNtStatusToDosError(status);
+MoveResult ProblemOfOpening(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return MoveResult::kSourceMissing;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+      return MoveResult::kInUse;
+    default:
+      return MoveResult::kFailed;
+  }
+}
+
+MoveResult ProblemOfRenaming(NTSTATUS status) {
   switch (status) {
     case kStatusObjectNameCollision:
       return MoveResult::kTargetExists;
@@ -328,6 +290,69 @@ MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, c
     default:
       return MoveResult::kFailed;
   }
+}
+
+// Renames the file a handle is open on to a "\\?\" path, never over
+// anything.  The new name is an NT path: "\??\" and the path after "\\?\".
+NTSTATUS RenameHandle(HANDLE file, const WideString& target) {
+  const WideString ntPath = u"\\??\\" + target.substr(4);
+  const std::size_t nameBytes = ntPath.size() * sizeof(char16_t);
+  std::vector<std::uint64_t> room(
+      (offsetof(FILE_RENAME_INFORMATION, FileName) + nameBytes + sizeof(char16_t)) / sizeof(std::uint64_t) +
+      1);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFORMATION*>(room.data());
+  rename->ReplaceIfExists = FALSE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<ULONG>(nameBytes);
+  std::memcpy(rename->FileName, ntPath.c_str(), nameBytes);
+  IO_STATUS_BLOCK io{};
+  return NtSetInformationFile(file, &io, rename, static_cast<ULONG>(room.size() * sizeof room[0]),
+                              FileRenameInformation);
+}
+
+}  // namespace
+
+MoveResult Win32FileSystem::Move(const WideString& from, const WideString& to, const FileIdentity* expected) {
+  const WideString target = LongPath(to);
+  if (!target.starts_with(u"\\\\?\\")) {
+    lastError_ = ERROR_BAD_PATHNAME;
+    return MoveResult::kFailed;
+  }
+  Handle file(expected ? OpenForQuery(LongPath(from), DELETE) : OpenFileForRename(LongPath(from)));
+  if (!file.valid()) {
+    Failed();
+    return ProblemOfOpening(lastError_);
+  }
+  if (expected) {
+    const MoveResult checked = CheckOpened(file.get(), from, *expected);
+    if (checked != MoveResult::kMoved) return checked;
+  }
+  // The handle is renamed, so the file that was checked is the one that
+  // moves.
+  const NTSTATUS status = RenameHandle(file.get(), target);
+  if (status == 0) return MoveResult::kMoved;
+  lastError_ = RtlNtStatusToDosError(status);
+  return ProblemOfRenaming(status);
+}
+
+// kMoved when the opened entry is a file, the one expected, and the entry of
+// `path` itself rather than one it leads to.
+MoveResult Win32FileSystem::CheckOpened(void* file, const WideString& path, const FileIdentity& expected) {
+  FileIdentity now;
+  if (IsFolder(file, now, expected.fileId != 0)) {
+    lastError_ = ERROR_DIRECTORY;
+    return MoveResult::kSourceIsFolder;
+  }
+  if (!IsSameFile(expected, now)) {
+    lastError_ = ERROR_FILE_INVALID;
+    return MoveResult::kSourceChanged;
+  }
+  if (!IsEntryItself(file, path)) {
+    foundElsewhere_.insert(FoldCase(path));
+    lastError_ = ERROR_CANT_ACCESS_FILE;
+    return MoveResult::kElsewhere;
+  }
+  return MoveResult::kMoved;
 }
 
 bool Win32FileSystem::FolderPathBelowVolume(const WideString& folder, bool fresh, WideString& path) {
@@ -481,23 +506,27 @@ void Win32FileSystem::Release(const WideString& key) {
   held_.erase(found);
 }
 
-bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes) {
-  if (HeldRecord* held = HeldAt(path)) {
-    LARGE_INTEGER start{};
-    if ((held->deleted && !SetDeleted(held->handle, false)) ||
-        !SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(held->handle)) {
-      Failed();
-      return false;
-    }
-    held->deleted = false;
-    if (!WriteAll(held->handle, bytes)) {
-      Failed();
-      SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN);
-      SetEndOfFile(held->handle);
-      return false;
-    }
-    return true;
+// A held record is written in place: a file held without sharing cannot be
+// renamed over.
+bool Win32FileSystem::WriteHeldRecord(HeldRecord* held, std::string_view bytes) {
+  LARGE_INTEGER start{};
+  if ((held->deleted && !SetDeleted(held->handle, false)) ||
+      !SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(held->handle)) {
+    Failed();
+    return false;
   }
+  held->deleted = false;
+  if (!WriteAll(held->handle, bytes)) {
+    Failed();
+    SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN);
+    SetEndOfFile(held->handle);
+    return false;
+  }
+  return true;
+}
+
+bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes) {
+  if (HeldRecord* held = HeldAt(path)) return WriteHeldRecord(held, bytes);
   // The draft is written and flushed first, then renamed over the record in
   // one step: the record is never half the old and half the new.  Hidden and
   // system: a listing leaves both out, and Explorer too by default.  A draft

@@ -52,8 +52,10 @@ class Win32FileSystem final : public FileSystem {
 
   void Failed();
   HeldRecord* HeldAt(const WideString& path);
+  bool WriteHeldRecord(HeldRecord* held, std::string_view bytes);
   void Release(const WideString& key);
   bool IsEntryItself(void* file, const WideString& path);
+  MoveResult CheckOpened(void* file, const WideString& path, const FileIdentity& expected);
   bool FolderPathBelowVolume(const WideString& folder, bool fresh, WideString& path);
   void MarkLinksToOthers(const WideString& folder, std::vector<FindEntry>& entries);
 
