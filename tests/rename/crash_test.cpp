@@ -27,6 +27,7 @@
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"
+#include "tests/rename/scene.h"
 
 namespace folder_test {
 namespace {
@@ -36,23 +37,6 @@ using Tree = std::map<WideString, std::string>;
 const WideString kFolder = u"C:\\target";
 // Beside the settings: outside the folder, and cut off with it.
 const WideString kUndoFile = u"C:\\settings\\Vorel.undo";
-
-struct Scene {
-  const char* what;
-  std::vector<std::string> files;    // each with content of its own
-  std::vector<std::string> folders;  // subfolders
-  Rules rules;
-};
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> names;
-  char name[32];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
-    names.push_back(name);
-  }
-  return names;
-}
 
 const Scene kScenes[] = {
     {"shift", {"1.txt", "2.txt", "3.txt"}, {"keep"}, Numbering(2)},

@@ -14,6 +14,7 @@
 #include "rename/earlier_runs.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"
+#include "tests/rename/scene.h"
 
 namespace folder_test {
 namespace {
@@ -21,23 +22,6 @@ namespace {
 using Tree = std::map<WideString, std::string>;
 
 const WideString kFolder = u"C:\\target";
-
-struct Scene {
-  const char* what;
-  std::vector<std::string> files;
-  std::vector<std::string> folders;
-  Rules rules;
-};
-
-std::vector<std::string> Numbered(int count) {
-  std::vector<std::string> names;
-  char name[32];
-  for (int i = 1; i <= count; ++i) {
-    std::snprintf(name, sizeof name, "IMG_%04d.JPG", i);
-    names.push_back(name);
-  }
-  return names;
-}
 
 const Scene kScenes[] = {
     {"shift", {"1.txt", "2.txt", "3.txt"}, {"keep"}, Numbering(2)},

@@ -91,11 +91,6 @@ class ListOrder : public ui_test::MainDialogTest<CRenameDlg> {
     return pairs;
   }
 
-  void PressRename() {
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
-  }
-
   Content Folder() const {
     Content tree = folder_.Read();
     tree.erase("$_Vorel_$.journal");

@@ -96,10 +96,6 @@ class RenameAll : public ui_test::MainDialogTest<TestRenameDlg> {
   }
 
  public:
-  void Prefix(const std::string& text) {
-    SetText(IDC_PRE_STR, text);
-    Click(IDC_PREFIX, true);
-  }
   void Extension(const std::string& from, const std::string& to) {
     SetText(IDC_EXT_FROM, from);
     SetText(IDC_EXT_TO, to);

@@ -59,14 +59,6 @@ class RunStatus : public ui_test::MainDialogTest<CRenameDlg> {
       files["f" + std::to_string(100 + i) + ".txt"] = "file " + std::to_string(i);
     return files;
   }
-  void Prefix(const std::string& text) {
-    SetText(IDC_PRE_STR, text);
-    Click(IDC_PREFIX, true);
-  }
-  void PressRename() {
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
-  }
   bool Enabled(int id) const { return IsWindowEnabled(Item(id)) != FALSE; }
   std::vector<std::string> TextsStartingWith(const std::string& start) const {
     std::vector<std::string> texts;

@@ -169,6 +169,16 @@ class MainDialogTest : public ::testing::Test {
   // A write from code raises EN_CHANGE by itself.
   void SetText(int id, const std::string& text) { SetDlgItemTextA(window_, id, text.c_str()); }
   std::string Text(int id) const { return WindowText(Item(id)); }
+  void Prefix(const std::string& text) {
+    SetText(IDC_PRE_STR, text);
+    Click(IDC_PREFIX, true);
+  }
+  // The button's click notification, as the button sends it; also when the
+  // button is disabled.
+  void PressRename() {
+    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
+  }
   std::vector<std::string> Column(int column) const { return ListColumn(Item(IDC_FILES), column); }
 
  protected:

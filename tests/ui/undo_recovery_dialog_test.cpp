@@ -42,14 +42,6 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
 
   // All the folder holds: nothing of the program's stays there.
   Content Files() const { return folder_.Read(); }
-  void Prefix(const std::string& text) {
-    SetText(IDC_PRE_STR, text);
-    Click(IDC_PREFIX, true);
-  }
-  void PressRename() {
-    SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
-  }
   void Undo() { SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0); }
 
   HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
