@@ -507,19 +507,20 @@ void Win32FileSystem::Release(const WideString& key) {
 }
 
 // A held record is written in place: a file held without sharing cannot be
-// renamed over.
+// renamed over.  The new bytes go over the old ones and reach the disk before
+// the file is cut to their length, so that a write cut off leaves a record
+// that reads as damaged (and is asked about), never an empty one, which would
+// read as no record at all.
 bool Win32FileSystem::WriteHeldRecord(HeldRecord* held, std::string_view bytes) {
   LARGE_INTEGER start{};
   if ((held->deleted && !SetDeleted(held->handle, false)) ||
-      !SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(held->handle)) {
+      !SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN)) {
     Failed();
     return false;
   }
   held->deleted = false;
-  if (!WriteAll(held->handle, bytes)) {
+  if (!WriteAll(held->handle, bytes) || !SetEndOfFile(held->handle)) {
     Failed();
-    SetFilePointerEx(held->handle, start, nullptr, FILE_BEGIN);
-    SetEndOfFile(held->handle);
     return false;
   }
   return true;
