@@ -67,6 +67,11 @@ void CRenameDlg::OnRenameAll() {
   if (!result.workFolder.empty())
     std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", result.workFolder.c_str());
   ShowRunResult(result);
+  if (m_bChangeWaiting) {
+    m_bChangeWaiting = false;
+    RefreshFileList();
+    UpdatePreview();
+  }
 }
 
 void CRenameDlg::ShowRunResult(const BatchRenameResult& result) {

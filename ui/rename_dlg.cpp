@@ -519,6 +519,10 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
 // another folder.
 void CRenameDlg::RefreshFileList() {
   if (m_bInitializing) return;
+  if (m_bRunning) {
+    m_bChangeWaiting = true;
+    return;
+  }
   char folderText[kMaxFolderTextBytes + 1] = "";
   const bool tooLong =
       GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) > static_cast<int>(kMaxFolderTextBytes);
@@ -555,6 +559,10 @@ void CRenameDlg::ClearFileList() {
 
 void CRenameDlg::UpdatePreview() {
   if (m_bInitializing) return;
+  if (m_bRunning) {
+    m_bChangeWaiting = true;
+    return;
+  }
   if (!m_strRunNote.empty() && ReadRunControls() != m_noteControls) {
     m_strRunNote.clear();
     m_bRunFinished = false;
@@ -731,6 +739,8 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
     Default();
     return;
   }
+  // A menu open would hold the run up, and its undo could not act.
+  if (m_bRunning) return;
   POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
   // (-1, -1) in the two halves, which on 64-bit Windows is not the whole
   // parameter's -1.
@@ -813,11 +823,15 @@ void CRenameDlg::OnUndo() {
   }
   if (m_runs.undoable == 0) return;
   BusyScope busy(*this);
+  const WideString folder = m_preview.ListedFolder();
   const std::string question = UndoQuestion(m_runs.undoable);
   if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+  // The answer is about the folder that was asked about, not one listed
+  // while the box was open.
+  if (m_preview.ListedFolder() != folder || m_runs.undoable == 0) return;
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
-  const RestoreResult result = UndoLastRun(m_fileSystem, m_preview.ListedFolder(), m_programFiles,
-                                           m_pUndo.get(), [status](const std::string& currentName) {
+  const RestoreResult result = UndoLastRun(m_fileSystem, folder, m_programFiles, m_pUndo.get(),
+                                           [status](const std::string& currentName) {
                                              SetWindowTextA(status, ProgressText(currentName).c_str());
                                              UpdateWindow(status);
                                            });

@@ -165,6 +165,11 @@ class CRenameDlg : public CDialog {
   // to stop.
   bool m_bRunning = false;
   bool m_bStopRequested = false;
+  // A folder text or a rule changed while the files moved (the controls are
+  // disabled then, but a text can still be sent to them): the listing and the
+  // preview wait until the run is over, so that the run's own folder is the
+  // one listed after it.
+  bool m_bChangeWaiting = false;
   // What the last run, undo or recovery came to, for the status line until
   // the rules or the folder change.
   std::string m_strRunNote;

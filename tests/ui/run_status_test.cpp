@@ -194,6 +194,37 @@ TEST_F(RunStatus, NothingElseStartsWhileTheFilesMove) {
   EXPECT_EQ(Files().count("xf106.txt"), 1u) << "the run went on to its end";
 }
 
+// A text sent to the disabled fields while the files move waits for the end
+// of the run: a listing of the run's own folder in the middle of it would
+// take the run for a cut-off one and grey the stop button, and a listing of
+// another folder would take the run's report and its undo.
+TEST_F(RunStatus, ATextSentToTheFieldsDuringARunWaitsForItsEnd) {
+  const std::string folder = CaseFolder(Numbered(4));
+  const std::string other = CaseFolder({{"o.txt", "o"}});
+  SetText(IDC_DIR, folder);
+  Prefix("x");
+  int moves = 0;
+  bool stopEnabled = false;
+  HWND field = Item(IDC_DIR);
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) != 0) return false;
+        ++moves;
+        if (moves == 1) SetWindowTextA(field, folder.c_str());
+        if (moves == 2) stopEnabled = Enabled(IDC_RENAME_ALL);
+        if (moves == 3) SetWindowTextA(field, other.c_str());
+        return false;
+      },
+      0);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  EXPECT_TRUE(stopEnabled) << "the stop button stayed ready";
+  EXPECT_TRUE(catcher_.boxes.empty()) << catcher_.boxes.size() << " boxes";
+  EXPECT_EQ(FilesIn(folder).count("xf104.txt"), 1u) << "the run went on to its end";
+  EXPECT_EQ(FilesIn(other), (Content{{"o.txt", "o"}}));
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"o.txt"})) << "the field's folder, once the run was over";
+}
+
 // The status line takes a name as it is, "&" included.
 TEST_F(RunStatus, TheStatusLineShowsAnAmpersandAsItIs) {
   EXPECT_TRUE(GetWindowLongPtrA(Item(IDC_STATUS), GWL_STYLE) & SS_NOPREFIX);
@@ -335,6 +366,29 @@ TEST_F(RunStatus, TheUndoAsksWithTheCountAndNoChangesNothing) {
   EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(question.icon, "question");
   EXPECT_EQ(Files(), renamed);
+}
+
+// The undo's answer is about the folder it asked about: when the field lists
+// another folder while the question is open, Yes undoes neither.
+TEST_F(RunStatus, AnUndoAnsweredAfterTheFieldMovedOnChangesNothing) {
+  const std::string other = CaseFolder({{"o.txt", "o"}});
+  SetText(IDC_DIR, other);
+  Prefix("x");
+  PressRename();
+  const std::string folder = CaseFolder({{"a.txt", "a"}});
+  SetText(IDC_DIR, folder);
+  PressRename();
+  ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}}));
+  ASSERT_EQ(FilesIn(other), (Content{{"xo.txt", "o"}}));
+  HWND field = Item(IDC_DIR);
+  catcher_.SetAnswer([&](const ui_test::SeenBox& box) {
+    if (box.icon != "question") return IDOK;
+    SetWindowTextA(field, other.c_str());
+    return IDYES;
+  });
+  SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0);
+  EXPECT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}}));
+  EXPECT_EQ(FilesIn(other), (Content{{"xo.txt", "o"}}));
 }
 
 // Ctrl+Z undoes on a button or a check box too, where the focus may be
