@@ -71,7 +71,7 @@ if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; th
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic'
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d 'IPAPGothic'
   # wineboot stores the non-client fonts with the ANSI character set, which
-  # has no Japanese glyphs: captions such as "Plindexについて" showed boxes.
+  # has no Japanese glyphs: captions such as "Vorelについて" showed boxes.
   # Without the stored values Wine derives them from the locale.
   for font in CaptionFont SmCaptionFont MenuFont MessageFont StatusFont IconFont; do
     WINEPREFIX="$prefix" wine reg delete 'HKCU\Control Panel\Desktop\WindowMetrics' /v "$font" /f >/dev/null 2>&1 || true
