@@ -441,6 +441,14 @@ bool WriteAll(HANDLE file, std::string_view bytes) {
          written == bytes.size() && FlushFileBuffers(file);
 }
 
+bool IsEmptyRecordOfOurs(HANDLE file) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  constexpr DWORD kHiddenSystem = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+  return GetFileInformationByHandle(file, &info) &&
+         (info.dwFileAttributes & kHiddenSystem) == kHiddenSystem && info.nFileSizeHigh == 0 &&
+         info.nFileSizeLow == 0;
+}
+
 bool SetDeleted(HANDLE file, bool deleted) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = deleted ? TRUE : FALSE;
@@ -490,6 +498,10 @@ std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) 
     lastError_ = ERROR_CANT_ACCESS_FILE;
     return nullptr;
   }
+  // An empty record as a hold makes it (hidden and system) is what a process
+  // killed between its hold and its first write leaves: it goes with this
+  // hold as if this hold had made it.
+  if (!made) made = IsEmptyRecordOfOurs(opened);
   held_.emplace(key, HeldRecord{opened, made, false, 1});
   return std::make_unique<Hold>(*this, key);
 }

@@ -830,6 +830,33 @@ TEST_F(BatchRenameTest, AJournalNameThatLeadsElsewhereIsNotWrittenThrough) {
   ASSERT_TRUE(RemoveSymbolicLinkNatively(Target() + "\\$_Vorel_$.journal"));
 }
 
+// A process killed between its hold of the journal and its first write
+// leaves an empty hidden system journal; the next run in the folder takes it
+// for its own and leaves nothing behind.
+TEST_F(BatchRenameTest, AnEmptyJournalThatAKillLeftGoesWithTheNextRun) {
+  struct Case {
+    const char* what;
+    Content before, after;
+  };
+  const Case kCases[] = {
+      {"a run that renames", {{"a.txt", "a"}}, {{"xa.txt", "a"}}},
+      {"a run that can move nothing",
+       {{"a.txt", "a"}, {"xa.txt\\", kFolderMark}},
+       {{"a.txt", "a"}, {"xa.txt\\", kFolderMark}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FreshTarget(c.before);
+    const std::string journalPath = Target() + "\\$_Vorel_$.journal";
+    WriteFile(journalPath, "");
+    ASSERT_TRUE(SetFileAttributesA(journalPath.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+    Rename(Prefix("x"));
+    bool journal = true;
+    EXPECT_EQ(ReadTarget(journal), Under("target", c.after));
+    EXPECT_FALSE(journal);
+  }
+}
+
 // A full disk: with the folder on it, the journal cannot be written and the
 // run is refused; with the undo record on it, the run is done and undo works
 // from memory.  Either way every file keeps its content, and neither a
