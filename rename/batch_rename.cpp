@@ -81,13 +81,20 @@ class BatchRun {
   }
 
   // A stopped run is put right from its journal, as the next listing would
-  // put it right had the program been killed there.
+  // put it right had the program been killed there.  Put right whole, it
+  // leaves the folder as the run before it left it, and that run stays the
+  // one to undo.
   void PutRight() {
     result_.stopped = true;
+    std::string before;
+    const bool hadUndo = request_.undo && request_.undo->Find(request_.folder, before);
     RestoreResult putRight =
         RecoverRun(fs_, request_.folder, request_.own, request_.undo, [this](const std::string& name) {
           if (request_.progress) request_.progress({0, 0, 0, name});
         });
+    if (hadUndo && putRight.refusal == RenameRefusal::kNone && putRight.problems.empty() &&
+        putRight.foldersLeft.empty())
+      request_.undo->Keep(request_.folder, std::move(before));
     result_.refusal = putRight.refusal;
     result_.putBack = putRight.restored;
     result_.problems = std::move(putRight.problems);

@@ -164,6 +164,34 @@ TEST_F(RunStatus, TheStopButtonPutsEveryMovedFileBackInEitherPass) {
   }
 }
 
+// A run stopped and put back whole leaves the folder as the run before it
+// left it, and that run can still be undone.
+TEST_F(RunStatus, AStoppedRunLeavesTheRunBeforeItToUndo) {
+  const std::string folder = CaseFolder({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  SetText(IDC_DIR, folder);
+  Prefix("x");
+  PressRename();
+  ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}, {"xc.txt", "c"}}));
+  SetText(IDC_SUF_STR, "_s");
+  Click(IDC_SUFFIX, true);
+  int moves = 0;
+  HWND window = window_;
+  HWND button = Item(IDC_RENAME_ALL);
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) == 0 && ++moves == 1)
+          PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDC_RENAME_ALL, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(button));
+        return false;
+      },
+      0);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}, {"xc.txt", "c"}})) << "put back";
+  SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0);
+  EXPECT_EQ(FilesIn(folder), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}));
+}
+
 // While the files move nothing else starts: not Enter or Escape (which close
 // the window), not an undo, not F5, not the About box.
 TEST_F(RunStatus, NothingElseStartsWhileTheFilesMove) {
