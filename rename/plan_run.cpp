@@ -296,18 +296,6 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
 }
 
 PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
-                   const std::function<bool(const WideString& folded)>& passOver,
-                   const std::function<void(std::size_t)>& beforeMove) {
-  RunWatch watch;
-  if (beforeMove) {
-    watch.beforeMove = [&beforeMove](int pass, std::size_t, std::size_t, std::size_t entry) {
-      if (pass == 1) beforeMove(entry);
-    };
-  }
-  return RunPlan(fileSystem, std::move(plan), passOver, watch);
-}
-
-PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
                    const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch) {
   return TwoPassRun(fileSystem, plan).Go(passOver, watch);
 }

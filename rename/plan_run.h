@@ -69,12 +69,7 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry);
 // is to take, or one known to be in use) and that can be made.  The journal
 // names it and goes to the disk before the folder is made, so that a run cut
 // off at any point leaves a journal to find.  Afterwards the work folder is
-// removed, with the earlier work folders that are empty by then.  beforeMove
-// is called with an entry's index just before it leaves for the work folder.
-PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
-                   const std::function<bool(const WideString& folded)>& passOver,
-                   const std::function<void(std::size_t)>& beforeMove);
-// The same, watched: told of every move of both passes, and stopped when
-// asked.
+// removed, with the earlier work folders that are empty by then.  The watch
+// is told of every move of both passes, and stops the run when it asks.
 PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
                    const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch);

@@ -105,12 +105,16 @@ class Restoration {
   PlanResult RunThePlan(const std::function<void(const std::string&)>& beforeMove) {
     std::unordered_map<WideString, bool> inUse;
     for (const UnlistedEntry& entry : now_.unlisted) inUse.emplace(fs_.FoldCase(entry.name), true);
+    RunWatch watch;
+    if (beforeMove) {
+      watch.beforeMove = [&](int pass, std::size_t, std::size_t, std::size_t entry) {
+        if (pass == 1) beforeMove(fs_.Shown(plan_.entries[entry].from));
+      };
+    }
     return RunPlan(
         fs_, plan_,
         [&](const WideString& folded) { return checker_.IsClaimed(folded) || inUse.count(folded) != 0; },
-        [&](std::size_t entry) {
-          if (beforeMove) beforeMove(fs_.Shown(plan_.entries[entry].from));
-        });
+        watch);
   }
 
   void Report(std::size_t i, EntryResult end) {
