@@ -449,18 +449,7 @@ TEST_F(RunStatus, TheKeyboardsMenuOpensAtTheFocusedRow) {
   RECT row{};
   ASSERT_TRUE(ListView_GetItemRect(Item(IDC_FILES), 4, &row, LVIR_LABEL));
   MapWindowPoints(Item(IDC_FILES), nullptr, reinterpret_cast<POINT*>(&row), 2);
-  static POINT opened;
-  opened = {-100, -100};
-  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-    HWND menu = FindWindowA("#32768", nullptr);
-    if (!menu || !IsWindowVisible(menu)) return;
-    RECT rect{};
-    GetWindowRect(menu, &rect);
-    opened = {rect.left, rect.top};
-    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-  });
-  SendMessageA(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Item(IDC_FILES)), -1);
-  KillTimer(nullptr, timer);
+  const POINT opened = ui_test::ContextMenuCorner(window_, Item(IDC_FILES), -1);
   EXPECT_GE(opened.x, row.left);
   EXPECT_LT(opened.x, row.left + 50);
   EXPECT_GE(opened.y, row.bottom - 1);

@@ -11,6 +11,22 @@ namespace ui_test {
 
 void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
 
+POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
+  static POINT opened;
+  opened = {-100, -100};
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = FindWindowA("#32768", nullptr);
+    if (!menu || !IsWindowVisible(menu)) return;
+    RECT rect{};
+    GetWindowRect(menu, &rect);
+    opened = {rect.left, rect.top};
+    PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  SendMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), where);
+  KillTimer(nullptr, timer);
+  return opened;
+}
+
 void PumpMessages(HWND dialog) {
   MSG message;
   while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {

@@ -27,6 +27,10 @@ void RemoveSettingsFile();
 // Delivers every posted message, passing those for `dialog` through
 // IsDialogMessage as a dialog's message loop does.
 void PumpMessages(HWND dialog);
+// Sends WM_CONTEXTMENU for `list` to `dialog` with `where`, and returns where
+// the menu opened (its top left corner on the screen), closing it at once;
+// {-100, -100} when none opened.
+POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where);
 
 std::string WindowText(HWND window);
 

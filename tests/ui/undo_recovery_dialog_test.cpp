@@ -186,18 +186,7 @@ TEST_F(UndoAndRecovery, FromTheKeyboardTheMenuOpensAtTheFileList) {
   GetWindowRect(Item(IDC_FILES), &list);
   for (const LPARAM keyboard : {static_cast<LPARAM>(-1), static_cast<LPARAM>(0xFFFFFFFFu)}) {
     SCOPED_TRACE(keyboard);
-    static POINT opened;
-    opened = {-100, -100};
-    const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
-      HWND menu = FindWindowA("#32768", nullptr);
-      if (!menu || !IsWindowVisible(menu)) return;
-      RECT rect{};
-      GetWindowRect(menu, &rect);
-      opened = {rect.left, rect.top};
-      PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    });
-    SendMessageA(window_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Item(IDC_FILES)), keyboard);
-    KillTimer(nullptr, timer);
+    const POINT opened = ui_test::ContextMenuCorner(window_, Item(IDC_FILES), keyboard);
     EXPECT_GT(opened.x, list.left);
     EXPECT_GT(opened.y, list.top);
     EXPECT_LT(opened.x, list.left + 50);
