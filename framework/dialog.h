@@ -98,7 +98,8 @@ inline constexpr bool kUnsupportedHandler = false;
 
 // Binds a member function to a message-map entry:
 //   {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>}
-// Supported signatures: void(); void(UINT, LPARAM) for WM_SYSCOMMAND;
+// Supported signatures: void(); void(WPARAM) for WM_TIMER; void(UINT, LPARAM)
+// for WM_SYSCOMMAND;
 // void(HWND, LPARAM) for WM_CONTEXTMENU; void(HDROP) for WM_DROPFILES;
 // HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*) and LRESULT(NMHDR*) for
 // WM_NOTIFY.
@@ -109,6 +110,9 @@ LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
   Dialog& self = static_cast<Dialog&>(dialog);
   if constexpr (std::is_same_v<Handler, void (Dialog::*)()>) {
     (self.*Member)();
+    return 0;
+  } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(WPARAM)>) {
+    (self.*Member)(wParam);
     return 0;
   } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(UINT, LPARAM)>) {
     (self.*Member)(static_cast<UINT>(wParam), lParam);

@@ -88,10 +88,15 @@ class BatchRun {
     result_.stopped = true;
     std::string before;
     const bool hadUndo = request_.undo && request_.undo->Find(request_.folder, before);
-    RestoreResult putRight =
-        RecoverRun(fs_, request_.folder, request_.own, request_.undo, [this](const std::string& name) {
-          if (request_.progress) request_.progress({0, 0, 0, name});
-        });
+    OperationWatch back;
+    if (request_.progress) {
+      back.progress = [this](const RunProgress& progress) {
+        RunProgress told = progress;
+        told.wayBack = true;
+        request_.progress(told);
+      };
+    }
+    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, request_.undo, back);
     if (hadUndo && putRight.refusal == RenameRefusal::kNone && putRight.problems.empty() &&
         putRight.foldersLeft.empty())
       request_.undo->Keep(request_.folder, std::move(before));

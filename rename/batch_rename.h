@@ -15,15 +15,27 @@
 #include "rename/name_check.h"
 #include "rename/undo_record.h"
 
-// How far a run is: pass 1 moves the files into the work folder, pass 2
-// back under their new names; `name` is the next file's, as shown (its
-// current name in pass 1, its new one in pass 2).  Pass 0 puts the files of
-// a stopped run back, with no count, naming each file as it is then.
+// How far an operation that moves files is: pass 1 moves the files into the
+// work folder, pass 2 back under their new names; done of all that pass's
+// moves are behind, and `name` is the next file's, as shown (its name before
+// the move).  The way back of a stopped run (its files put back where they
+// were) is a two-pass run of its own, told with wayBack set.
 struct RunProgress {
   int pass = 1;
   std::size_t done = 0;
   std::size_t all = 0;
   std::string name;
+  bool wayBack = false;
+};
+
+// What an operation tells of itself, and asks, before each move; either may
+// be empty.
+struct OperationWatch {
+  std::function<void(const RunProgress& progress)> progress;
+  // True stops the operation before the next move; its files then go back
+  // as a cut-off run of its kind is put right.  Asked only where an
+  // operation can stop (a rename, an undo; never the way back).
+  std::function<bool()> stopRequested;
 };
 
 // What the rename button knows when it is pressed.

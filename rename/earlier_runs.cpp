@@ -146,6 +146,7 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
   runs.unfinished = state == JournalState::kDamaged || state == JournalState::kUnreadable ||
                     (state == JournalState::kSound && !done) || work.files > 0 || work.unreadable;
   if (runs.unfinished) {
+    runs.waitingFiles = work.files;
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
   } else {

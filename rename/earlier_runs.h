@@ -18,6 +18,8 @@ struct FolderRuns {
   bool unfinished = false;
   // How many files putting it right looks after.
   int unfinishedFiles = 0;
+  // How many of them wait in a work folder.
+  int waitingFiles = 0;
   // Files the last run renamed, which an undo gives their old names back;
   // 0 when there is nothing to undo.
   int undoable = 0;

@@ -52,7 +52,7 @@ class Recovery {
   Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own, UndoRecord* undo)
       : fs_(fileSystem), folder_(folder), own_(own), undo_(undo) {}
 
-  RestoreResult Go(const std::function<void(const std::string&)>& beforeMove) {
+  RestoreResult Go(const OperationWatch& watch) {
     const auto hold = fs_.HoldRecord(JoinPath(folder_, kRecordName));
     if (!hold) {
       result_.refusal =
@@ -75,7 +75,8 @@ class Recovery {
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);
-    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_), beforeMove);
+    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_),
+                   OperationWatch{watch.progress, nullptr});
   }
 
  private:
@@ -166,7 +167,6 @@ class Recovery {
 }  // namespace
 
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                         UndoRecord* undo,
-                         const std::function<void(const std::string& currentName)>& beforeMove) {
-  return Recovery(fileSystem, folder, own, undo).Go(beforeMove);
+                         UndoRecord* undo, const OperationWatch& watch) {
+  return Recovery(fileSystem, folder, own, undo).Go(watch);
 }

@@ -2,7 +2,6 @@
 
 // Putting right a run that was cut off.
 
-#include <functional>
 #include <string>
 
 #include "folder/folder_listing.h"
@@ -17,8 +16,7 @@
 // since stays where it is and is reported.  Never moves a file that is not in
 // the plan or in a work folder.  The work folders and the journal go once
 // nothing is left in them; the journal is held throughout.  A cut-off undo,
-// put right, leaves its run in `undo` as undoable as before.  beforeMove, if
-// given, is called with a file's shown name just before it moves.
+// put right, leaves its run in `undo` as undoable as before.  It is told of
+// every move; it does not stop.
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                         UndoRecord* undo = nullptr,
-                         const std::function<void(const std::string& currentName)>& beforeMove = nullptr);
+                         UndoRecord* undo = nullptr, const OperationWatch& watch = {});

@@ -24,16 +24,21 @@ class Restoration {
     plan_.keptRecord = ending.keptRecord;
   }
 
-  void Go(const std::vector<PlanEntry>& candidates,
-          const std::function<void(const std::string&)>& beforeMove) {
+  void Go(const std::vector<PlanEntry>& candidates, const OperationWatch& watch) {
     CheckTheCandidates(candidates);
     PlanTheRun(candidates);
     if (!CanAnyMove()) {
       MoveNothing();
       return;
     }
-    const PlanResult run = RunThePlan(beforeMove);
+    const PlanResult run = RunThePlan(watch);
     result_.ran = run.start == PlanResult::Start::kStarted;
+    // Stopped between two moves, the plan is a run cut off: its journal says
+    // where each file can be, and the caller puts it right.
+    if (run.stopped) {
+      result_.stopped = true;
+      return;
+    }
     if (run.start == PlanResult::Start::kNoWorkFolder) {
       result_.refusal = RenameRefusal::kNoWorkFolder;
       return;
@@ -102,15 +107,17 @@ class Restoration {
 
   // A work folder's name that a file is to take, or that an entry holds, is
   // passed over.
-  PlanResult RunThePlan(const std::function<void(const std::string&)>& beforeMove) {
+  PlanResult RunThePlan(const OperationWatch& operation) {
     std::unordered_map<WideString, bool> inUse;
     for (const UnlistedEntry& entry : now_.unlisted) inUse.emplace(fs_.FoldCase(entry.name), true);
     RunWatch watch;
-    if (beforeMove) {
-      watch.beforeMove = [&](int pass, std::size_t, std::size_t, std::size_t entry) {
-        if (pass == 1) beforeMove(fs_.Shown(plan_.entries[entry].from));
+    if (operation.progress) {
+      watch.beforeMove = [&](int pass, std::size_t done, std::size_t all, std::size_t entry) {
+        const PlanEntry& moving = plan_.entries[entry];
+        operation.progress({pass, done, all, fs_.Shown(pass == 1 ? moving.from : moving.target)});
       };
     }
+    watch.stopRequested = operation.stopRequested;
     return RunPlan(
         fs_, plan_,
         [&](const WideString& folded) { return checker_.IsClaimed(folded) || inUse.count(folded) != 0; },
@@ -186,7 +193,7 @@ RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView targe
 RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, const Ending& ending,
                       const std::vector<WideString>& earlierWorkFolders,
                       const std::vector<PlanEntry>& candidates, RestoreResult result,
-                      const std::function<void(const std::string&)>& beforeMove) {
-  Restoration(fileSystem, now, ending, earlierWorkFolders, result).Go(candidates, beforeMove);
+                      const OperationWatch& watch) {
+  Restoration(fileSystem, now, ending, earlierWorkFolders, result).Go(candidates, watch);
   return result;
 }

@@ -4,7 +4,6 @@
 // the names they are to have in one two-pass run, those that can have them,
 // and a report of the others.
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,11 @@ struct RestoreResult {
   // The journal could not be read: the work folders' files were moved back
   // under the names they carry there.
   bool journalDamaged = false;
+  // The operation was stopped when asked, and its way back run: `restored`
+  // files are where the operation found them, and `problems` are those that
+  // are not.  With a refusal of kCannotRead the way back could not run, and
+  // the folder holds a run cut off.
+  bool stopped = false;
 };
 
 // How the plan of an undo or a recovery leaves the journal once it is done.
@@ -64,4 +68,4 @@ RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView targe
 RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, const Ending& ending,
                       const std::vector<WideString>& earlierWorkFolders,
                       const std::vector<PlanEntry>& candidates, RestoreResult result,
-                      const std::function<void(const std::string&)>& beforeMove);
+                      const OperationWatch& watch);

@@ -5,6 +5,7 @@
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/recovery.h"
 
 namespace {
 
@@ -29,11 +30,28 @@ std::vector<PlanEntry> FilesToGiveBack(FileSystem& fileSystem, const FolderListi
   return candidates;
 }
 
+// A stopped undo is put right from its own journal, under the hold the undo
+// took, as the next listing would put it right had the program been killed
+// there.
+RestoreResult TheWayBack(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                         UndoRecord* undo, const OperationWatch& watch) {
+  OperationWatch back;
+  if (watch.progress) {
+    back.progress = [&watch](const RunProgress& progress) {
+      RunProgress told = progress;
+      told.wayBack = true;
+      watch.progress(told);
+    };
+  }
+  RestoreResult result = RecoverRun(fileSystem, folder, own, undo, back);
+  result.stopped = true;
+  return result;
+}
+
 }  // namespace
 
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                          UndoRecord* undo,
-                          const std::function<void(const std::string& currentName)>& beforeMove) {
+                          UndoRecord* undo, const OperationWatch& watch) {
   RestoreResult result;
   const auto hold = fileSystem.HoldRecord(JoinPath(folder, kRecordName));
   if (!hold) {
@@ -56,7 +74,8 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
   RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
   const std::vector<PlanEntry> candidates = FilesToGiveBack(fileSystem, now, journal, renamed, result);
   result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
-                   std::move(result), beforeMove);
+                   std::move(result), watch);
+  if (result.stopped) return TheWayBack(fileSystem, folder, own, undo, watch);
   // One level: once the undo has run, the run is not offered again; one that
   // could move nothing stays possible.
   if (undo && result.ran && result.refusal == RenameRefusal::kNone) undo->Forget(folder);

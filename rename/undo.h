@@ -2,7 +2,6 @@
 
 // Undo of the last run in a folder.
 
-#include <functional>
 #include <string>
 
 #include "folder/folder_listing.h"
@@ -15,7 +14,8 @@
 // and the same file); the others are left alone and reported.  The run is
 // the one `undo` keeps for the folder (else a finished journal still in the
 // folder), and is forgotten once the undo is done.  The undo holds the
-// folder's journal throughout, and removes it at the end.
+// folder's journal throughout, and removes it at the end.  Stopped when the
+// watch asks, it is put right at once, as a cut-off undo is: every file goes
+// back to where the run left it, and the run stays to be undone.
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                          UndoRecord* undo = nullptr,
-                          const std::function<void(const std::string& currentName)>& beforeMove = nullptr);
+                          UndoRecord* undo = nullptr, const OperationWatch& watch = {});

@@ -323,7 +323,7 @@ render() {
 
   # The undo of that run asks first, with the count the status line gave.
   status="$(poke text "$(control_id IDC_STATUS)")"
-  local renamed="${status%% 個を改名しました。Ctrl+Z で元に戻せます}"
+  local renamed="${status%% 個のファイルを改名しました。}"
   [ "$renamed" != "$status" ] && [ "$renamed" -gt 0 ] || fail "the status line after the run shows \"$status\""
   poke undo >"$scratch/undo.txt" || fail "no question came for the undo"
   geometry="$(head -n1 "$scratch/undo.txt")"

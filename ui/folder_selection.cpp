@@ -83,7 +83,7 @@ void CRenameDlg::OnBrowse() {
 void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
   // Not while a run, an undo or the question about a cut-off run is under
   // way: the folder they act on stays the one listed.
-  if (m_nBusy) {
+  if (m_session.Busy()) {
     DragFinish(hDropInfo);
     return;
   }

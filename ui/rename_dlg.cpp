@@ -16,7 +16,6 @@
 #include "rename/undo.h"
 #include "res/resource.h"
 #include "ui/about_box.h"
-#include "ui/busy_scope.h"
 #include "ui/file_time_text.h"
 #include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
@@ -41,6 +40,10 @@ ListColumn g_listColumns[] = {
 
 constexpr int kNameColumn = 0;
 constexpr int kTimeColumn = 2;
+
+// While another window holds the listed folder, it is looked at this often.
+constexpr UINT_PTR kHoldTimer = 1;
+constexpr UINT kHoldTimerMs = 1000;
 
 // The heads that sort; the new names' does not.
 OrderColumn OrderColumnAt(int column) {
@@ -143,7 +146,7 @@ CRenameDlg::CRenameDlg(FileSystem& fileSystem, HWND parent)
     : CDialog(IDD_RENAME_DIALOG, parent),
       m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
       m_fileSystem(fileSystem),
-      m_preview(fileSystem) {}
+      m_session(fileSystem) {}
 
 // A dialog whose window never ran OnDestroy (a modeless one destroyed with
 // the object) still releases its settings object.
@@ -188,6 +191,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_NOTIFY, static_cast<UINT>(LVN_ITEMCHANGED), IDC_FILES, &Thunk<&CRenameDlg::OnItemChangedFiles>},
       {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
       {kAskRecoveryMessage, 0, 0, &Thunk<&CRenameDlg::OnAskRecovery>},
+      {WM_TIMER, 0, 0, &Thunk<&CRenameDlg::OnTimer>},
   };
   return kEntries;
 }
@@ -232,9 +236,9 @@ BOOL CRenameDlg::OnInitDialog() {
     if (kGroupRules[group]) (this->*kGroupRules[group])();
   }
   FindProgramFiles();
-  m_preview.SetOrder(LoadFileOrder(*m_pSettings));
-  m_pUndo = std::make_unique<UndoRecord>(m_fileSystem,
-                                         UndoRecordPathBeside(m_fileSystem.FromAnsi(m_pSettings->Path())));
+  m_session.SetOrder(LoadFileOrder(*m_pSettings));
+  m_session.SetUndoRecord(std::make_unique<UndoRecord>(
+      m_fileSystem, UndoRecordPathBeside(m_fileSystem.FromAnsi(m_pSettings->Path()))));
 
   // The tips over the rows say why a row will not get its new name.
   m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
@@ -280,7 +284,7 @@ void CRenameDlg::OnDestroy() {
   ClearFileList();
   if (m_pSettings) {
     SaveSettings(*m_pSettings, m_hWnd);
-    SaveFileOrder(*m_pSettings, m_preview.Order());
+    SaveFileOrder(*m_pSettings, m_session.Rows().Order());
     // Closed while minimised, the window is stored where it was before, not
     // at the system's parking place for minimised windows.
     RECT window{};
@@ -291,6 +295,7 @@ void CRenameDlg::OnDestroy() {
     m_pSettings = nullptr;
   }
   RemoveWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0);
+  if (m_bHoldTimer) KillTimer(m_hWnd, kHoldTimer);
   Default();
 }
 
@@ -322,8 +327,8 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
   // window never enters the system's context-help mode.
   const UINT command = nID & 0xFFF0;
   if (command == IDM_ABOUTBOX || command == SC_CONTEXTHELP) {
-    // Not in the middle of a run, which the box would hold up.
-    if (!m_bRunning) ShowAboutBox(m_hWnd);
+    // Not in the middle of an operation, which the box would hold up.
+    if (!m_session.Busy()) ShowAboutBox(m_hWnd);
   } else if (command == IDM_UNDO)
     OnUndo();
   else
@@ -331,11 +336,11 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
 }
 
 void CRenameDlg::OnOK() {
-  if (!m_bRunning) CDialog::OnOK();
+  if (!m_session.Busy()) CDialog::OnOK();
 }
 
 void CRenameDlg::OnCancel() {
-  if (!m_bRunning) CDialog::OnCancel();
+  if (!m_session.Busy()) CDialog::OnCancel();
 }
 
 HCURSOR CRenameDlg::OnQueryDragIcon() { return static_cast<HCURSOR>(m_hIcon); }
@@ -405,15 +410,15 @@ void CRenameDlg::OnGetDispInfo(NMHDR* header) {
 }
 
 void CRenameDlg::OnColumnClick(NMHDR* header) {
-  // The rows of a run, an undo or a recovery under way stay as they are.
-  if (m_nBusy) return;
+  // The rows of an operation under way stay as they are.
+  if (m_session.Busy()) return;
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
-  const FileOrder order = OrderAfterClick(m_preview.Order(), OrderColumnAt(column));
-  if (order != m_preview.Order()) ShowInOrder(order);
+  const FileOrder order = OrderAfterClick(m_session.Rows().Order(), OrderColumnAt(column));
+  if (order != m_session.Rows().Order()) ShowInOrder(order);
 }
 
 void CRenameDlg::ShowInOrder(FileOrder order) {
-  m_preview.SetOrder(order);
+  m_session.SetOrder(order);
   ShowOrderOnHeads();
   // A selected row would now be another file.
   ListView_SetItemState(m_lcFiles.m_hWnd, -1, 0, LVIS_SELECTED);
@@ -422,8 +427,8 @@ void CRenameDlg::ShowInOrder(FileOrder order) {
 
 void CRenameDlg::ShowOrderOnHeads() {
   HWND heads = ListView_GetHeader(m_lcFiles.m_hWnd);
-  const OrderColumn sorted = ColumnOf(m_preview.Order());
-  const int arrow = IsDescending(m_preview.Order()) ? HDF_SORTDOWN : HDF_SORTUP;
+  const OrderColumn sorted = ColumnOf(m_session.Rows().Order());
+  const int arrow = IsDescending(m_session.Rows().Order()) ? HDF_SORTDOWN : HDF_SORTUP;
   for (int column = 0; g_listColumns[column].width > 0; ++column) {
     HDITEMA head{};
     head.mask = HDI_FORMAT;
@@ -469,7 +474,7 @@ void CRenameDlg::OnGetInfoTipW(NMHDR* header) {
 }
 
 const char* CRenameDlg::RefusalOfRow(int index) const {
-  const NameProblem problem = m_preview.MarkOf(index);
+  const NameProblem problem = m_session.Rows().MarkOf(index);
   return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
@@ -477,7 +482,7 @@ const char* CRenameDlg::RefusalOfRow(int index) const {
 // begins with the typed text; -1 when there is none.
 LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
   const LVFINDINFOA& find = reinterpret_cast<NMLVFINDITEMA*>(header)->lvfi;
-  const std::vector<RenameRow>& rows = m_preview.Rows();
+  const std::vector<RenameRow>& rows = m_session.Rows().Rows();
   const int count = static_cast<int>(rows.size());
   if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz || count == 0) return -1;
   const int prefixBytes = static_cast<int>(std::strlen(find.psz));
@@ -519,33 +524,33 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
 // another folder.
 void CRenameDlg::RefreshFileList() {
   if (m_bInitializing) return;
-  if (m_bRunning) {
-    m_bChangeWaiting = true;
-    return;
-  }
   char folderText[kMaxFolderTextBytes + 1] = "";
   const bool tooLong =
       GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) > static_cast<int>(kMaxFolderTextBytes);
   if (!tooLong) GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
-  RefreshFileListOf(m_fileSystem.FromAnsi(folderText));
-  if (tooLong) m_pszFolderRefusal = kFolderTextTooLongMessage;
+  // While files move the listing waits; the rows of the run stay.
+  if (m_session.Moving()) {
+    m_session.List({}, false, 0);
+    return;
+  }
+  ClearFileList();
+  ShowRows(m_session.List(m_fileSystem.FromAnsi(folderText), tooLong, ReadSignedInt(m_hWnd, IDC_NUM_START)));
 }
 
-void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
-  if (m_bInitializing) return;
-  ClearFileList();
-  FolderListing listing = ListFolder(m_fileSystem, folderText, m_programFiles);
-  m_pszFolderRefusal = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank
-                           ? kFolderNameEndsInDotOrBlankMessage
-                           : nullptr;
-  m_runs = listing.searched ? InspectRuns(m_fileSystem, listing, m_pUndo.get()) : FolderRuns{};
-  m_bFolderMissing = !folderText.empty() && listing.folder.empty();
-  m_preview.Load(std::move(listing), ReadSignedInt(m_hWnd, IDC_NUM_START));
+void CRenameDlg::ShowRows(bool askRecovery) {
   UpdateUndoCommand();
-  AskAboutUnfinishedRun();
-  const std::size_t rows = m_preview.Rows().size();
-  if (rows == 0) return;
-
+  if (askRecovery) PostMessageA(m_hWnd, kAskRecoveryMessage, 0, 0);
+  // Looks again now and then while another window holds the folder.
+  const bool watch = m_session.WaitsForTheHold();
+  if (watch != m_bHoldTimer) {
+    m_bHoldTimer = watch;
+    if (watch) {
+      SetTimer(m_hWnd, kHoldTimer, kHoldTimerMs, nullptr);
+    } else {
+      KillTimer(m_hWnd, kHoldTimer);
+    }
+  }
+  const std::size_t rows = m_session.Rows().Rows().size();
   m_lcFiles.SetRedraw(FALSE);
   m_lcFiles.SetItemCountEx(static_cast<int>(rows));
   m_lcFiles.SetRedraw(TRUE);
@@ -553,30 +558,23 @@ void CRenameDlg::RefreshFileListOf(const WideString& folderText) {
 }
 
 void CRenameDlg::ClearFileList() {
-  m_preview.Clear();
+  m_session.Rows().Clear();
   m_lcFiles.DeleteAllItems();
 }
 
 void CRenameDlg::UpdatePreview() {
   if (m_bInitializing) return;
-  if (m_bRunning) {
-    m_bChangeWaiting = true;
-    return;
-  }
-  if (!m_strRunNote.empty() && ReadRunControls() != m_noteControls) {
-    m_strRunNote.clear();
-    m_bRunFinished = false;
-  }
   const RenameOptions options = ReadRenameOptions();
+  m_session.Preview(options, ReadRunControls());
+  if (m_session.Moving()) return;
   UpdateRenameButton(!IsRuleEmpty(options));
-  m_preview.Update(options);
   // Only the rows in view are drawn again, each asking for its cells.
   m_lcFiles.Invalidate(FALSE);
   ShowStatus();
 }
 
 void CRenameDlg::UpdateRenameButton(bool ruleInEffect) {
-  const bool mayRun = ruleInEffect && !m_runs.unfinished && !m_bRunFinished;
+  const bool mayRun = m_session.MayRename(ruleInEffect);
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   // A disabled button keeps no keyboard focus: the list takes it, where
   // Ctrl+Z undoes.
@@ -586,36 +584,39 @@ void CRenameDlg::UpdateRenameButton(bool ruleInEffect) {
 }
 
 void CRenameDlg::ShowStatus() {
-  // During a run the line shows its progress.
-  if (m_bRunning || m_bInitializing) return;
-  std::string text;
-  const NameProblem mark = m_preview.MarkOf(RowInFocus());
-  if (mark != NameProblem::kNone) {
-    text = RowReasonText(mark);
-  } else if (m_pszFolderRefusal) {
-    text = m_pszFolderRefusal;
-  } else if (!m_strRunNote.empty()) {
-    text = m_strRunNote;
-  } else if (m_runs.heldElsewhere) {
-    text = kHeldElsewhereText;
-  } else if (m_runs.unfinished) {
-    text = kUnfinishedRunText;
-  } else if (m_bFolderMissing) {
-    text = kFolderNotFoundText;
-  } else if (const std::size_t marked = m_preview.Counts().marked) {
-    text = RefusedRowsText(static_cast<int>(marked));
-  }
+  if (m_bInitializing) return;
+  const std::string text = m_session.StatusText(RowInFocus());
   char shown[kNameBufferBytes] = "";
   GetDlgItemTextA(m_hWnd, IDC_STATUS, shown, sizeof shown);
   if (text != shown) SetDlgItemTextA(m_hWnd, IDC_STATUS, text.c_str());
 }
 
-void CRenameDlg::SetRunNote(std::string note, bool finishedRun) {
-  m_strRunNote = std::move(note);
-  m_noteControls = ReadRunControls();
-  m_bRunFinished = finishedRun;
+ControlsNow CRenameDlg::ReadControlsNow() const {
+  ControlsNow now;
+  now.options = ReadRenameOptions();
+  now.controls = ReadRunControls();
+  now.folderTextEmpty = GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) == 0;
+  return now;
+}
+
+void CRenameDlg::ShowOutcome(const Outcome& outcome) {
+  ShowRows(outcome.askRecovery);
   UpdateRenameButton(!IsRuleEmpty(ReadRenameOptions()));
+  m_lcFiles.Invalidate(FALSE);
   ShowStatus();
+  for (const std::string& box : outcome.boxes)
+    MessageBoxA(m_hWnd, box.c_str(), "Error", MB_OK | MB_ICONERROR);
+}
+
+// A text sent to a field while files moved, or a cut-off run found by a
+// listing meanwhile, is taken up once the session is free again.
+void CRenameDlg::AfterBusy() {
+  if (m_session.Busy()) return;
+  if (m_session.TakeWaitingChange()) {
+    RefreshFileList();
+    UpdatePreview();
+  }
+  if (m_session.TakeWaitingQuestion()) PostMessageA(m_hWnd, kAskRecoveryMessage, 0, 0);
 }
 
 std::vector<std::string> CRenameDlg::ReadRunControls() const {
@@ -630,13 +631,13 @@ std::vector<std::string> CRenameDlg::ReadRunControls() const {
     }
   }
   // A new order numbers the files anew.
-  controls.push_back(std::to_string(static_cast<int>(m_preview.Order())));
+  controls.push_back(std::to_string(static_cast<int>(m_session.Rows().Order())));
   return controls;
 }
 
 int CRenameDlg::RowInFocus() const {
   const int focused = ListView_GetNextItem(m_lcFiles.m_hWnd, -1, LVNI_FOCUSED);
-  if (m_preview.MarkOf(focused) != NameProblem::kNone) return focused;
+  if (m_session.Rows().MarkOf(focused) != NameProblem::kNone) return focused;
   return ListView_GetNextItem(m_lcFiles.m_hWnd, -1, LVNI_SELECTED);
 }
 
@@ -646,7 +647,7 @@ LRESULT CALLBACK CRenameDlg::ControlKeyProc(HWND control, UINT message, WPARAM w
                                             UINT_PTR, DWORD_PTR self) {
   auto* dialog = reinterpret_cast<CRenameDlg*>(self);
   if (message == WM_KEYDOWN && wParam == VK_F5) {
-    if (!dialog->m_nBusy) {
+    if (!dialog->m_session.Busy()) {
       dialog->RefreshFileList();
       dialog->UpdatePreview();
     }
@@ -663,10 +664,10 @@ LRESULT CALLBACK CRenameDlg::ControlKeyProc(HWND control, UINT message, WPARAM w
   return DefSubclassProc(control, message, wParam, lParam);
 }
 
-BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_preview.IsNameTaken(candidate); }
+BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_session.Rows().IsNameTaken(candidate); }
 
 void CRenameDlg::MakeNewName(const char* current, char newName[kNameBufferBytes]) {
-  CopyCut(m_preview.MakeNewName(current), newName, static_cast<int>(kNameBufferBytes));
+  CopyCut(m_session.Rows().MakeNewName(current), newName, static_cast<int>(kNameBufferBytes));
 }
 
 // The undo record is the settings file's sibling: "Vorel.ini" gives "Vorel.undo".
@@ -680,7 +681,7 @@ WideString CRenameDlg::UndoRecordPathBeside(const WideString& settingsPath) {
 // The program's own files, by their identity, so that a listing of the
 // folder that holds them leaves them out under whatever path it is reached.
 void CRenameDlg::FindProgramFiles() {
-  m_programFiles.clear();
+  ProgramFiles own;
   wchar_t exe[32768];
   const DWORD length = GetModuleFileNameW(GetResourceInstance(), exe, sizeof exe / sizeof exe[0]);
   if (length == 0 || length >= sizeof exe / sizeof exe[0]) return;
@@ -689,11 +690,12 @@ void CRenameDlg::FindProgramFiles() {
   for (const WideString& path : {exePath, settingsPath}) {
     ProgramFile file;
     file.name = path.substr(path.rfind(u'\\') + 1);
-    if (m_fileSystem.Identify(path, file.identity)) m_programFiles.push_back(std::move(file));
+    if (m_fileSystem.Identify(path, file.identity)) own.push_back(std::move(file));
   }
+  m_session.SetProgramFiles(std::move(own));
 }
 
-const RenameRow* CRenameDlg::RowAt(int index) const { return m_preview.RowAt(index); }
+const RenameRow* CRenameDlg::RowAt(int index) const { return m_session.Rows().RowAt(index); }
 
 // The list view of a virtual list answers LVIF_PARAM with 0 without asking
 // its owner; the row data is the owner's, so the answer is filled in here.
@@ -713,24 +715,26 @@ LRESULT CALLBACK CRenameDlg::FileListProc(HWND list, UINT message, WPARAM wParam
 namespace {
 
 // The undo command as the folder's earlier runs make it.
-UINT UndoItemFlags(const FolderRuns& runs) {
-  return MF_STRING | (runs.undoable > 0 || runs.unfinished ? MF_ENABLED : MF_GRAYED);
+UINT UndoItemFlags(UndoCommand command) {
+  return MF_STRING | (command == UndoCommand::kNone ? MF_GRAYED : MF_ENABLED);
 }
 
-const char* UndoItemText(const FolderRuns& runs) {
-  return runs.unfinished ? kPutRightItemText : kUndoItemText;
+const char* UndoItemText(UndoCommand command) {
+  return command == UndoCommand::kPutRight ? kPutRightItemText : kUndoItemText;
 }
 
 }  // namespace
 
 void CRenameDlg::UpdateUndoCommand() {
+  const UndoCommand command = m_session.UndoCommandNow();
   if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE))
-    ModifyMenuA(systemMenu, IDM_UNDO, MF_BYCOMMAND | UndoItemFlags(m_runs), IDM_UNDO, UndoItemText(m_runs));
+    ModifyMenuA(systemMenu, IDM_UNDO, MF_BYCOMMAND | UndoItemFlags(command), IDM_UNDO, UndoItemText(command));
 }
 
 HMENU CRenameDlg::MakeFileListMenu() const {
+  const UndoCommand command = m_session.UndoCommandNow();
   HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, UndoItemFlags(m_runs), IDM_UNDO, UndoItemText(m_runs));
+  AppendMenuA(menu, UndoItemFlags(command), IDM_UNDO, UndoItemText(command));
   return menu;
 }
 
@@ -739,8 +743,8 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
     Default();
     return;
   }
-  // A menu open would hold the run up, and its undo could not act.
-  if (m_bRunning) return;
+  // A menu open would hold an operation up, and its undo could not act.
+  if (m_session.Busy()) return;
   POINT point{GET_X_LPARAM(where), GET_Y_LPARAM(where)};
   // (-1, -1) in the two halves, which on 64-bit Windows is not the whole
   // parameter's -1.
@@ -772,81 +776,65 @@ void CRenameDlg::OnKeyDownFiles(NMHDR* header) {
   if (key->wVKey == 'Z' && GetKeyState(VK_CONTROL) < 0 && GetKeyState(VK_MENU) >= 0) OnUndo();
 }
 
-// Once per listing of a folder that holds a cut-off run: the listings that
-// follow while the field stays on that folder (each keystroke) ask nothing.
-void CRenameDlg::AskAboutUnfinishedRun() {
-  if (!m_runs.unfinished) {
-    m_askedFolder.clear();
-    return;
-  }
-  if (m_askedFolder == m_preview.ListedFolder()) return;
-  m_askedFolder = m_preview.ListedFolder();
-  PostMessageA(m_hWnd, kAskRecoveryMessage, 0, 0);
-}
-
 void CRenameDlg::OnAskRecovery() {
-  if (m_nBusy) {
-    m_bQuestionWaiting = true;
+  if (m_session.Busy()) {
+    m_session.QuestionWaits();
     return;
   }
   // The field may have moved on since the question was posted.
-  if (!m_runs.unfinished || m_preview.ListedFolder().empty() || m_askedFolder != m_preview.ListedFolder())
-    return;
-  AskAndPutRight();
+  if (m_session.StillToAsk()) AskAndPutRight();
 }
 
 void CRenameDlg::AskAndPutRight() {
-  BusyScope busy(*this);
-  const WideString folder = m_preview.ListedFolder();
-  const std::string question = RecoveryQuestion(m_runs.unfinishedFiles);
-  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-    // The status line says the folder is held back, and how to put it right.
-    ShowStatus();
-    return;
+  const AfterBusyScope afterwards(*this);
+  {
+    RenameSession::Question question(m_session);
+    const std::string text = m_session.RecoveryQuestionText();
+    if (MessageBoxA(m_hWnd, text.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+      // The status line says the folder is held back, and how to put it right.
+      ShowStatus();
+      return;
+    }
+    // The answer is about the folder that was asked about: one listed while
+    // the box was open (a text sent to the field) asks again for itself.
+    if (!question.StillHolds() || m_session.UndoCommandNow() != UndoCommand::kPutRight) return;
   }
-  // The answer is about the folder that was asked about: one listed while
-  // the box was open (a text sent to the field) asks again for itself.
-  if (m_preview.ListedFolder() != folder || !m_runs.unfinished) return;
-  const RestoreResult result = RecoverRun(m_fileSystem, folder, m_programFiles, m_pUndo.get());
-  ShowRestoreResult(result);
+  ShowOutcome(m_session.Recover(ReadControlsNow(), *this));
 }
 
 void CRenameDlg::OnUndo() {
-  if (m_nBusy || m_preview.ListedFolder().empty()) return;
-  if (m_runs.heldElsewhere) {
+  if (m_session.Busy() || m_session.Rows().ListedFolder().empty()) return;
+  if (m_session.Runs().heldElsewhere) {
     MessageBoxA(m_hWnd, RefusalMessage(RenameRefusal::kHeldElsewhere), "Error", MB_OK | MB_ICONERROR);
     return;
   }
-  if (m_runs.unfinished) {
-    AskAndPutRight();
-    return;
+  switch (m_session.UndoCommandNow()) {
+    case UndoCommand::kNone:
+      return;
+    case UndoCommand::kPutRight:
+      AskAndPutRight();
+      return;
+    case UndoCommand::kUndo:
+      break;
   }
-  if (m_runs.undoable == 0) return;
-  BusyScope busy(*this);
-  const WideString folder = m_preview.ListedFolder();
-  const std::string question = UndoQuestion(m_runs.undoable);
-  if (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
-  // The answer is about the folder that was asked about, not one listed
-  // while the box was open.
-  if (m_preview.ListedFolder() != folder || m_runs.undoable == 0) return;
-  HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
-  const RestoreResult result = UndoLastRun(m_fileSystem, folder, m_programFiles, m_pUndo.get(),
-                                           [status](const std::string& currentName) {
-                                             SetWindowTextA(status, ProgressText(currentName).c_str());
-                                             UpdateWindow(status);
-                                           });
-  ShowRestoreResult(result);
+  const AfterBusyScope afterwards(*this);
+  {
+    RenameSession::Question question(m_session);
+    const std::string text = m_session.UndoQuestionText();
+    if (MessageBoxA(m_hWnd, text.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
+    // The answer is about the folder that was asked about, not one listed
+    // while the box was open.
+    if (!question.StillHolds() || m_session.UndoCommandNow() != UndoCommand::kUndo) return;
+  }
+  ShowOutcome(m_session.Undo(ReadControlsNow(), *this));
 }
 
-void CRenameDlg::ShowRestoreResult(const RestoreResult& result) {
-  if (result.refusal != RenameRefusal::kNone) {
-    MessageBoxA(m_hWnd, RefusalMessage(result.refusal), "Error", MB_OK | MB_ICONERROR);
+void CRenameDlg::OnTimer(WPARAM timer) {
+  if (timer != kHoldTimer) {
+    Default();
     return;
   }
-  RefreshFileListOf(m_preview.ListedFolder());
-  m_bRunFinished = false;
+  if (!m_session.HoldHasEnded()) return;
+  ShowRows(m_session.ListAgain(ReadSignedInt(m_hWnd, IDC_NUM_START)));
   UpdatePreview();
-  SetRunNote(RestoredText(result.restored), false);
-  const std::string report = RestoreReport(result);
-  if (!report.empty()) MessageBoxA(m_hWnd, report.c_str(), "Error", MB_OK | MB_ICONERROR);
 }

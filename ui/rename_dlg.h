@@ -15,11 +15,8 @@
 #include "framework/dialog.h"
 #include "fs/file_system.h"
 #include "naming/rename_options.h"
-#include "rename/batch_rename.h"
-#include "rename/earlier_runs.h"
-#include "rename/restore.h"
-#include "rename/undo_record.h"
 #include "ui/preview_state.h"
+#include "ui/rename_session.h"
 
 class CSettingsFile;
 
@@ -35,11 +32,13 @@ inline constexpr COLORREF kRefusedRowColour = RGB(255, 0, 0);
 // Posted to the main dialog to ask about a cut-off run in the listed folder.
 inline constexpr UINT kAskRecoveryMessage = WM_APP + 1;
 
-// The main dialog (template 102).  Its controls hold the rules; the dialog
-// holds the rows of the file list, which is a virtual list view that asks
-// for each cell's text.  Everything it does to files goes through the file
-// system it is given (the application's, or a test's).
-class CRenameDlg : public CDialog {
+// The main dialog (template 102): the controls, their rules, the list view,
+// message boxes and the message loop while files move.  What the window shows
+// and what may happen next is the session's (RenameSession); the handlers
+// read the controls into it and write what it says back.  The list view is
+// virtual: it asks for each cell's text.  Everything done to files goes
+// through the file system it is given (the application's, or a test's).
+class CRenameDlg : public CDialog, private RunHost {
  public:
   explicit CRenameDlg(FileSystem& fileSystem, HWND parent = nullptr);
   ~CRenameDlg() override;
@@ -51,7 +50,7 @@ class CRenameDlg : public CDialog {
   void DoDataExchange(CDataExchange* pDX) override;
   BOOL OnInitDialog() override;
 
-  // Enter and Escape end the dialog, except while a run is under way.
+  // Enter and Escape end the dialog, except while an operation is under way.
   void OnOK() override;
   void OnCancel() override;
 
@@ -96,6 +95,9 @@ class CRenameDlg : public CDialog {
   // posted by the listing that finds it, so that it comes once the
   // keystroke or the start-up that listed the folder is done.
   void OnAskRecovery();
+  // While another window holds the listed folder, looks now and then whether
+  // it still does, and lists the folder once it is free.
+  void OnTimer(WPARAM timer);
   // The list view's questions about the rows it does not hold.
   void OnGetDispInfo(NMHDR* header);
   LRESULT OnFindItem(NMHDR* header);
@@ -109,26 +111,19 @@ class CRenameDlg : public CDialog {
   RenameOptions ReadRenameOptions() const;
   // Rebuilds the rows from the folder field.
   void RefreshFileList();
-  // Rebuilds the rows from the given folder text (or absolute folder).
-  void RefreshFileListOf(const WideString& folderText);
   // Drops every row, its copy of its name included.
   void ClearFileList();
-  // Recomputes the new-name column and enables the rename button iff a rule
-  // is in effect, the folder holds no run cut off, and the rules or the
-  // folder changed since the last finished run.  The status line then tells
-  // about the preview (see ShowStatus); the note of the last run goes once
-  // something changed.
+  // Recomputes the new-name column, and shows what the session says of the
+  // rename button, the undo command and the status line.
   void UpdatePreview();
-  // The status line, by what matters most: why the focused (or selected)
-  // row will not get its new name; the note of the last run; a run cut off
-  // in the folder; a folder that cannot be found; how many rows will not
-  // get their new names.
+  // The status line as the session has it, for the row in focus.
   void ShowStatus();
+  // The rename button, enabled as the session says while nothing is under
+  // way.
   void UpdateRenameButton(bool ruleInEffect);
-  // True when an earlier row of the current pass was given this name.
+  // Kept for the rule set's interface: the builder's lookup and one row's new
+  // name in the current pass, both the preview's (nothing here calls them).
   BOOL IsNameTaken(const char* candidate) const;
-  // The next row's new name in the current pass; advances the preview's
-  // sequence counter as the numbering rule does.
   void MakeNewName(const char* current, char newName[kNameBufferBytes]);
 
   CComboBox m_cbDigits;
@@ -136,51 +131,14 @@ class CRenameDlg : public CDialog {
   HICON m_hIcon;
   CSettingsFile* m_pSettings = nullptr;
   int m_bInitializing = 0;
+  // The work folder the last run of the rename button tried.
   char m_szWorkDir[260] = {};
 
   FileSystem& m_fileSystem;
-  // The running program and its settings file, which no listing shows.
-  ProgramFiles m_programFiles;
-
-  // The rows of the file list, their new names and marks, and the listing
-  // they came from.  The list view's row data of a row (LVIF_PARAM) is
-  // file.shown.c_str(), the row's own copy of its current name.
-  PreviewState m_preview;
-  // The earlier runs in the listed folder.
-  FolderRuns m_runs;
-  // Why the folder text was not listed at all (too long, or a name in it
-  // that ends in a blank or a dot); nullptr when it was.
-  const char* m_pszFolderRefusal = nullptr;
-  // The last run of each folder, for undo: in a file beside the settings, and
-  // for as long as the window lasts.
-  std::unique_ptr<UndoRecord> m_pUndo;
-  // The folder whose cut-off run the user was asked about, as long as the
-  // listings stay in it.
-  WideString m_askedFolder;
-  // Set while a run, an undo or a recovery is under way, with its boxes; a
-  // question that comes meanwhile waits until it is over.
-  int m_nBusy = 0;
-  bool m_bQuestionWaiting = false;
-  // While the rename button's run moves files, and whether the user asked it
-  // to stop.
-  bool m_bRunning = false;
-  bool m_bStopRequested = false;
-  // A folder text or a rule changed while the files moved (the controls are
-  // disabled then, but a text can still be sent to them): the listing and the
-  // preview wait until the run is over, so that the run's own folder is the
-  // one listed after it.
-  bool m_bChangeWaiting = false;
-  // What the last run, undo or recovery came to, for the status line until
-  // the rules or the folder change.
-  std::string m_strRunNote;
-  // The folder text names a folder that cannot be entered.
-  bool m_bFolderMissing = false;
-  // The rules' and the folder's texts and ticks when the note was set: the
-  // note stays while they do.  After a finished run the rename button stays
-  // disabled meanwhile, so that a second press does not rename the renamed
-  // files again.
-  std::vector<std::string> m_noteControls;
-  bool m_bRunFinished = false;
+  // The listed folder, its rows and earlier runs, the undo record, the
+  // operation under way and the status line.  The list view's row data of a
+  // row (LVIF_PARAM) is the row's own copy of its current name.
+  RenameSession m_session;
   // The window's outer rectangle the last time it was moved while not
   // minimised.
   RECT m_rcRestored{};
@@ -193,35 +151,53 @@ class CRenameDlg : public CDialog {
   const char* RefusalOfRow(int index) const;
   void FindProgramFiles();
   static WideString UndoRecordPathBeside(const WideString& settingsPath);
+  // The rows as the session holds them now: their count, and the undo
+  // command they come with; a question about a cut-off run is posted.
+  void ShowRows(bool askRecovery);
   // Greys the undo command unless the listed folder has a run to undo.
   void UpdateUndoCommand();
-  void AskAboutUnfinishedRun();
   // Asks whether to put right the cut-off run in the listed folder and, on
   // Yes, does.
   void AskAndPutRight();
-  void ShowRestoreResult(const RestoreResult& result);
-  // Sets the note of the last run for the status line; a finished run keeps
-  // the rename button disabled while the note stays.
-  void SetRunNote(std::string note, bool finishedRun);
+  // What the controls hold, for the listing and the preview after an
+  // operation.
+  ControlsNow ReadControlsNow() const;
   // Every control's text and tick that a run depends on, and the list's
   // order.
   std::vector<std::string> ReadRunControls() const;
+  // Shows what an operation came to: the rows, the status line, its boxes;
+  // then a change or a question that waited.
+  void ShowOutcome(const Outcome& outcome);
+  void AfterBusy();
+  // Runs AfterBusy when it goes, after the question it was made before.
+  struct AfterBusyScope {
+    CRenameDlg& dialog;
+    ~AfterBusyScope() { dialog.AfterBusy(); }
+  };
   // The row whose reason the status line gives: the focused one, or else the
   // first selected one; -1 when none is.
   int RowInFocus() const;
-  // The run's progress and the messages that come meanwhile: the window
-  // repaints and the stop button answers, while m_nBusy keeps every other
-  // command from starting.
-  void OnRunProgress(const RunProgress& progress);
-  void PumpDuringRun();
-  void ShowRunResult(const BatchRenameResult& result);
   // F5 in any control lists the folder again; Ctrl+Z on a button undoes.
   static LRESULT CALLBACK ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                          UINT_PTR subclassId, DWORD_PTR self);
 
+  // What the window does while files move (RunHost).
+  void RunStarts(const WideString& folder) override;
+  void EnterRun(bool stoppable) override;
+  void EnterWayBack() override;
+  void ShowProgress(const std::string& text) override;
+  void TakeMessages() override;
+  void LeaveRun() override;
+
+  // The controls an operation disabled, and the rename button's text before
+  // it read 中止.
+  std::vector<HWND> m_disabledForRun;
+  std::string m_strButtonText;
+  bool m_bHoldTimer = false;
+
  protected:
   // The file list's context menu, as it is now; the caller destroys it.
   HMENU MakeFileListMenu() const;
-  friend class BusyScope;
-  friend class RunScope;
+  // The clock that paces the window while files move (a test's may step).
+  std::uint64_t Now() override;
 };

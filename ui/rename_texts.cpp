@@ -123,22 +123,15 @@ const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem) {
   return anyProblem ? "新しい名前にできるファイルがありません" : "名前が変わるファイルはありません";
 }
 
-std::string ProgressText(std::string_view currentName) {
-  std::string text = "処理中：";
-  text += currentName;
-  return text;
-}
-
 std::string ProgressText(const RunProgress& progress) {
-  if (progress.pass == 0) return "元に戻し中：" + progress.name;
-  // The count is of the moves done, and names the one under way.
-  return std::string(progress.pass == 1 ? "移動中 " : "改名中 ") + std::to_string(progress.done + 1) + "/" +
-         std::to_string(progress.all) + "：" + progress.name;
+  // The count is of the moves done, and names the one under way.  The way
+  // back of a stopped run moves its files twice too.
+  const char* pass = progress.wayBack ? (progress.pass == 1 ? "戻す準備 " : "元に戻し中 ")
+                                      : (progress.pass == 1 ? "移動中 " : "改名中 ");
+  return pass + std::to_string(progress.done + 1) + "/" + std::to_string(progress.all) + "：" + progress.name;
 }
 
-std::string RenamedText(int count) {
-  return std::to_string(count) + " 個を改名しました。Ctrl+Z で元に戻せます";
-}
+std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
 
 const char kStopButtonText[] = "中止";
 const char kStoppingText[] = "中止しています…";
@@ -149,6 +142,13 @@ std::string StoppedText(int putBack) {
 
 std::string StoppedReport(const BatchRenameResult& result) {
   return ProblemReport(" 個のファイルは元の名前に戻せませんでした。", result.problems, result.foldersLeft);
+}
+
+std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
+
+std::string StoppedUndoReport(const RestoreResult& result) {
+  return ProblemReport(" 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
+                       result.foldersLeft);
 }
 
 const char kFolderNotFoundText[] = "フォルダが見つかりません";
@@ -189,10 +189,16 @@ std::string UndoQuestion(int files) {
 
 const char kUnfinishedRunText[] = "中断された変更あり。一覧の Ctrl+Z で戻せます";
 
-const char kUndoKeptInMemoryText[] =
-    "（元に戻すための記録を保存できませんでした。このウィンドウを閉じるまでは元に戻せます）";
+std::string UnfinishedRunText(int waitingFiles) {
+  if (waitingFiles <= 0) return kUnfinishedRunText;
+  return "中断された変更：作業用フォルダに " + std::to_string(waitingFiles) + " 個";
+}
 
-const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダの名前を変更しています。";
+const char kUndoKeptInMemoryText[] =
+    "元に戻すための記録を保存できませんでした。\r\n"
+    "この変更は、このウィンドウを閉じるまでは元に戻せますが、閉じた後は元に戻せません。";
+
+const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です";
 
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
 

@@ -36,12 +36,10 @@ std::string RenameReport(const BatchRenameResult& result);
 // that would can take it.  With no row listed, the folder holds no file.
 const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
 
-// The status line while a file moves (an undo, putting a run right), and
-// after a run, which Ctrl+Z undoes.
-std::string ProgressText(std::string_view currentName);
-// The status line in either pass of a run: how far it is, and the file; and
-// while a stopped run's files go back.
+// The status line in either pass of an operation that moves files: how far
+// it is, and the file; and while a stopped run's files go back.
 std::string ProgressText(const RunProgress& progress);
+// The status line after a run.
 std::string RenamedText(int count);
 
 // The rename button while a run is under way: pressing it stops the run.
@@ -52,6 +50,10 @@ extern const char kStoppingText[];
 std::string StoppedText(int putBack);
 // The report of the files a stopped run could not give their names back.
 std::string StoppedReport(const BatchRenameResult& result);
+// The status line after a stopped undo, which left the folder as the run
+// left it; and the report of the files its way back could not return there.
+std::string UndoStoppedText();
+std::string StoppedUndoReport(const RestoreResult& result);
 
 // The status line about the listing and the preview: a folder that cannot be
 // found, how many rows will not get their new names, and why the selected
@@ -59,8 +61,8 @@ std::string StoppedReport(const BatchRenameResult& result);
 extern const char kFolderNotFoundText[];
 std::string RefusedRowsText(int count);
 std::string RowReasonText(NameProblem problem);
-// Added to the status line after a run whose undo record could not be
-// written beside the settings: it lasts until the window closes.
+// The message after a run whose undo record could not be written beside the
+// settings: it lasts until the window closes.
 extern const char kUndoKeptInMemoryText[];
 // The status line of a folder that another window is renaming in.
 extern const char kHeldElsewhereText[];
@@ -78,8 +80,9 @@ extern const char kPutRightItemText[];
 // The question before an undo.
 std::string UndoQuestion(int files);
 // The status line while the listed folder holds a run cut off that the user
-// chose not to put right yet.
+// chose not to put right yet; with the files that wait in a work folder.
 extern const char kUnfinishedRunText[];
+std::string UnfinishedRunText(int waitingFiles);
 // The status line after an undo, or after putting a run right.
 std::string RestoredText(int count);
 // The report of the files an undo or a recovery could not give their old

@@ -84,7 +84,7 @@ std::string LastCell(HWND list, int column) {
 class BenchDialog : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  std::size_t MarkedRows() const { return m_preview.Counts().marked; }
+  std::size_t MarkedRows() const { return m_session.Rows().Counts().marked; }
 };
 
 }  // namespace

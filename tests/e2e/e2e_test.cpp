@@ -61,7 +61,7 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
   EXPECT_EQ(app.Column(1), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
 
   app.ClickAsync(IDC_RENAME_ALL);
-  ASSERT_TRUE(app.WaitForStatus("3 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
+  ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
   EXPECT_EQ(app.Column(0), (std::vector<std::string>{"001.JPG", "002.JPG", "003.txt"}));
   EXPECT_EQ(Photos(), (Content{{"001.JPG", "second"}, {"002.JPG", "first"}, {"003.txt", "third"}}));
   EXPECT_FALSE(HasJournal());
@@ -94,7 +94,7 @@ TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   EXPECT_NE(text.find("x.jpeg"), std::string::npos) << text;
   EXPECT_NE(text.find("x.jpg"), std::string::npos) << text;
   app.CloseMessageBox();
-  ASSERT_TRUE(app.WaitForStatus("1 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
   EXPECT_EQ(Photos(), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
   ASSERT_TRUE(app.Close());
 }
@@ -356,7 +356,7 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
     app.Click(IDC_PREFIX);
     app.SetText(IDC_PRE_STR, "trip_");
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(app.WaitForStatus("3 個を改名しました。Ctrl+Z で元に戻せます")) << app.Text(IDC_STATUS);
+    ASSERT_TRUE(app.WaitForStatus("3 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
     ASSERT_TRUE(app.Close());
   }
   ASSERT_EQ(Photos(), (Content{{"trip_a.txt", "a"}, {"trip_b.txt", "b"}, {"trip_c.jpg", "c"}}));
@@ -507,9 +507,10 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
       << App::BoxText(question);
   App::Answer(question, IDNO);
-  ASSERT_TRUE(WaitFor([&] {
-    return again.Text(IDC_STATUS) == "中断された変更あり。一覧の Ctrl+Z で戻せます";
-  })) << again.Text(IDC_STATUS);
+  // How many files wait in the work folder, as the folder holds them.
+  const std::string waiting =
+      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個";
+  ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
   HWND putRight = again.WaitForOwnedBox();
@@ -526,7 +527,7 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
 // first renames.  It asks nothing, says that another window is renaming
 // there, and refuses to rename; the first ends its run, and every file is
 // under its new name with its own content, with nothing of the program's
-// left in the folder.
+// left in the folder; the second then lists the renamed folder by itself.
 TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 2000, "IMG_%04g.JPG"));
   {
@@ -543,7 +544,7 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 200; }));
 
   App second(*installation_);
-  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダの名前を変更しています。");
+  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です");
   second.ClickAsync(IDC_RENAME_ALL);
   HWND refusal = second.WaitForOwnedBox();
   ASSERT_NE(refusal, nullptr);
@@ -559,7 +560,7 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
       << App::BoxText(refusal);
   App::Answer(refusal, IDOK);
 
-  ASSERT_TRUE(first.WaitForStatus("2000 個を改名しました。", 120000)) << first.Text(IDC_STATUS);
+  ASSERT_TRUE(first.WaitForStatus("2000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
   Content expected;
   char name[32], old[32];
   for (int i = 1; i <= 2000; ++i) {
@@ -568,6 +569,10 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
     expected[name] = old;
   }
   EXPECT_EQ(Photos(), expected);
+  // The second window sees the hold end by itself and lists the folder
+  // again: the renamed files, nothing to ask, and the first run to undo.
+  ASSERT_TRUE(WaitFor([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.Text(IDC_STATUS), "");
   ASSERT_TRUE(second.Close());
   ASSERT_TRUE(first.Close());
 }
@@ -607,7 +612,7 @@ TEST_F(EndToEnd, LinksKeepTheirNamesAndWhatTheyLeadToStays) {
     EXPECT_NE(text.find("same.txt"), std::string::npos) << text;
     EXPECT_NE(text.find("ほかの場所にあるファイルを指すリンクです"), std::string::npos) << text;
     app.CloseMessageBox();
-    ASSERT_TRUE(app.WaitForStatus("1 個を改名しました。")) << app.Text(IDC_STATUS);
+    ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
     EXPECT_EQ(Photos(), c.after);
     EXPECT_EQ(elsewhere.Read(), (Content{{"o.txt", "other"}}));
 

@@ -97,8 +97,8 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
       int moved = 0, wentBack = 0;
       request.stopRequested = [&] { return asked++ == k; };
       request.progress = [&](const RunProgress& progress) {
-        moved += progress.pass == 1 ? 1 : 0;
-        wentBack += progress.pass == 0 ? 1 : 0;
+        moved += progress.pass == 1 && !progress.wayBack ? 1 : 0;
+        wentBack += progress.pass == 1 && progress.wayBack ? 1 : 0;
       };
       const BatchRenameResult result = BatchRename(fs, request);
       ++stops;

@@ -234,9 +234,11 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
 TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 2);
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, [&](const std::string& name) {
-    if (name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
-  });
+  OperationWatch watch;
+  watch.progress = [&](const RunProgress& progress) {
+    if (progress.pass == 1 && progress.name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
+  };
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, watch);
   EXPECT_EQ(undo.restored, 1);
   ASSERT_EQ(undo.problems.size(), 1u);
   EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);

@@ -23,7 +23,7 @@ namespace {
 class TestRenameDlg : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  using CRenameDlg::m_preview;
+  using CRenameDlg::m_session;
   using CRenameDlg::m_szWorkDir;
 };
 
@@ -232,7 +232,7 @@ TEST_F(RenameAll, NothingToRenameSaysWhyAndLeavesNoWorkFolder) {
     ASSERT_EQ(Column(0), c.files);
     ASSERT_EQ(Column(1), c.files);
     const auto before = ReadFolder(folder.Path());
-    SetText(IDC_STATUS, "3 個を改名しました。Ctrl+Z で元に戻せます");
+    SetText(IDC_STATUS, "3 個のファイルを改名しました。");
 
     PressRename();
 
@@ -303,9 +303,9 @@ class RenameAllRuns : public RenameAll {
       progress.push_back(ProgressText(RunProgress{1, progress.size(), c.moved.size(), name}));
     EXPECT_EQ(ProgressTexts(1), progress);
     EXPECT_EQ(ProgressTexts(2).size(), c.moved.size());
-    EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個を改名しました。Ctrl+Z で元に戻せます");
+    EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
-    EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
+    EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
     EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
     // Before the first move, and nothing else.
     EXPECT_EQ(test_support::ReadFile(test_support::SettingsFileOfThisProgram()),
@@ -414,7 +414,7 @@ TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
     EXPECT_EQ(text.find(c.renamedFrom), std::string::npos) << text;
     EXPECT_EQ(text.find("$_Temp"), std::string::npos) << "nothing is left in a work folder: " << text;
     EXPECT_EQ(ReadFolder(folder.Path()), Expected(c.after, c.folders));
-    EXPECT_EQ(Text(IDC_STATUS), "1 個を改名しました。Ctrl+Z で元に戻せます");
+    EXPECT_EQ(Text(IDC_STATUS), "1 個のファイルを改名しました。");
     std::vector<std::string> listed;
     for (const auto& [name, contents] : Expected(c.after)) listed.push_back(name);
     EXPECT_EQ(Column(0), listed);
@@ -474,7 +474,7 @@ TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
   }
   const std::vector<std::string> texts = StatusTexts();
   ASSERT_FALSE(texts.empty());
-  EXPECT_EQ(texts.back(), "2 個を改名しました。Ctrl+Z で元に戻せます");
+  EXPECT_EQ(texts.back(), "2 個のファイルを改名しました。");
   EXPECT_EQ(ReadFolder(folder.Path()),
             Expected({{"a.dat", "a.txt"}, {"b.dat", "b.dat"}, {"c.dat", "c.txt"}}));
 }
@@ -491,7 +491,7 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   }
   ASSERT_TRUE(SetCurrentDirectoryA(listed.Path().c_str()));
   SetText(IDC_DIR, "sub");
-  ASSERT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  ASSERT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
   ASSERT_TRUE(SetCurrentDirectoryA(decoy.Path().c_str()));
   Prefix("x");
   ASSERT_EQ(Column(1), (std::vector<std::string>{"x1.txt", "x2.txt"}));
@@ -503,8 +503,8 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   EXPECT_EQ(ReadFolder(decoy.Path() + "\\sub"), Expected({{"1.txt", "1.txt"}, {"2.txt", "2.txt"}}));
   EXPECT_EQ(Column(0), (std::vector<std::string>{"x1.txt", "x2.txt"}));
   EXPECT_EQ(Column(1), (std::vector<std::string>{"xx1.txt", "xx2.txt"}));
-  EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
-  EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
+  EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
 }
 
 }  // namespace

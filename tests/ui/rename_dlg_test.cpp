@@ -20,7 +20,7 @@ class TestRenameDlg : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
   using CRenameDlg::m_hIcon;
-  using CRenameDlg::m_preview;
+  using CRenameDlg::m_session;
   using CRenameDlg::ReadRenameOptions;
 };
 
@@ -200,7 +200,7 @@ TEST_F(RenameDialogWithFolder, ListsTheFilesByteWiseWithAnEmptyPreview) {
   EXPECT_EQ(Column(0), names);
   EXPECT_EQ(Column(1), std::vector<std::string>(names.size(), ""));
   EXPECT_FALSE(Enabled(IDC_RENAME_ALL)) << "no rule is in effect";
-  EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
+  EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
 }
 
 TEST_F(RenameDialogWithFolder, RowDataIsTheRowsOwnCopyOfItsName) {
@@ -295,34 +295,34 @@ TEST_F(RenameDialogWithFolder, NumberingShowsTheLastPassFromTheStartValue) {
   SetText(IDC_NUM_START, "5");
   Click(IDC_NUMBERING, true);
   EXPECT_EQ(Column(1), (std::vector<std::string>{"5.txt", "6.txt", "7.txt", "8.txt", "9.txt", "10.txt"}));
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 11);
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 11);
   SetText(IDC_NUM_START, "-1");
   EXPECT_EQ(Column(1)[0], "-1.txt");
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 5);
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 5);
 }
 
 TEST_F(RenameDialogWithFolder, ListingTakesTheStartValueOnlyWhenItSearched) {
   SetText(IDC_NUM_START, "7");
   SetText(IDC_DIR, folder_.Path());
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 7) << "no rule: only the listing set the counter";
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 7) << "no rule: only the listing set the counter";
 
   SetText(IDC_NUM_START, "x");
   SetText(IDC_DIR, folder_.Path() + "\\no such folder");
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 7);
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 7);
   EXPECT_TRUE(Column(0).empty());
-  EXPECT_TRUE(dialog_.m_preview.ListedFolder().empty());
+  EXPECT_TRUE(dialog_.m_session.Rows().ListedFolder().empty());
 
   SetText(IDC_DIR, "");
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 7);
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 7);
 
   SetText(IDC_DIR, folder_.Path());
-  EXPECT_EQ(dialog_.m_preview.NextNumber(), 0) << "a start text that is no number reads as 0";
+  EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 0) << "a start text that is no number reads as 0";
 }
 
 TEST_F(RenameDialogWithFolder, RelativeFolderIsKeptAsTheAbsoluteOneEntered) {
   SetText(IDC_DIR, folder_.Path() + "\\sub");
   SetText(IDC_DIR, "..");
-  EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
+  EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
   EXPECT_EQ(Column(0).size(), 6u);
 }
 
@@ -479,13 +479,13 @@ TEST_F(RenameDialogWithFolder, EnterEscapeAndCloseEndTheDialog) {
       window_ = dialog_.m_hWnd;
       SetText(IDC_DIR, folder_.Path());
     }
-    ASSERT_FALSE(dialog_.m_preview.Rows().empty()) << c.what;
+    ASSERT_FALSE(dialog_.m_session.Rows().Rows().empty()) << c.what;
     SetFocus(Item(IDC_DIR));
     c.send(window_, Item(IDC_DIR));
     ui_test::PumpMessages(window_);
     EXPECT_FALSE(IsWindow(window_)) << c.what;
     EXPECT_EQ(dialog_.m_hWnd, nullptr) << c.what;
-    EXPECT_TRUE(dialog_.m_preview.Rows().empty()) << c.what;
+    EXPECT_TRUE(dialog_.m_session.Rows().Rows().empty()) << c.what;
   }
 }
 

@@ -27,7 +27,6 @@ TEST(RefusalMessage, OnePerRefusal) {
 }
 
 TEST(StatusTexts, ProgressAndCount) {
-  EXPECT_EQ(ProgressText("a.txt"), "処理中：a.txt");
   struct Case {
     RunProgress progress;
     const char* text;
@@ -37,10 +36,11 @@ TEST(StatusTexts, ProgressAndCount) {
       {{1, 0, 3, "a&b.txt"}, "移動中 1/3：a&b.txt"},
       {{1, 2, 3, "c.txt"}, "移動中 3/3：c.txt"},
       {{2, 0, 3000, "0001.JPG"}, "改名中 1/3000：0001.JPG"},
-      {{0, 0, 0, "0001.JPG"}, "元に戻し中：0001.JPG"},
+      {{1, 0, 2, "0002.JPG", true}, "戻す準備 1/2：0002.JPG"},
+      {{2, 1, 2, "0001.JPG", true}, "元に戻し中 2/2：0001.JPG"},
   };
   for (const Case& c : kCases) EXPECT_EQ(ProgressText(c.progress), c.text);
-  EXPECT_EQ(RenamedText(3), "3 個を改名しました。Ctrl+Z で元に戻せます");
+  EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
   EXPECT_EQ(StoppedText(2), "中止しました。2 個を元の名前に戻しました");
   EXPECT_EQ(RefusedRowsText(4), "4 個は新しい名前にできません（赤字）");
 }

@@ -23,7 +23,21 @@ namespace {
 using test_support::Content;
 using test_support::kFolderMark;
 
-class RunStatus : public ui_test::MainDialogTest<CRenameDlg> {
+// The dialog with a clock that steps past the serving interval at every
+// look: the window takes its messages between every two moves, so that a
+// test knows which move a click it posted comes before.
+class EveryMoveServedDlg : public CRenameDlg {
+ public:
+  using CRenameDlg::CRenameDlg;
+
+ protected:
+  std::uint64_t Now() override { return now_ += RenameSession::kServeIntervalMs; }
+
+ private:
+  std::uint64_t now_ = 0;
+};
+
+class RunStatus : public ui_test::MainDialogTest<EveryMoveServedDlg> {
  protected:
   void SetUp() override {
     MainDialogTest::SetUp();
@@ -155,7 +169,9 @@ TEST_F(RunStatus, TheStopButtonPutsEveryMovedFileBackInEitherPass) {
     EXPECT_FALSE(test_support::Exists(folder + "\\$_Vorel_$.journal"));
     EXPECT_TRUE(catcher_.boxes.empty());
     EXPECT_EQ(TextsStartingWith("移動中 ").size(), c.firstPassMoves);
-    EXPECT_EQ(TextsStartingWith("元に戻し中：").size(), static_cast<std::size_t>(c.putBack));
+    // The way back counts its two passes too.
+    EXPECT_EQ(TextsStartingWith("戻す準備 ").size(), static_cast<std::size_t>(c.putBack));
+    EXPECT_EQ(TextsStartingWith("元に戻し中 ").size(), static_cast<std::size_t>(c.putBack));
     EXPECT_EQ(Text(IDC_STATUS), StoppedText(c.putBack));
     EXPECT_EQ(ui_test::WindowText(button), "フォルダ内のファイルの名前を一括変更する");
     EXPECT_TRUE(Enabled(IDC_RENAME_ALL)) << "nothing was renamed: the rules can run again";
@@ -216,7 +232,9 @@ TEST_F(RunStatus, NothingElseStartsWhileTheFilesMove) {
   PressRename();
   faults_.SetPicker(nullptr, 0);
   ASSERT_TRUE(IsWindow(window_)) << "the window stayed";
-  EXPECT_TRUE(catcher_.boxes.empty()) << catcher_.boxes.size() << " boxes";
+  EXPECT_TRUE(catcher_.boxes.empty())
+      << catcher_.boxes.size()
+      << " boxes, the first: " << (catcher_.boxes.empty() ? "" : catcher_.boxes[0].text);
   EXPECT_EQ(Text(IDC_STATUS), RenamedText(6));
   EXPECT_EQ(Column(0)[0], "xf101.txt");
   EXPECT_EQ(Files().count("xf106.txt"), 1u) << "the run went on to its end";
@@ -293,13 +311,13 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     ASSERT_EQ(GetFocus(), Item(IDC_RENAME_ALL));
     PressRename();
     ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
-    EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
+    EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
     EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
     EXPECT_EQ(GetFocus(), Item(IDC_FILES)) << "where Ctrl+Z undoes";
 
     KeyDown(IDC_FILES, VK_F5);
     EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
-    EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
+    EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
 
     c.change(*this, folder);
     EXPECT_TRUE(Enabled(IDC_RENAME_ALL));
@@ -467,7 +485,7 @@ TEST_F(RunStatus, AfterNoTheUndoCommandPutsTheCutOffRunRight) {
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);
   ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, answered No";
-  EXPECT_EQ(Text(IDC_STATUS), kUnfinishedRunText);
+  EXPECT_EQ(Text(IDC_STATUS), UnfinishedRunText(1)) << "how many files wait in the work folder";
   EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
   HMENU menu = GetSystemMenu(window_, FALSE);
   char text[128] = "";

@@ -337,7 +337,6 @@ TEST_F(WindowPlacementLayout, AStoredPositionKeepsTheWholeWindowInTheWorkArea) {
   ASSERT_GT(size.cx, 0);
   RECT work{};
   SystemParametersInfoA(SPI_GETWORKAREA, 0, &work, 0);
-  const bool fits = size.cx <= work.right - work.left && size.cy <= work.bottom - work.top;
   struct Case {
     const char* what;
     POINT stored;
@@ -357,15 +356,13 @@ TEST_F(WindowPlacementLayout, AStoredPositionKeepsTheWholeWindowInTheWorkArea) {
     const RECT rect = WindowRect();
     EXPECT_EQ(rect.right - rect.left, size.cx);
     EXPECT_EQ(rect.bottom - rect.top, size.cy);
-    if (fits) {
-      // Moved no further than it takes.
-      EXPECT_EQ(rect.left, std::min<LONG>(c.stored.x, work.right - size.cx));
-      EXPECT_EQ(rect.top, std::min<LONG>(c.stored.y, work.bottom - size.cy));
-    } else {
-      // Larger than the work area: the caption stays where it was.
-      EXPECT_EQ(rect.left, c.stored.x);
-      EXPECT_EQ(rect.top, c.stored.y);
-    }
+    // Moved no further than it takes; along a side where the window is
+    // larger than the work area, to its start, so that as much shows as can.
+    const auto expected = [](LONG stored, LONG first, LONG last, LONG extent) {
+      return extent > last - first ? first : std::max(first, std::min<LONG>(stored, last - extent));
+    };
+    EXPECT_EQ(rect.left, expected(c.stored.x, work.left, work.right, size.cx));
+    EXPECT_EQ(rect.top, expected(c.stored.y, work.top, work.bottom, size.cy));
     Close();
   }
 }

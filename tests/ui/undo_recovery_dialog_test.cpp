@@ -122,24 +122,32 @@ TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
 }
 
 // Where the undo record beside the settings cannot be written (here a
-// folder has its name), the status line after the run says so, and the run
-// can be undone all the same while the window lasts.
+// folder has its name), a box after the run says so in full (the status line
+// has no room for it), and the run can be undone all the same while the
+// window lasts.
 TEST_F(UndoAndRecovery, AnUndoRecordThatCannotBeWrittenLastsUntilTheWindowCloses) {
   std::string undoFile = test_support::SettingsFileOfThisProgram();
   undoFile = undoFile.substr(0, undoFile.rfind('.')) + ".undo";
   DeleteFileA(undoFile.c_str());
   ASSERT_TRUE(CreateDirectoryA(undoFile.c_str(), nullptr));
+  // Gone whatever the test comes to: every other test writes the record.
+  struct Removed {
+    const std::string& path;
+    ~Removed() { RemoveDirectoryA(path.c_str()); }
+  } removed{undoFile};
   folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
   SetText(IDC_DIR, folder_.Path());
   Prefix("x");
   PressRename();
   EXPECT_EQ(Files(), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
-  EXPECT_EQ(Text(IDC_STATUS), RenamedText(2) + kUndoKeptInMemoryText);
+  EXPECT_EQ(Text(IDC_STATUS), RenamedText(2));
+  ASSERT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(catcher_.boxes[0].text, kUndoKeptInMemoryText);
+  EXPECT_EQ(catcher_.boxes[0].caption, "Error");
   EXPECT_FALSE(UndoGreyed());
   Undo();
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
-  ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, and no report";
-  RemoveDirectoryA(undoFile.c_str());
+  ASSERT_EQ(catcher_.boxes.size(), 2u) << "the question, and no report";
 }
 
 TEST_F(UndoAndRecovery, CtrlZUndoesInTheFileListButNotInAnEditField) {
