@@ -29,7 +29,10 @@ bool RenameSession::List(const WideString& folderText, bool tooLong, std::int32_
   }
   FolderListing listing = tooLong ? FolderListing{} : ListFolder(fs_, folderText, own_);
   const bool ask = Load(std::move(listing), startValue);
-  if (tooLong) folderRefusal_ = kFolderTextTooLongMessage;
+  if (tooLong) {
+    folderRefusal_ = kFolderTextTooLongText;
+    folderRefusalMessage_ = kFolderTextTooLongMessage;
+  }
   folderMissing_ = !tooLong && !folderText.empty() && preview_.ListedFolder().empty();
   return ask;
 }
@@ -47,9 +50,9 @@ bool RenameSession::ListAgain(std::int32_t startValue) {
 // Once per listing of a folder that holds a cut-off run: the listings that
 // follow while the field stays on that folder (each keystroke) ask nothing.
 bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
-  folderRefusal_ = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank
-                       ? kFolderNameEndsInDotOrBlankMessage
-                       : nullptr;
+  const bool endsInDotOrBlank = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank;
+  folderRefusal_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankText : nullptr;
+  folderRefusalMessage_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankMessage : nullptr;
   runs_ = listing.searched ? InspectRuns(fs_, listing, undo_.get()) : FolderRuns{};
   folderMissing_ = false;
   preview_.Load(std::move(listing), startValue);
@@ -194,8 +197,8 @@ Outcome RenameSession::Rename(const ControlsNow& now, RunHost& host) {
   Outcome outcome;
   if (Busy()) return outcome;
   BusyScope busy(*this);
-  if (folderRefusal_) {
-    outcome.boxes.push_back(folderRefusal_);
+  if (folderRefusalMessage_) {
+    outcome.boxes.push_back(folderRefusalMessage_);
     return outcome;
   }
   // As listed; the run itself finds out again whether another window holds

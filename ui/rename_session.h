@@ -201,8 +201,10 @@ class RenameSession {
   std::unique_ptr<UndoRecord> undo_;
   PreviewState preview_;
   FolderRuns runs_;
-  // Why the folder text was not listed at all; nullptr when it was.
+  // Why the folder text was not listed at all, on the status line and in
+  // the rename button's box; nullptr when it was listed.
   const char* folderRefusal_ = nullptr;
+  const char* folderRefusalMessage_ = nullptr;
   bool folderMissing_ = false;
   // The folder whose cut-off run the window asked about, as long as the
   // listings stay in it.

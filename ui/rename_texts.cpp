@@ -201,9 +201,11 @@ const char kUndoKeptInMemoryText[] =
 const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です";
 
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
+const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため一覧にできません";
 
 const char kFolderNameEndsInDotOrBlankMessage[] =
     "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
+const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません";
 
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";

@@ -66,11 +66,13 @@ std::string RowReasonText(NameProblem problem);
 extern const char kUndoKeptInMemoryText[];
 // The status line of a folder that another window is renaming in.
 extern const char kHeldElsewhereText[];
-// The status line, and the rename button's message, for a folder text longer
-// than the field's room.
+// The rename button's message, and the status line's shorter form, for a
+// folder text longer than the field's room.
 extern const char kFolderTextTooLongMessage[];
+extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.
 extern const char kFolderNameEndsInDotOrBlankMessage[];
+extern const char kFolderNameEndsInDotOrBlankText[];
 
 // The command that undoes the last run, in the system menu and the file
 // list's context menu; while the folder holds a run cut off, the same

@@ -235,29 +235,42 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
 }
 
 // The status line is one line wide: every text it shows whole, with the
-// largest counts of a folder's files, fits it.  (A file name after a
-// progress count may be cut at its end.)
+// largest counts of a folder's files, fits it, in the font the screenshots
+// draw it with too (a file name after a progress count may be cut at its
+// end).  A warning too long for it goes to a box instead.
 TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   HWND status = Item(IDC_STATUS);
+  // Measured in the face the pictures show: every prefix of the tests and
+  // of the screenshots maps "ＭＳ Ｐゴシック" to the proportional IPAPGothic,
+  // and without that mapping Wine gives the fixed-width IPAGothic, which
+  // this would catch (TMPF_FIXED_PITCH set means a variable pitch).
+  {
+    HDC dc = GetDC(status);
+    HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(status, WM_GETFONT, 0, 0)));
+    TEXTMETRICA metrics{};
+    GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, before);
+    ReleaseDC(status, dc);
+    EXPECT_TRUE(metrics.tmPitchAndFamily & TMPF_FIXED_PITCH) << "the status line's face is proportional";
+  }
   RECT inner{};
   GetClientRect(status, &inner);
   EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
   std::vector<std::string> texts = {
-      RenamedText(30000),
-      RestoredText(30000),
-      StoppedText(30000),
-      kStoppingText,
-      kFolderNotFoundText,
-      RefusedRowsText(30000),
-      kUnfinishedRunText,
-      ProgressText(RunProgress{1, 29999, 30000, ""}),
-      ProgressText(RunProgress{2, 29999, 30000, ""}),
-      ProgressText(RunProgress{0, 0, 0, ""}),
+      RenamedText(30000),     RestoredText(30000),    StoppedText(30000),
+      UndoStoppedText(),      kStoppingText,          kFolderNotFoundText,
+      RefusedRowsText(30000), kUnfinishedRunText,     UnfinishedRunText(30000),
+      kHeldElsewhereText,     kFolderTextTooLongText, kFolderNameEndsInDotOrBlankText,
   };
+  for (const bool wayBack : {false, true}) {
+    for (const int pass : {1, 2}) texts.push_back(ProgressText(RunProgress{pass, 29999, 30000, "", wayBack}));
+  }
+  // Every reason a row of the preview can be drawn red for.
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
-        NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName})
+        NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
+        NameProblem::kStandsElsewhere})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

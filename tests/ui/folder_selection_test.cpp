@@ -123,12 +123,12 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
     const char* status;
   };
   const Case kCases[] = {
-      {"typed, ending in a blank", blank, "", blank, kFolderNameEndsInDotOrBlankMessage},
+      {"typed, ending in a blank", blank, "", blank, kFolderNameEndsInDotOrBlankText},
       {"typed, a name inside ending in a blank", blank + "\\.", "", blank + "\\.",
-       kFolderNameEndsInDotOrBlankMessage},
-      {"dropped from it", "", blank + "\\in-k-blank.txt", blank, kFolderNameEndsInDotOrBlankMessage},
-      {"typed, 260 bytes", longer, "", longer, kFolderTextTooLongMessage},
-      {"dropped from it", "", longer + "\\long.txt", longer, kFolderTextTooLongMessage},
+       kFolderNameEndsInDotOrBlankText},
+      {"dropped from it", "", blank + "\\in-k-blank.txt", blank, kFolderNameEndsInDotOrBlankText},
+      {"typed, 260 bytes", longer, "", longer, kFolderTextTooLongText},
+      {"dropped from it", "", longer + "\\long.txt", longer, kFolderTextTooLongText},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

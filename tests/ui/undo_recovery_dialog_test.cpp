@@ -6,6 +6,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -320,3 +321,95 @@ TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
 }
 
 }  // namespace
+
+// --- Input while an undo moves files -----------------------------------------
+
+// The system's own input, as a mouse and a keyboard make it: a click at the
+// middle of a control, a key.
+void ClickAt(HWND control) {
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  INPUT clicks[2] = {};
+  clicks[0].type = clicks[1].type = INPUT_MOUSE;
+  clicks[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, clicks, sizeof(INPUT));
+}
+
+void PressKey(WORD key) {
+  INPUT keys[2] = {};
+  keys[0].type = keys[1].type = INPUT_KEYBOARD;
+  keys[0].ki.wVk = keys[1].ki.wVk = key;
+  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+  SendInput(2, keys, sizeof(INPUT));
+}
+
+// An undo of 3,000 files takes seconds.  A click on a check box and Escape
+// made meanwhile are gone with it: the tick stays, the window stays; a click
+// on the button, which reads 中止, stops the undo, whose way back leaves the
+// folder as the run left it, and no run follows.  The status line counted
+// both passes of the undo, and both of its way back.
+TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
+  struct Case {
+    const char* what;
+    bool stop;  // click the button, else the check box and Escape
+  };
+  const Case kCases[] = {{"a check box and Escape", false}, {"the button", true}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempFolder folder;
+    ASSERT_TRUE(test_support::MakeNumberedFilesNatively(folder.Path(), 3000, "IMG_%04g.JPG"));
+    const Content before = folder.Read();
+    SetText(IDC_DIR, folder.Path());
+    Click(IDC_PREFIX, false);
+    Prefix("x_");
+    PressRename();
+    const Content renamed = folder.Read();
+    ASSERT_EQ(renamed.count("x_IMG_0001.JPG"), 1u);
+    ASSERT_TRUE(IsWindowEnabled(Item(IDC_SUFFIX)));
+
+    ui_test::StatusRecorder status;
+    status.Attach(Item(IDC_STATUS));
+    SetForegroundWindow(window_);
+    int moves = 0;
+    faults_.SetPicker(
+        [&](std::size_t, const std::string& call) {
+          if (call.rfind("Move ", 0) != 0 || ++moves != 1000) return false;
+          if (c.stop) {
+            ClickAt(Item(IDC_RENAME_ALL));
+          } else {
+            ClickAt(Item(IDC_SUFFIX));
+            PressKey(VK_ESCAPE);
+          }
+          return false;
+        },
+        0);
+    Undo();
+    faults_.SetPicker(nullptr, 0);
+    // What input there was came through while the files moved.
+    ui_test::PumpMessages(window_);
+    status.Detach();
+
+    ASSERT_TRUE(IsWindow(window_)) << "Escape did not close the window";
+    EXPECT_FALSE(IsDlgButtonChecked(window_, IDC_SUFFIX)) << "the click on the check box is gone";
+    const std::vector<std::string> texts = status.Texts();
+    const auto count = [&](const char* start) {
+      return std::count_if(texts.begin(), texts.end(),
+                           [&](const std::string& text) { return text.rfind(start, 0) == 0; });
+    };
+    EXPECT_GT(count("移動中 1/3000："), 0);
+    if (c.stop) {
+      EXPECT_EQ(folder.Read(), renamed) << "as the run left it, and no run after the undo";
+      EXPECT_EQ(Text(IDC_STATUS), UndoStoppedText());
+      EXPECT_GT(count("戻す準備 1/"), 0) << "the way back counts";
+      EXPECT_GT(count("元に戻し中 "), 0);
+      EXPECT_FALSE(UndoGreyed()) << "the run can still be undone";
+    } else {
+      EXPECT_EQ(folder.Read(), before);
+      EXPECT_EQ(Text(IDC_STATUS), RestoredText(3000));
+      EXPECT_GT(count("改名中 3000/3000："), 0);
+    }
+    EXPECT_EQ(Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
+  }
+}
