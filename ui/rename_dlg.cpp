@@ -142,6 +142,18 @@ bool StartsWithIgnoringCase(const std::string& name, const char* prefix, int pre
 
 }  // namespace
 
+namespace {
+
+constexpr bool EveryGroupOnceInOrder() {
+  int group = 0;
+  for (const auto& rule : CRenameDlg::kGroupRules)
+    if (static_cast<int>(rule.group) != group++) return false;
+  return group == kSettingGroupCount;
+}
+static_assert(EveryGroupOnceInOrder(), "one rule per settings group, in the groups' order");
+
+}  // namespace
+
 CRenameDlg::CRenameDlg(FileSystem& fileSystem, HWND parent)
     : CDialog(IDD_RENAME_DIALOG, parent),
       m_hIcon(LoadIconA(GetResourceInstance(), MAKEINTRESOURCEA(IDR_MAINFRAME))),
@@ -218,25 +230,14 @@ BOOL CRenameDlg::OnInitDialog() {
 
   m_bInitializing = 1;
   SetWindowTextA(m_hWnd, g_pszAppName);
-  // Each group of settings is followed by its control rule, so that the
-  // enabled states match what was loaded.
-  static constexpr void (CRenameDlg::*kGroupRules[kSettingGroupCount])() = {
-      nullptr,  // the folder
-      &CRenameDlg::OnNumbering,
-      &CRenameDlg::OnNumOnly,
-      &CRenameDlg::OnNumFix,
-      &CRenameDlg::OnSubStr,
-      &CRenameDlg::OnPrefix,
-      &CRenameDlg::OnSuffix,
-      &CRenameDlg::OnExtent,
-  };
   m_pSettings = new CSettingsFile(GetResourceInstance());
-  for (int group = 0; group < kSettingGroupCount; ++group) {
-    LoadSettingsGroup(*m_pSettings, m_hWnd, group);
-    if (kGroupRules[group]) (this->*kGroupRules[group])();
+  FileOrder order = FileOrder::kBytes;
+  for (const GroupRule& group : kGroupRules) {
+    LoadSettingsGroup(*m_pSettings, {m_hWnd, &order}, group.group);
+    if (group.rule) (this->*group.rule)();
   }
   FindProgramFiles();
-  m_session.SetOrder(LoadFileOrder(*m_pSettings));
+  m_session.SetOrder(order);
   m_session.SetUndoRecord(std::make_unique<UndoRecord>(
       m_fileSystem, UndoRecordPathBeside(m_fileSystem.FromAnsi(m_pSettings->Path()))));
 
@@ -283,8 +284,7 @@ BOOL CRenameDlg::OnInitDialog() {
 void CRenameDlg::OnDestroy() {
   ClearFileList();
   if (m_pSettings) {
-    SaveSettings(*m_pSettings, m_hWnd);
-    SaveFileOrder(*m_pSettings, m_session.Rows().Order());
+    SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order());
     // Closed while minimised, the window is stored where it was before, not
     // at the system's parking place for minimised windows.
     RECT window{};

@@ -17,6 +17,7 @@
 #include "naming/rename_options.h"
 #include "ui/preview_state.h"
 #include "ui/rename_session.h"
+#include "ui/settings_keys.h"
 
 class CSettingsFile;
 
@@ -44,6 +45,12 @@ class CRenameDlg : public CDialog, private RunHost {
   ~CRenameDlg() override;
 
   FileSystem& GetFileSystem() const { return m_fileSystem; }
+
+  // The control rule that follows each settings group at start-up.
+  struct GroupRule {
+    SettingGroup group;
+    void (CRenameDlg::*rule)();
+  };
 
  protected:
   MessageMap GetMessageMap() const override;
@@ -200,4 +207,19 @@ class CRenameDlg : public CDialog, private RunHost {
   HMENU MakeFileListMenu() const;
   // The clock that paces the window while files move (a test's may step).
   std::uint64_t Now() override;
+
+ public:
+  // Each group of settings is followed by its control rule, so that the
+  // enabled states match what was loaded.
+  static constexpr GroupRule kGroupRules[] = {
+      {SettingGroup::kFolder, nullptr},
+      {SettingGroup::kNumbering, &CRenameDlg::OnNumbering},
+      {SettingGroup::kNumOnly, &CRenameDlg::OnNumOnly},
+      {SettingGroup::kNumFix, &CRenameDlg::OnNumFix},
+      {SettingGroup::kSubStr, &CRenameDlg::OnSubStr},
+      {SettingGroup::kPrefix, &CRenameDlg::OnPrefix},
+      {SettingGroup::kSuffix, &CRenameDlg::OnSuffix},
+      {SettingGroup::kExtent, &CRenameDlg::OnExtent},
+      {SettingGroup::kListOrder, nullptr},
+  };
 };

@@ -12,6 +12,19 @@ constexpr bool TextsFitTheBuffer() {
 }
 static_assert(TextsFitTheBuffer(), "a text key's read size exceeds the load buffer");
 
+// Groups come one after the other, each key of a group beside the others, so
+// that loading them in order loads the keys in the order they are written.
+constexpr bool GroupsInOrder() {
+  int group = 0;
+  for (const SettingKey& key : kSettingKeys) {
+    const int next = static_cast<int>(key.group);
+    if (next != group && next != group + 1) return false;
+    group = next;
+  }
+  return group == kSettingGroupCount - 1;
+}
+static_assert(GroupsInOrder(), "the keys' groups must follow each other in the table");
+
 struct StoredOrder {
   FileOrder order;
   const char* word;
@@ -25,11 +38,15 @@ constexpr StoredOrder kStoredOrders[] = {
 
 }  // namespace
 
-void LoadSettingsGroup(const CSettingsFile& settings, HWND dialog, int group) {
+void LoadSettingsGroup(const CSettingsFile& settings, const SettingsPlace& place, SettingGroup group) {
   char text[kSettingTextSize];
+  HWND dialog = place.dialog;
   for (const SettingKey& key : kSettingKeys) {
     if (key.group != group) continue;
     switch (key.kind) {
+      case SettingKind::kFileOrder:
+        if (place.order) *place.order = LoadFileOrder(settings);
+        break;
       case SettingKind::kText:
         settings.GetString(kSettingsSection, key.name, key.defaultText, text, key.readSize);
         SetDlgItemTextA(dialog, key.controlId, text);
@@ -46,12 +63,15 @@ void LoadSettingsGroup(const CSettingsFile& settings, HWND dialog, int group) {
   }
 }
 
-int SaveSettings(CSettingsFile& settings, HWND dialog) {
+int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
   char text[kSettingTextSize];
   int failures = 0;
   for (const SettingKey& key : kSettingKeys) {
     BOOL failed = FALSE;
     switch (key.kind) {
+      case SettingKind::kFileOrder:
+        failed = SaveFileOrder(settings, order);
+        break;
       case SettingKind::kText:
         text[0] = '\0';
         GetDlgItemTextA(dialog, key.controlId, text, sizeof text);

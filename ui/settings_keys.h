@@ -6,9 +6,10 @@
 #include "res/resource.h"
 #include "settings/settings_file.h"
 
-// The sixteen keys of section "Settings", each tied to the control it is read
-// into and written from.  Loading and saving both walk kSettingKeys, so a key
-// cannot be loaded and forgotten on save.
+// The keys of section "Settings": the sixteen tied to the control each is read
+// into and written from, and the list's order, which belongs to no control.
+// Loading and saving both walk kSettingKeys, so a key cannot be loaded and
+// forgotten on save.
 
 inline constexpr char kKeyDir[] = "Dir";
 inline constexpr char kKeyNumbering[] = "Numbering";
@@ -27,20 +28,42 @@ inline constexpr char kKeyExtent[] = "Extent";
 inline constexpr char kKeyExtFrom[] = "ExtFrom";
 inline constexpr char kKeyExtTo[] = "ExtTo";
 
+// The order of the list, in section "Settings" beside the keys of the
+// controls.  Stored as a word; a missing key or a word of no order means
+// byte order.
+inline constexpr char kKeyFileOrder[] = "FileOrder";
+
 enum class SettingKind {
   kText,       // the control's text
   kCheck,      // a check box's state, stored as an integer
   kSignedInt,  // the control's text read as a signed integer
+  kFileOrder,  // the list's order, as a word (no control)
 };
+
+// The groups the keys are loaded in, in this order; each but the folder and
+// the list's order is followed by its rule's handler, which makes the
+// enabled states of its controls match what was loaded.
+enum class SettingGroup {
+  kFolder,
+  kNumbering,
+  kNumOnly,
+  kNumFix,
+  kSubStr,
+  kPrefix,
+  kSuffix,
+  kExtent,
+  kListOrder,
+};
+inline constexpr int kSettingGroupCount = static_cast<int>(SettingGroup::kListOrder) + 1;
 
 struct SettingKey {
   const char* name;
   SettingKind kind;
-  int controlId;
+  int controlId;            // 0 for kFileOrder
   const char* defaultText;  // kText
   int defaultValue;         // kCheck, kSignedInt
   DWORD readSize;           // kText: the buffer size the value is read with
-  int group;                // load group, 0 .. kSettingGroupCount - 1
+  SettingGroup group;
 };
 
 // Texts are written from a buffer of this size (at most 259 bytes).
@@ -48,46 +71,46 @@ inline constexpr DWORD kSettingTextSize = 260;
 // ExtFrom alone is read back with a smaller buffer (at most 255 bytes).
 inline constexpr DWORD kExtFromReadSize = 256;
 
-inline constexpr int kSettingGroupCount = 8;
-
 // In the order the keys are written, which is also the order they are loaded.
-// Groups: 0 folder, 1 numbering, 2 number extraction, 3 number formatting,
-// 4 replacement, 5 prefix, 6 suffix, 7 extension change.
 inline constexpr SettingKey kSettingKeys[] = {
-    {kKeyDir, SettingKind::kText, IDC_DIR, "", 0, kSettingTextSize, 0},
-    {kKeyNumbering, SettingKind::kCheck, IDC_NUMBERING, nullptr, 0, 0, 1},
-    {kKeyNumStart, SettingKind::kSignedInt, IDC_NUM_START, nullptr, 1, 0, 1},
-    {kKeyNumOnly, SettingKind::kCheck, IDC_NUM_ONLY, nullptr, 0, 0, 2},
-    {kKeyNumFix, SettingKind::kCheck, IDC_NUM_FIX, nullptr, 1, 0, 3},
-    {kKeyFixDigits, SettingKind::kSignedInt, IDC_DIGITS, nullptr, 2, 0, 3},
-    {kKeySubStr, SettingKind::kCheck, IDC_SUB_STR, nullptr, 0, 0, 4},
-    {kKeySubFrom, SettingKind::kText, IDC_SUB_FROM, "", 0, kSettingTextSize, 4},
-    {kKeySubTo, SettingKind::kText, IDC_SUB_TO, "", 0, kSettingTextSize, 4},
-    {kKeyPrefix, SettingKind::kCheck, IDC_PREFIX, nullptr, 0, 0, 5},
-    {kKeyPreStr, SettingKind::kText, IDC_PRE_STR, "", 0, kSettingTextSize, 5},
-    {kKeySuffix, SettingKind::kCheck, IDC_SUFFIX, nullptr, 0, 0, 6},
-    {kKeySufStr, SettingKind::kText, IDC_SUF_STR, "", 0, kSettingTextSize, 6},
-    {kKeyExtent, SettingKind::kCheck, IDC_EXTENT, nullptr, 0, 0, 7},
-    {kKeyExtFrom, SettingKind::kText, IDC_EXT_FROM, "", 0, kExtFromReadSize, 7},
-    {kKeyExtTo, SettingKind::kText, IDC_EXT_TO, "", 0, kSettingTextSize, 7},
+    {kKeyDir, SettingKind::kText, IDC_DIR, "", 0, kSettingTextSize, SettingGroup::kFolder},
+    {kKeyNumbering, SettingKind::kCheck, IDC_NUMBERING, nullptr, 0, 0, SettingGroup::kNumbering},
+    {kKeyNumStart, SettingKind::kSignedInt, IDC_NUM_START, nullptr, 1, 0, SettingGroup::kNumbering},
+    {kKeyNumOnly, SettingKind::kCheck, IDC_NUM_ONLY, nullptr, 0, 0, SettingGroup::kNumOnly},
+    {kKeyNumFix, SettingKind::kCheck, IDC_NUM_FIX, nullptr, 1, 0, SettingGroup::kNumFix},
+    {kKeyFixDigits, SettingKind::kSignedInt, IDC_DIGITS, nullptr, 2, 0, SettingGroup::kNumFix},
+    {kKeySubStr, SettingKind::kCheck, IDC_SUB_STR, nullptr, 0, 0, SettingGroup::kSubStr},
+    {kKeySubFrom, SettingKind::kText, IDC_SUB_FROM, "", 0, kSettingTextSize, SettingGroup::kSubStr},
+    {kKeySubTo, SettingKind::kText, IDC_SUB_TO, "", 0, kSettingTextSize, SettingGroup::kSubStr},
+    {kKeyPrefix, SettingKind::kCheck, IDC_PREFIX, nullptr, 0, 0, SettingGroup::kPrefix},
+    {kKeyPreStr, SettingKind::kText, IDC_PRE_STR, "", 0, kSettingTextSize, SettingGroup::kPrefix},
+    {kKeySuffix, SettingKind::kCheck, IDC_SUFFIX, nullptr, 0, 0, SettingGroup::kSuffix},
+    {kKeySufStr, SettingKind::kText, IDC_SUF_STR, "", 0, kSettingTextSize, SettingGroup::kSuffix},
+    {kKeyExtent, SettingKind::kCheck, IDC_EXTENT, nullptr, 0, 0, SettingGroup::kExtent},
+    {kKeyExtFrom, SettingKind::kText, IDC_EXT_FROM, "", 0, kExtFromReadSize, SettingGroup::kExtent},
+    {kKeyExtTo, SettingKind::kText, IDC_EXT_TO, "", 0, kSettingTextSize, SettingGroup::kExtent},
+    {kKeyFileOrder, SettingKind::kFileOrder, 0, nullptr, 0, 0, SettingGroup::kListOrder},
 };
 
-// Reads the keys of one group from section "Settings" into the controls of
-// dialog: texts with SetDlgItemTextA, check boxes with CheckDlgButton, numbers
-// with SetDlgItemInt as signed decimal.  The caller runs the group's control
-// rule afterwards.
-void LoadSettingsGroup(const CSettingsFile& settings, HWND dialog, int group);
+// What the keys are read into and written from: the dialog's controls, and
+// the list's order.
+struct SettingsPlace {
+  HWND dialog;
+  FileOrder* order;
+};
 
-// Writes all sixteen keys from the controls of dialog, in table order; every
-// key is attempted whatever became of the writes before it.  Returns the number
-// of writes that failed.
-int SaveSettings(CSettingsFile& settings, HWND dialog);
+// Reads the keys of one group from section "Settings" into their place:
+// texts with SetDlgItemTextA, check boxes with CheckDlgButton, numbers with
+// SetDlgItemInt as signed decimal, the order as its word.  The caller runs
+// the group's control rule afterwards.
+void LoadSettingsGroup(const CSettingsFile& settings, const SettingsPlace& place, SettingGroup group);
 
-// The order of the file list, in section "Settings" beside the keys of the
-// controls: it belongs to no control.  Stored as a word; a missing key or a
-// word of no order means byte order.
-inline constexpr char kKeyFileOrder[] = "FileOrder";
+// Writes every key from its place, in table order; every key is attempted
+// whatever became of the writes before it.  Returns the number of writes
+// that failed.
+int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order);
 
+// The list's order alone, as the table's kFileOrder key holds it.
 FileOrder LoadFileOrder(const CSettingsFile& settings);
 // Nonzero when the write FAILED.
 BOOL SaveFileOrder(CSettingsFile& settings, FileOrder order);

@@ -109,8 +109,10 @@ class ControlsDialog {
       SetDlgItemTextA(window_, id, value.c_str());
   }
 
-  void LoadAll(const CSettingsFile& settings) const {
-    for (int group = 0; group < kSettingGroupCount; ++group) LoadSettingsGroup(settings, window_, group);
+  // Every group in order; the list's order into `order`.
+  void LoadAll(const CSettingsFile& settings, FileOrder* order = nullptr) const {
+    for (int group = 0; group < kSettingGroupCount; ++group)
+      LoadSettingsGroup(settings, {window_, order}, static_cast<SettingGroup>(group));
   }
 
  private:
@@ -133,10 +135,11 @@ const KeyValue kChanged[] = {
     {IDC_EXT_TO, "ExtTo", "jpg"},
 };
 
-std::string SettingsText(const KeyValue (&values)[16]) {
+// The sixteen keys of the controls, then the list's order.
+std::string SettingsText(const KeyValue (&values)[16], const char* order = "Bytes") {
   std::string text = "[Settings]\r\n";
   for (const KeyValue& v : values) text += std::string(v.key) + "=" + v.value + "\r\n";
-  return text;
+  return text + "FileOrder=" + order + "\r\n";
 }
 
 class SettingsKeysTest : public testing::Test {
@@ -172,11 +175,13 @@ TEST_F(SettingsKeysTest, RoundTripOfEveryKeyInOrder) {
   ControlsDialog saved;
   for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
   CSettingsFile settings(IniPath().c_str());
-  EXPECT_EQ(SaveSettings(settings, saved.Window()), 0);
-  EXPECT_EQ(ReadBytes(IniPath()), SettingsText(kChanged));
+  EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kTimeDescending), 0);
+  EXPECT_EQ(ReadBytes(IniPath()), SettingsText(kChanged, "-Time"));
 
-  blank_.LoadAll(CSettingsFile(IniPath().c_str()));
+  FileOrder order = FileOrder::kBytes;
+  blank_.LoadAll(CSettingsFile(IniPath().c_str()), &order);
   for (const KeyValue& v : kChanged) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
+  EXPECT_EQ(order, FileOrder::kTimeDescending);
 }
 
 TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
@@ -189,17 +194,22 @@ TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
       {IDC_PREFIX, IDC_PRE_STR},
       {IDC_SUFFIX, IDC_SUF_STR},
       {IDC_EXTENT, IDC_EXT_FROM, IDC_EXT_TO},
+      {},  // the list's order alone
   };
   // Stored values that all differ from a new dialog's empty texts and clear ticks.
   KeyValue stored[16];
   std::copy(std::begin(kChanged), std::end(kChanged), stored);
   stored[4].value = "1";  // NumFix
-  WriteBytes(IniPath(), SettingsText(stored));
+  WriteBytes(IniPath(), SettingsText(stored, "Time"));
   const CSettingsFile settings(IniPath().c_str());
 
   for (int group = 0; group < kSettingGroupCount; ++group) {
     ControlsDialog dialog;
-    LoadSettingsGroup(settings, dialog.Window(), group);
+    FileOrder order = FileOrder::kBytes;
+    LoadSettingsGroup(settings, {dialog.Window(), &order}, static_cast<SettingGroup>(group));
+    EXPECT_EQ(order, static_cast<SettingGroup>(group) == SettingGroup::kListOrder ? FileOrder::kTimeAscending
+                                                                                  : FileOrder::kBytes)
+        << "group " << group;
     for (const KeyValue& v : stored) {
       const bool inGroup =
           std::find(kGroups[group].begin(), kGroups[group].end(), v.id) != kGroups[group].end();
@@ -233,7 +243,7 @@ TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
   for (const Case& c : kCases) {
     saved.SetValue(c.id, c.text);
     CSettingsFile settings(IniPath().c_str());
-    EXPECT_EQ(SaveSettings(settings, saved.Window()), 0);
+    EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes), 0);
     const std::string line = "\r\n" + std::string(c.key) + "=" + c.stored + "\r\n";
     EXPECT_NE(ReadBytes(IniPath()).find(line), std::string::npos) << c.key << " " << c.text;
     blank_.LoadAll(settings);
@@ -244,7 +254,8 @@ TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
 TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
   std::vector<std::string> allKeys;
   for (const KeyValue& v : kChanged) allKeys.push_back(v.key);
-  for (int failAt : {1, 8, 16}) {
+  allKeys.push_back(kKeyFileOrder);
+  for (int failAt : {1, 8, 16, 17}) {
     DeleteFileA(IniPath().c_str());
     ControlsDialog saved;
     for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
@@ -254,7 +265,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     {
       ProfileWriteSpy spy(failAt);
       ASSERT_TRUE(spy.Installed());
-      failures = SaveSettings(settings, saved.Window());
+      failures = SaveSettings(settings, saved.Window(), FileOrder::kBytes);
       keys = spy.Keys();
     }
     EXPECT_EQ(failures, 1) << failAt;
@@ -262,6 +273,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     std::string expected = "[Settings]\r\n";
     for (int i = 0; i < 16; ++i)
       if (i != failAt - 1) expected += std::string(kChanged[i].key) + "=" + kChanged[i].value + "\r\n";
+    if (failAt != 17) expected += "FileOrder=Bytes\r\n";
     EXPECT_EQ(ReadBytes(IniPath()), expected) << failAt;
   }
 }
@@ -274,7 +286,7 @@ TEST_F(SettingsKeysTest, UnwritableFileLosesTheSettingsSilently) {
 
   for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
   CSettingsFile settings(IniPath().c_str());
-  EXPECT_EQ(SaveSettings(settings, blank_.Window()), 16);
+  EXPECT_EQ(SaveSettings(settings, blank_.Window(), FileOrder::kBytes), 17);
   EXPECT_EQ(ReadBytes(IniPath()), content);
 }
 
