@@ -677,8 +677,9 @@ WideString CRenameDlg::UndoRecordPathBeside(const WideString& settingsPath) {
   return stem + u".undo";
 }
 
-// The program's own files, by their identity, so that a listing of the
-// folder that holds them leaves them out under whatever path it is reached.
+// The program's own files, also those not written yet, by their paths: a
+// listing of the folder that holds them leaves them out under whatever path
+// it is reached.
 void CRenameDlg::FindProgramFiles() {
   m_programFiles.clear();
   wchar_t exe[32768];
@@ -686,11 +687,8 @@ void CRenameDlg::FindProgramFiles() {
   if (length == 0 || length >= sizeof exe / sizeof exe[0]) return;
   const WideString exePath(reinterpret_cast<const char16_t*>(exe), length);
   const WideString settingsPath = m_fileSystem.FromAnsi(m_pSettings->Path());
-  for (const WideString& path : {exePath, settingsPath}) {
-    ProgramFile file;
-    file.name = path.substr(path.rfind(u'\\') + 1);
-    if (m_fileSystem.Identify(path, file.identity)) m_programFiles.push_back(std::move(file));
-  }
+  for (const WideString& path : {exePath, settingsPath, UndoRecordPathBeside(settingsPath)})
+    m_programFiles.push_back(ProgramFileAt(path));
 }
 
 const RenameRow* CRenameDlg::RowAt(int index) const { return m_preview.RowAt(index); }

@@ -205,7 +205,7 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
     EXPECT_EQ(StatusTexts().front(), "");
     EXPECT_EQ(Text(IDC_STATUS), c.folderText == kNeverExisted ? kFolderNotFoundText : "");
     EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp7_$") << "no work folder was tried";
-    EXPECT_EQ(CurrentDirectory(), c.folderText == kExisting ? folder.Path() : elsewhere.Path());
+    EXPECT_EQ(CurrentDirectory(), elsewhere.Path()) << "no check changes it";
     Click(IDC_PREFIX, false);
   }
 }
@@ -291,6 +291,7 @@ class RenameAllRuns : public RenameAll {
     SetText(IDC_DIR, folder.Path());
     c.rules(*this);
     ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
+    const std::string directory = CurrentDirectory();
 
     PressRename();
 
@@ -306,7 +307,7 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
     EXPECT_EQ(dialog_.m_preview.ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
-    EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
+    EXPECT_EQ(CurrentDirectory(), directory) << "neither the run nor the rebuild changed it";
     // Before the first move, and nothing else.
     EXPECT_EQ(test_support::ReadFile(test_support::SettingsFileOfThisProgram()),
               "[Settings]\r\nDir=" + folder.Path() + "\r\n");

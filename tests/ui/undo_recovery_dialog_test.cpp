@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
@@ -217,6 +218,8 @@ TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
 // listing of the folder asks again; Yes puts every file back.
 TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   const Content before = Files();
   SetText(IDC_DIR, folder_.Path());
   EXPECT_TRUE(catcher_.boxes.empty()) << "not during the keystroke that listed the folder";
@@ -264,8 +267,12 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
 // folder asks for itself.
 TEST_F(UndoAndRecovery, AnAnswerGivenAfterTheFieldMovedOnChangesNothing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   ui_test::TempFolder other;
   other.Make({{"c.txt", "c"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\d.txt", "d"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(other.Path()), {u"d.txt"}));
   const Content before = Files();
   const Content otherBefore = other.Read();
   const std::string otherPath = other.Path();
