@@ -1,10 +1,27 @@
 #include "folder/dropped_path.h"
 
-std::string FolderOfDroppedPath(FileSystem& fileSystem, std::string path) {
-  while (!fileSystem.ChangeDirectory(fileSystem.FromAnsi(path))) {
-    const std::size_t backslash = path.rfind('\\');
-    if (backslash == std::string::npos) break;
-    path.resize(backslash);
+#include "fs/paths.h"
+
+WideString FolderOfDroppedPath(FileSystem& fileSystem, WideString path) {
+  const std::size_t root = RootLength(path);
+  if (root == 0) return {};
+  for (;;) {
+    while (path.size() > root && path.back() == u'\\') path.pop_back();
+    if (path.size() <= root) break;
+    if (fileSystem.FolderExists(path)) return path;
+    const std::size_t cut = path.rfind(u'\\');
+    path.resize(cut == WideString::npos || cut < root ? root : cut);
   }
-  return path;
+  // A drive's root keeps its backslash ("C:\", not "C:", which names the
+  // drive's current folder); a share's root goes without.
+  path.resize(root);
+  if (path.ends_with(u'\\') && !path.ends_with(u":\\")) path.pop_back();
+  return fileSystem.FolderExists(path) ? path : WideString();
+}
+
+std::optional<std::string> FolderFieldText(FileSystem& fileSystem, WideView folder) {
+  bool exact = true;
+  std::string text = fileSystem.ToAnsi(folder, exact);
+  if (!exact) return std::nullopt;
+  return text;
 }

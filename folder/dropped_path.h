@@ -1,17 +1,23 @@
 #pragma once
 
-// The folder of a path dropped on the window.
+// The folder of a path dropped on the window, and the text the folder field
+// shows for a folder.
 
+#include <optional>
 #include <string>
 
 #include "fs/file_system.h"
 
-// The folder that a dropped path stands for: the path itself when it can be
-// entered, else the path cut at its last backslash, again and again, until a
-// change of directory succeeds or no backslash is left.  The cut goes byte by
-// byte, so a 0x5C that is the second byte of a double-byte character counts
-// as a backslash too (the next cut then reaches the real separator).  A
-// dropped file thus gives the folder that holds it, and a path that no longer
-// exists its nearest existing ancestor.  The current directory is left where
-// the last successful change put it.
-std::string FolderOfDroppedPath(FileSystem& fileSystem, std::string path);
+// The folder that a dropped path stands for, exactly: the path itself when it
+// is a folder, else the path cut at its last backslash, again and again, down
+// to the path's root at most.  A dropped file thus gives the folder that
+// holds it, and a path that no longer exists its nearest existing ancestor.
+// The cuts go by the characters of the exact path, so that nothing but a
+// separator is ever cut at.  Empty when not even the root exists (a missing
+// drive, a server that cannot be reached) or the path has no root.
+WideString FolderOfDroppedPath(FileSystem& fileSystem, WideString path);
+
+// The text of the folder field (which holds the program's code page) for
+// folder: the folder itself, or nothing when the code page cannot hold its
+// path exactly.  Never a look-alike: "café" is not "cafe", a sibling folder.
+std::optional<std::string> FolderFieldText(FileSystem& fileSystem, WideView folder);

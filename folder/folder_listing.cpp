@@ -4,6 +4,7 @@
 
 #include "folder/file_order.h"
 #include "fs/names.h"
+#include "fs/paths.h"
 
 int CompareNames(const char* first, const char* second) {
   const auto* a = reinterpret_cast<const unsigned char*>(first);
@@ -26,7 +27,7 @@ bool IsRecordName(FileSystem& fileSystem, WideView name) {
 }
 
 bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntry& entry,
-                const ProgramFiles& own, UnlistedKind& kind) {
+                const OwnFilesSeen& own, UnlistedKind& kind) {
   if (entry.attributes & kAttributeFolder) {
     kind = UnlistedKind::kFolder;
     return true;
@@ -46,14 +47,41 @@ bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntr
     kind = UnlistedKind::kSystemFile;
     return true;
   }
-  for (const ProgramFile& file : own) {
-    if (IsSameFile(file.identity, entry.identity) &&
-        fileSystem.FoldCase(file.name) == fileSystem.FoldCase(entry.name)) {
-      kind = UnlistedKind::kProgramFile;
-      return true;
+  if (!own.files.empty()) {
+    const WideString name = fileSystem.FoldCase(entry.name);
+    for (const OwnFilesSeen::File& file : own.files) {
+      if (file.foldedName == name &&
+          (file.inThisFolder || (file.identified && IsSameFile(file.identity, entry.identity)))) {
+        kind = UnlistedKind::kProgramFile;
+        return true;
+      }
     }
   }
   return false;
+}
+
+ProgramFile ProgramFileAt(WideView path) {
+  const std::size_t cut = path.rfind(u'\\');
+  if (cut == WideView::npos) return {{}, WideString(path)};
+  // "C:\Vorel.exe" lies in "C:\", not in "C:".
+  const std::size_t folderEnd = cut + 1 == RootLength(path) ? cut + 1 : cut;
+  return {WideString(path.substr(0, folderEnd)), WideString(path.substr(cut + 1))};
+}
+
+OwnFilesSeen SeeOwnFiles(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
+  OwnFilesSeen seen;
+  const WideString here = fileSystem.FoldCase(folder);
+  for (const ProgramFile& file : own) {
+    OwnFilesSeen::File found;
+    found.foldedName = fileSystem.FoldCase(file.name);
+    found.inThisFolder = fileSystem.FoldCase(file.folder) == here;
+    // A file written since the start (the settings file, the undo record)
+    // is known from the moment it is there.
+    if (!found.inThisFolder)
+      found.identified = fileSystem.Identify(JoinPath(file.folder, file.name), found.identity);
+    seen.files.push_back(std::move(found));
+  }
+  return seen;
 }
 
 FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own) {
@@ -65,9 +93,10 @@ FolderListing ListFolderAt(FileSystem& fileSystem, const WideString& folder, con
   if (!fileSystem.ListFolder(folder, entries)) return listing;
 
   listing.files.reserve(entries.size());
+  const OwnFilesSeen ownFiles = SeeOwnFiles(fileSystem, folder, own);
   for (FindEntry& entry : entries) {
     UnlistedKind kind;
-    if (IsUnlisted(fileSystem, folder, entry, own, kind)) {
+    if (IsUnlisted(fileSystem, folder, entry, ownFiles, kind)) {
       listing.unlisted.push_back({std::move(entry.name), kind, entry.identity, entry.attributes});
       continue;
     }
@@ -95,12 +124,18 @@ bool HasNameEndingInDotOrBlank(WideView path) {
   return false;
 }
 
-FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own) {
+FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const WideString& folderText,
+                         const ProgramFiles& own) {
   if (HasNameEndingInDotOrBlank(folderText)) {
     FolderListing refused;
     refused.textProblem = FolderTextProblem::kNameEndsInDotOrBlank;
     return refused;
   }
-  if (folderText.empty() || !fileSystem.ChangeDirectory(folderText)) return {};
-  return ListFolderAt(fileSystem, fileSystem.CurrentDirectory(), own);
+  const WideString folder = ResolvePath(base, folderText);
+  if (folder.empty() || !fileSystem.FolderExists(folder)) return {};
+  return ListFolderAt(fileSystem, folder, own);
+}
+
+FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own) {
+  return ListFolder(fileSystem, fileSystem.CurrentDirectory(), folderText, own);
 }

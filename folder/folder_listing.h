@@ -41,12 +41,19 @@ struct UnlistedEntry {
   std::uint32_t attributes = 0;
 };
 
-// The program's own files: never listed, whatever folder holds them.
+// One of the program's own files (the running program, its settings file,
+// its undo record): never listed, whether it was there when the program
+// started or was written since.  Known by its folder and name, and in a
+// folder reached by another path (another drive letter, a share, a link) as
+// the file its own path leads to when the folder is listed.
 struct ProgramFile {
+  WideString folder;  // absolute
   WideString name;
-  FileIdentity identity;
 };
 using ProgramFiles = std::vector<ProgramFile>;
+
+// The program file at an absolute path.
+ProgramFile ProgramFileAt(WideView path);
 
 // Why a folder text is not entered at all.
 enum class FolderTextProblem {
@@ -88,19 +95,38 @@ bool IsRecordName(FileSystem& fileSystem, WideView name);
 // The journal's alone.
 bool IsJournalName(FileSystem& fileSystem, WideView name);
 
+// The program's own files as a listing of one folder finds them: by name,
+// for those of that folder, and by name and identity for the others, read
+// as the folder is listed.
+struct OwnFilesSeen {
+  struct File {
+    WideString foldedName;
+    bool inThisFolder = false;
+    bool identified = false;
+    FileIdentity identity;
+  };
+  std::vector<File> files;
+};
+OwnFilesSeen SeeOwnFiles(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own);
+
 // The kind of an entry of folder that is not listed, or none for a file of
 // the list.  A file with a journal's name is the program's when it is as the
 // program writes it (hidden and system, or beginning as a journal does);
 // another is a file like any other.
 bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntry& entry,
-                const ProgramFiles& own, UnlistedKind& kind);
+                const OwnFilesSeen& own, UnlistedKind& kind);
 
 // Whether a name of the path ends in a blank or a dot ("." and ".." aside).
 bool HasNameEndingInDotOrBlank(WideView path);
 
-// Enters the folder that folderText names (resolved against the current
-// directory, which is left at that folder once it was entered) and lists it.
-// A text with a name that ends in a blank or a dot is not entered.
+// Lists the folder that folderText names, a relative text resolved against
+// the absolute folder base (ResolvePath).  A text with a name that ends in a
+// blank or a dot is refused; a text that names no folder lists nothing.  The
+// process's current directory is neither used nor changed.
+FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const WideString& folderText,
+                         const ProgramFiles& own = {});
+// The same against the process's current directory, which nothing in the
+// program changes: the folder the program started in.
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& folderText, const ProgramFiles& own = {});
 
 // Lists an absolute folder as it is now, without entering it.

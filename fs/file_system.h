@@ -78,7 +78,8 @@ class RecordHold {
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";
 
-// What the folder operations need of the system.  Paths are absolute.
+// What the folder operations need of the system.  Paths are absolute, and
+// none of these changes the process's current directory.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -89,10 +90,12 @@ class FileSystem {
   // True when a search over pattern (a path ending in a wildcard) finds any
   // entry at all, "." and ".." included.
   virtual bool HasEntry(const WideString& pattern) = 0;
-  // The current directory is resolved against as Win32 resolves a typed
-  // path; it is the one piece of state the operations share.
-  virtual bool ChangeDirectory(const WideString& path) = 0;
-  // Absolute, without a trailing backslash unless it is a drive's root.
+  // Whether path names a folder (or a link to one) that can be entered; the
+  // path is taken as it is (a trailing dot or blank is not dropped).
+  virtual bool FolderExists(const WideString& path) = 0;
+  // The process's current directory: absolute, without a trailing backslash
+  // unless it is a drive's root.  Nothing here changes it, so it stays the
+  // folder the program started in.
   virtual WideString CurrentDirectory() = 0;
   // Fails when a file or folder of that name exists.
   virtual bool MakeFolder(const WideString& path) = 0;

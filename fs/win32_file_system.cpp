@@ -231,9 +231,23 @@ bool Win32FileSystem::HasEntry(const WideString& pattern) {
   return true;
 }
 
-bool Win32FileSystem::ChangeDirectory(const WideString& path) {
-  if (SetCurrentDirectoryW(Wide(path))) return true;
-  Failed();
+bool Win32FileSystem::FolderExists(const WideString& path) {
+  // What entering the folder needs, and no more: a folder the user may
+  // pass through but not list still counts, as it does for the shell.
+  Handle folder(CreateFileW(Wide(LongPath(path)), FILE_TRAVERSE | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!folder.valid()) {
+    Failed();
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(folder.get(), &info)) {
+    Failed();
+    return false;
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return true;
+  lastError_ = ERROR_DIRECTORY;
   return false;
 }
 
@@ -457,6 +471,54 @@ bool SetDeleted(HANDLE file, bool deleted) {
 
 }  // namespace
 
+// The record is made only where no entry has its name, and an entry that
+// has it is opened as itself: a link is never followed to make or write a
+// file where it leads.  Under Wine a Unix link is no reparse point and is
+// followed when opened; one that leads nowhere is not even listed, yet its
+// name is taken, so that neither making the record nor opening it works.
+void* Win32FileSystem::OpenRecordItself(const WideString& path, std::uint32_t access, std::uint32_t share,
+                                        bool& made) {
+  const WideString longPath = LongPath(path);
+  // A record deleted between the two calls is tried again.
+  for (int tries = 0; tries < 3; ++tries) {
+    made = false;
+    HANDLE opened =
+        CreateFileW(Wide(longPath), access, share, nullptr, CREATE_NEW,
+                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      made = true;
+      return opened;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) {
+      Failed();
+      return INVALID_HANDLE_VALUE;
+    }
+    const bool found = WithRetries([&] {
+      opened = CreateFileW(Wide(longPath), access, share, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+      return opened != INVALID_HANDLE_VALUE;
+    });
+    if (found) {
+      if (IsEntryItselfAndNoLink(opened, path)) return opened;
+      CloseHandle(opened);
+      lastError_ = ERROR_CANT_ACCESS_FILE;
+      return INVALID_HANDLE_VALUE;
+    }
+    if (!IsNotFoundError(GetLastError())) {
+      Failed();
+      return INVALID_HANDLE_VALUE;
+    }
+  }
+  lastError_ = ERROR_CANT_ACCESS_FILE;
+  return INVALID_HANDLE_VALUE;
+}
+
+bool Win32FileSystem::IsEntryItselfAndNoLink(void* file, const WideString& path) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  return GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && IsEntryItself(file, path);
+}
+
 class Win32FileSystem::Hold final : public RecordHold {
  public:
   Hold(Win32FileSystem& fileSystem, WideString key) : fs_(fileSystem), key_(std::move(key)) {}
@@ -479,25 +541,9 @@ std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) 
     ++held->second.holds;
     return std::make_unique<Hold>(*this, key);
   }
-  HANDLE opened = INVALID_HANDLE_VALUE;
   bool made = false;
-  WithRetries([&] {
-    opened =
-        CreateFileW(Wide(LongPath(path)), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
-                    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    made = opened != INVALID_HANDLE_VALUE && GetLastError() != ERROR_ALREADY_EXISTS;
-    return opened != INVALID_HANDLE_VALUE;
-  });
-  if (opened == INVALID_HANDLE_VALUE) {
-    Failed();
-    return nullptr;
-  }
-  // A record's name that leads elsewhere is never written through.
-  if (!made && !IsEntryItself(opened, path)) {
-    CloseHandle(opened);
-    lastError_ = ERROR_CANT_ACCESS_FILE;
-    return nullptr;
-  }
+  HANDLE opened = OpenRecordItself(path, GENERIC_READ | GENERIC_WRITE | DELETE, 0, made);
+  if (opened == INVALID_HANDLE_VALUE) return nullptr;
   // An empty record as a hold makes it (hidden and system) is what a process
   // killed between its hold and its first write leaves: it goes with this
   // hold as if this hold had made it.
@@ -543,18 +589,27 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
   // The draft is written and flushed first, then renamed over the record in
   // one step: the record is never half the old and half the new.  Hidden and
   // system: a listing leaves both out, and Explorer too by default.  A draft
-  // that fails (a full disk) goes at once.
+  // that fails (a full disk) goes at once.  A draft left by a write cut off
+  // is written over, but never one that is a link; nor is a link in the
+  // record's own place replaced.
   const WideString draft = LongPath(path + kRecordDraftSuffix);
+  bool recordMade = false;
   {
-    Handle file(CreateFileW(Wide(draft), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM, nullptr));
+    Handle record(OpenRecordItself(path, FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, recordMade));
+    if (!record.valid()) return false;
+  }
+  {
+    bool made = false;
+    Handle file(OpenRecordItself(path + kRecordDraftSuffix, GENERIC_WRITE | DELETE, FILE_SHARE_READ, made));
     if (!file.valid()) {
-      Failed();
+      if (recordMade) DeleteFileW(Wide(LongPath(path)));
       return false;
     }
-    if (!WriteAll(file.get(), bytes)) {
+    if ((!made && !SetEndOfFile(file.get())) || !WriteAll(file.get(), bytes)) {
       Failed();
       SetDeleted(file.get(), true);
+      if (recordMade) DeleteFileW(Wide(LongPath(path)));
       return false;
     }
   }
@@ -564,6 +619,7 @@ bool Win32FileSystem::WriteRecord(const WideString& path, std::string_view bytes
       })) {
     Failed();
     DeleteFileW(Wide(draft));
+    if (recordMade) DeleteFileW(Wide(LongPath(path)));
     return false;
   }
   return true;
@@ -585,11 +641,19 @@ bool Win32FileSystem::AppendRecord(const WideString& path, std::string_view byte
   HANDLE opened = INVALID_HANDLE_VALUE;
   WithRetries([&] {
     opened = CreateFileW(Wide(LongPath(path)), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     return opened != INVALID_HANDLE_VALUE;
   });
   Handle file(opened);
-  if (!file.valid() || !WriteAll(file.get(), bytes)) {
+  if (!file.valid()) {
+    Failed();
+    return false;
+  }
+  if (!IsEntryItselfAndNoLink(file.get(), path)) {
+    lastError_ = ERROR_CANT_ACCESS_FILE;
+    return false;
+  }
+  if (!WriteAll(file.get(), bytes)) {
     Failed();
     return false;
   }
@@ -664,7 +728,20 @@ bool Win32FileSystem::DeleteRecord(const WideString& path) {
     held->deleted = true;
     return true;
   }
-  if (DeleteFileW(Wide(LongPath(path)))) return true;
+  // Through a handle on the entry itself: under Wine, deleting a Unix link
+  // by its name deletes the file it leads to.
+  Handle file(CreateFileW(Wide(LongPath(path)), DELETE | FILE_READ_ATTRIBUTES,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) {
+    Failed();
+    return false;
+  }
+  if (!IsEntryItselfAndNoLink(file.get(), path)) {
+    lastError_ = ERROR_CANT_ACCESS_FILE;
+    return false;
+  }
+  if (SetDeleted(file.get(), true)) return true;
   Failed();
   return false;
 }

@@ -18,7 +18,7 @@ class Win32FileSystem final : public FileSystem {
 
   bool ListFolder(const WideString& folder, std::vector<FindEntry>& entries) override;
   bool HasEntry(const WideString& pattern) override;
-  bool ChangeDirectory(const WideString& path) override;
+  bool FolderExists(const WideString& path) override;
   WideString CurrentDirectory() override;
   bool MakeFolder(const WideString& path) override;
   bool RemoveFolder(const WideString& path) override;
@@ -55,6 +55,8 @@ class Win32FileSystem final : public FileSystem {
   bool WriteHeldRecord(HeldRecord* held, std::string_view bytes);
   void Release(const WideString& key);
   bool IsEntryItself(void* file, const WideString& path);
+  bool IsEntryItselfAndNoLink(void* file, const WideString& path);
+  void* OpenRecordItself(const WideString& path, std::uint32_t access, std::uint32_t share, bool& made);
   MoveResult CheckOpened(void* file, const WideString& path, const FileIdentity& expected);
   bool FolderPathBelowVolume(const WideString& folder, bool fresh, WideString& path);
   void MarkLinksToOthers(const WideString& folder, std::vector<FindEntry>& entries);

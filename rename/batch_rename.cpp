@@ -104,7 +104,6 @@ class BatchRun {
     result_.putBack = putRight.restored;
     result_.problems = std::move(putRight.problems);
     result_.foldersLeft = std::move(putRight.foldersLeft);
-    fs_.ChangeDirectory(u"\\");
   }
 
   static RenameRefusal RefusalOfTheStart(PlanResult::Start start) {
@@ -119,20 +118,13 @@ class BatchRun {
     return RenameRefusal::kNone;
   }
 
-  // A run that moved files leaves the current directory at the root of the
-  // folder's drive, so that nothing holds the folder.
   void EndTheRun(const PlanResult& run) {
-    if (run.movedOut == 0) {
-      result_.refusal = RenameRefusal::kNothingMoved;
-    } else {
-      fs_.ChangeDirectory(u"\\");
-    }
+    if (run.movedOut == 0) result_.refusal = RenameRefusal::kNothingMoved;
   }
 
   RenameRefusal Check() {
     if (request_.folderTextEmpty) return RenameRefusal::kNoFolder;
-    if (request_.folder.empty() || !fs_.ChangeDirectory(request_.folder))
-      return RenameRefusal::kFolderMissing;
+    if (request_.folder.empty() || !fs_.FolderExists(request_.folder)) return RenameRefusal::kFolderMissing;
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
     hold_ = fs_.HoldRecord(JoinPath(request_.folder, kRecordName));

@@ -68,7 +68,7 @@ struct BatchRenameRequest {
 enum class RenameRefusal {
   kNone,
   kNoFolder,       // the folder text is empty
-  kFolderMissing,  // the folder cannot be entered
+  kFolderMissing,  // the folder is not there (or not a folder)
   kNoEntries,      // the folder yields no entry at all
   kNoRule,         // no rule is in effect
   kUnfinishedRun,  // the folder holds a run that was cut off and not yet put right
@@ -125,11 +125,9 @@ struct BatchRenameResult {
 // never replaced, never moved outside the folder and never left behind
 // unreported, and the result is read back from the disk.  The folder's
 // journal is held from before the look at earlier runs to the end, and
-// removed when the run is done; the run goes to request.undo.
-//
-// The current directory is left as the checks leave it after a refusal (the
-// folder from the third check on), and at the root of the folder's drive
-// after a run that moved files.
+// removed when the run is done; the run goes to request.undo.  The process's
+// current directory is never changed: the folder is named by its absolute
+// path throughout.
 BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request);
 
 // True when the user must be told about files that did not get their new

@@ -39,12 +39,12 @@ struct WorkFoldersSeen {
   bool unreadable = false;
 };
 
-WorkFoldersSeen LookIntoWorkFolders(FileSystem& fileSystem, const FolderListing& listing) {
+WorkFoldersSeen LookIntoWorkFolders(FileSystem& fileSystem, const FolderListing& listing,
+                                    const std::vector<WideString>& workFolders) {
   WorkFoldersSeen seen;
-  for (const UnlistedEntry& entry : listing.unlisted) {
-    if (!IsWorkFolder(entry)) continue;
+  for (const WideString& name : workFolders) {
     std::vector<FindEntry> files;
-    if (FilesIn(fileSystem, JoinPath(listing.folder, entry.name), files)) {
+    if (FilesIn(fileSystem, JoinPath(listing.folder, name), files)) {
       seen.files += static_cast<int>(files.size());
     } else {
       seen.unreadable = true;
@@ -64,6 +64,23 @@ bool HasProgramJournal(FileSystem& fileSystem, const FolderListing& listing) {
 bool IsWorkFolder(const UnlistedEntry& entry) {
   return entry.kind == UnlistedKind::kFolder && WorkFolderNumber(entry.name) &&
          !(entry.attributes & kAttributeReparsePoint);
+}
+
+std::vector<WideString> WorkFoldersOfTheRuns(const FolderListing& listing, JournalState state,
+                                             const Journal& journal) {
+  const bool unreadable = state == JournalState::kDamaged || state == JournalState::kUnreadable;
+  std::vector<WideString> named;
+  if (state == JournalState::kSound) {
+    named = journal.plan.earlierWorkFolders;
+    named.push_back(journal.plan.workFolder);
+  }
+  std::vector<WideString> folders;
+  for (const UnlistedEntry& entry : listing.unlisted) {
+    if (IsWorkFolder(entry) &&
+        (unreadable || std::find(named.begin(), named.end(), entry.name) != named.end()))
+      folders.push_back(entry.name);
+  }
+  return folders;
 }
 
 bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindEntry>& files) {
@@ -107,11 +124,8 @@ void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderList
   // a folder of such a name beside a finished journal is not the run's.
   Journal journal;
   if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return;
-  std::vector<WideString> named = journal.plan.earlierWorkFolders;
-  named.push_back(journal.plan.workFolder);
-  for (const UnlistedEntry& entry : listing.unlisted) {
-    if (!IsWorkFolder(entry) || std::find(named.begin(), named.end(), entry.name) == named.end()) continue;
-    const WideString path = JoinPath(listing.folder, entry.name);
+  for (const WideString& name : WorkFoldersOfTheRuns(listing, JournalState::kSound, journal)) {
+    const WideString path = JoinPath(listing.folder, name);
     std::vector<FindEntry> inside;
     if (fileSystem.ListFolder(path, inside) && inside.empty()) fileSystem.RemoveFolder(path);
   }
@@ -139,7 +153,8 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
     runs.heldElsewhere = true;
     return runs;
   }
-  const WorkFoldersSeen work = LookIntoWorkFolders(fileSystem, listing);
+  const WorkFoldersSeen work =
+      LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, state, journal));
   std::vector<std::uint32_t> renamed;
   const bool done = state == JournalState::kSound && RenamedByTheRun(journal, listing, renamed);
   // What cannot be read may hold a cut-off run: it is not taken for none.

@@ -55,6 +55,15 @@ bool RenamedByTheRun(const Journal& journal, const FolderListing& listing,
 // its own, not a link to one elsewhere.
 bool IsWorkFolder(const UnlistedEntry& entry);
 
+// The work folders of the listing that a run of the program may have left
+// files in: those the folder's journal names (its run's, and the earlier ones
+// its plan empties), or, beside a journal of the program's that cannot be
+// read, every work folder, since it may name any of them.  Without a journal
+// of the program's there are none: a folder of such a name is the user's,
+// nothing asks about it and nothing of it moves.
+std::vector<WideString> WorkFoldersOfTheRuns(const FolderListing& listing, JournalState state,
+                                             const Journal& journal);
+
 // The files of a folder, folders and system files aside; false when the
 // folder cannot be read.
 bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindEntry>& files);

@@ -60,10 +60,10 @@ class Recovery {
       return std::move(result_);
     }
     now_ = ListFolderAt(fs_, folder_, own_);
-    if (!ReadTheWorkFolders()) return Refused();
     Journal journal;
     const JournalState state = ReadJournalOf(fs_, now_, journal);
     if (state == JournalState::kUnreadable || state == JournalState::kHeld) return Refused();
+    if (!ReadTheWorkFolders(WorkFoldersOfTheRuns(now_, state, journal))) return Refused();
     result_.journalDamaged = state == JournalState::kDamaged;
     Places places(now_, inside_);
     Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}, undo_};
@@ -85,13 +85,12 @@ class Recovery {
     return std::move(result_);
   }
 
-  // Every work folder of the folder, and its files: place k is workFolders_[k-1].
-  bool ReadTheWorkFolders() {
-    for (const UnlistedEntry& entry : now_.unlisted) {
-      if (!IsWorkFolder(entry)) continue;
+  // The work folders of the runs, and their files: place k is workFolders_[k-1].
+  bool ReadTheWorkFolders(std::vector<WideString> names) {
+    for (WideString& name : names) {
       std::vector<FindEntry> files;
-      if (!FilesIn(fs_, JoinPath(folder_, entry.name), files)) return false;
-      workFolders_.push_back(entry.name);
+      if (!FilesIn(fs_, JoinPath(folder_, name), files)) return false;
+      workFolders_.push_back(std::move(name));
       inside_.push_back(std::move(files));
     }
     return true;

@@ -6,28 +6,47 @@
 
 #include <shlobj.h>
 
-#include <cstdio>
+#include <optional>
+#include <string>
 
 #include "folder/dropped_path.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
 
 const char kBrowseTitle[] = "ファイル名を変換するフォルダを選択してください。";
+const char kFolderNotInCodePageMessage[] =
+    "フォルダのパスに Shift_JIS で表せない文字が含まれているため、このフォルダは選べません";
+const char kDroppedFolderMissingMessage[] = "指定されたフォルダが存在しません";
 
 namespace {
 
 constexpr char kHasFilesText[] = "◎ このフォルダにファイルがあります。";
 constexpr char kNoFilesText[] = "このフォルダにはファイルがありません。";
 
-// Room for a path of kNameBufferBytes - 1 bytes, "\*.*" and the terminator.
-constexpr std::size_t kPatternBytes = kNameBufferBytes + 4;
+// The exact path of a shell item: the A form turns characters outside the
+// code page into look-alikes ("café" into "cafe", another folder).
+bool ExactPathOf(PCIDLIST_ABSOLUTE item, WideString& path) {
+  wchar_t buffer[MAX_PATH] = L"";
+  if (!SHGetPathFromIDListW(item, buffer)) return false;
+  path.assign(reinterpret_cast<const char16_t*>(buffer));
+  return true;
+}
 
 }  // namespace
 
-BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const char* folder) {
-  char pattern[kPatternBytes];
-  std::snprintf(pattern, sizeof pattern, "%.*s\\*.*", static_cast<int>(kNameBufferBytes - 1), folder);
-  const bool hasFiles = fileSystem.HasEntry(fileSystem.FromAnsi(pattern));
+// Into the folder field exactly, or not at all: the field holds the code
+// page, and a path it cannot hold would name another folder there.
+void CRenameDlg::TakeFolder(const WideString& folder) {
+  const std::optional<std::string> text = FolderFieldText(m_fileSystem, folder);
+  if (!text) {
+    ShowErrorBox(kFolderNotInCodePageMessage + std::string("\n") + m_fileSystem.Shown(folder));
+    return;
+  }
+  SetDlgItemTextA(m_hWnd, IDC_DIR, text->c_str());
+}
+
+BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const WideString& folder) {
+  const bool hasFiles = fileSystem.HasEntry(folder + u"\\*.*");
   return {hasFiles, hasFiles ? kHasFilesText : kNoFilesText};
 }
 
@@ -42,9 +61,9 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
       break;
     }
     case BFFM_SELCHANGED: {
-      char folder[kNameBufferBytes];
+      WideString folder;
       const auto item = reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter);
-      if (!item || !SHGetPathFromIDListA(item, folder)) break;
+      if (!item || !ExactPathOf(item, folder)) break;
       const BrowseSelectionState state =
           BrowseSelectionStateOf(reinterpret_cast<const CRenameDlg*>(data)->GetFileSystem(), folder);
       SendMessageA(browser, BFFM_ENABLEOK, 0, state.hasFiles ? 1 : 0);
@@ -73,11 +92,13 @@ void CRenameDlg::OnBrowse() {
 
   // The browser is a COM client; this thread may not have joined COM yet.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+  WideString chosen;
   if (PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&settings)) {
-    if (SHGetPathFromIDListA(item, folder)) SetDlgItemTextA(m_hWnd, IDC_DIR, folder);
+    if (!ExactPathOf(item, chosen)) chosen.clear();
     CoTaskMemFree(item);
   }
   if (SUCCEEDED(com)) CoUninitialize();
+  if (!chosen.empty()) TakeFolder(chosen);
 }
 
 void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
@@ -87,14 +108,18 @@ void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
     DragFinish(hDropInfo);
     return;
   }
-  // Whole, however long: a path cut to a buffer's room could name another
-  // file or folder.  A folder too long for the field's room is then refused
-  // by the listing, as a typed one is.
-  std::string path(DragQueryFileA(hDropInfo, 0, nullptr, 0), '\0');
-  DragQueryFileA(hDropInfo, 0, path.data(), static_cast<UINT>(path.size() + 1));
+  // Whole and exact, however long: a path cut to a buffer's room, or turned
+  // into the code page, could name another file or folder.  A folder too
+  // long for the field's room is then refused by the listing, as a typed one
+  // is.
+  WideString path(DragQueryFileW(hDropInfo, 0, nullptr, 0), u'\0');
+  DragQueryFileW(hDropInfo, 0, reinterpret_cast<wchar_t*>(path.data()), static_cast<UINT>(path.size() + 1));
   DragFinish(hDropInfo);
 
-  const std::string folder = FolderOfDroppedPath(m_fileSystem, path);
-  m_fileSystem.ChangeDirectory(u"\\");
-  SetDlgItemTextA(m_hWnd, IDC_DIR, folder.c_str());
+  const WideString folder = FolderOfDroppedPath(m_fileSystem, std::move(path));
+  if (folder.empty()) {
+    ShowErrorBox(kDroppedFolderMissingMessage);
+    return;
+  }
+  TakeFolder(folder);
 }

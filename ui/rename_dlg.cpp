@@ -230,6 +230,8 @@ BOOL CRenameDlg::OnInitDialog() {
 
   m_bInitializing = 1;
   SetWindowTextA(m_hWnd, g_pszAppName);
+  // The folder the program started in, which no listing changes.
+  m_session.SetStartFolder(m_fileSystem.CurrentDirectory());
   m_pSettings = new CSettingsFile(GetResourceInstance());
   FileOrder order = FileOrder::kBytes;
   for (const GroupRule& group : kGroupRules) {
@@ -599,13 +601,23 @@ ControlsNow CRenameDlg::ReadControlsNow() const {
   return now;
 }
 
+// A question about a cut-off run that the listing after the operation found
+// comes once its boxes are closed.
 void CRenameDlg::ShowOutcome(const Outcome& outcome) {
-  ShowRows(outcome.askRecovery);
+  ShowRows(false);
+  if (outcome.askRecovery) m_session.QuestionWaits();
   UpdateRenameButton(!IsRuleEmpty(ReadRenameOptions()));
   m_lcFiles.Invalidate(FALSE);
   ShowStatus();
-  for (const std::string& box : outcome.boxes)
-    MessageBoxA(m_hWnd, box.c_str(), "Error", MB_OK | MB_ICONERROR);
+  for (const std::string& box : outcome.boxes) ShowErrorBox(box);
+}
+
+void CRenameDlg::ShowErrorBox(const std::string& text) {
+  {
+    const RenameSession::BoxOpen open(m_session);
+    MessageBoxA(m_hWnd, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+  }
+  AfterBusy();
 }
 
 // A text sent to a field while files moved, or a cut-off run found by a
@@ -678,8 +690,9 @@ WideString CRenameDlg::UndoRecordPathBeside(const WideString& settingsPath) {
   return stem + u".undo";
 }
 
-// The program's own files, by their identity, so that a listing of the
-// folder that holds them leaves them out under whatever path it is reached.
+// The program's own files, also those not written yet, by their paths: a
+// listing of the folder that holds them leaves them out under whatever path
+// it is reached.
 void CRenameDlg::FindProgramFiles() {
   ProgramFiles own;
   wchar_t exe[32768];
@@ -687,11 +700,8 @@ void CRenameDlg::FindProgramFiles() {
   if (length == 0 || length >= sizeof exe / sizeof exe[0]) return;
   const WideString exePath(reinterpret_cast<const char16_t*>(exe), length);
   const WideString settingsPath = m_fileSystem.FromAnsi(m_pSettings->Path());
-  for (const WideString& path : {exePath, settingsPath}) {
-    ProgramFile file;
-    file.name = path.substr(path.rfind(u'\\') + 1);
-    if (m_fileSystem.Identify(path, file.identity)) own.push_back(std::move(file));
-  }
+  for (const WideString& path : {exePath, settingsPath, UndoRecordPathBeside(settingsPath)})
+    own.push_back(ProgramFileAt(path));
   m_session.SetProgramFiles(std::move(own));
 }
 
@@ -805,7 +815,7 @@ void CRenameDlg::AskAndPutRight() {
 void CRenameDlg::OnUndo() {
   if (m_session.Busy() || m_session.Rows().ListedFolder().empty()) return;
   if (m_session.Runs().heldElsewhere) {
-    MessageBoxA(m_hWnd, RefusalMessage(RenameRefusal::kHeldElsewhere), "Error", MB_OK | MB_ICONERROR);
+    ShowErrorBox(RefusalMessage(RenameRefusal::kHeldElsewhere));
     return;
   }
   switch (m_session.UndoCommandNow()) {

@@ -68,6 +68,8 @@ class CRenameDlg : public CDialog, private RunHost {
   void OnPaint();
   HCURSOR OnQueryDragIcon();
   void OnDropFiles(HDROP hDropInfo);
+  // A folder the browser or a drop named, into the folder field.
+  void TakeFolder(const WideString& folder);
   void OnChangeDir();
   void OnBrowse();
   void OnNumbering();
@@ -205,6 +207,8 @@ class CRenameDlg : public CDialog, private RunHost {
  protected:
   // The file list's context menu, as it is now; the caller destroys it.
   HMENU MakeFileListMenu() const;
+  // An "Error" box; what waited for it comes after it.
+  void ShowErrorBox(const std::string& text);
   // The clock that paces the window while files move (a test's may step).
   std::uint64_t Now() override;
 

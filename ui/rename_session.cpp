@@ -18,7 +18,10 @@ class RenameSession::BusyScope {
   RenameSession& session_;
 };
 
-RenameSession::RenameSession(FileSystem& fileSystem) : fs_(fileSystem), preview_(fileSystem) {}
+RenameSession::RenameSession(FileSystem& fileSystem)
+    : fs_(fileSystem), startFolder_(fileSystem.CurrentDirectory()), preview_(fileSystem) {}
+
+void RenameSession::SetStartFolder(WideString folder) { startFolder_ = std::move(folder); }
 
 // --- Listing and preview -----------------------------------------------------
 
@@ -27,7 +30,7 @@ bool RenameSession::List(const WideString& folderText, bool tooLong, std::int32_
     changeWaiting_ = true;
     return false;
   }
-  FolderListing listing = tooLong ? FolderListing{} : ListFolder(fs_, folderText, own_);
+  FolderListing listing = tooLong ? FolderListing{} : ListFolder(fs_, startFolder_, folderText, own_);
   const bool ask = Load(std::move(listing), startValue);
   if (tooLong) {
     folderRefusal_ = kFolderTextTooLongText;
@@ -44,7 +47,7 @@ bool RenameSession::ListAgain(std::int32_t startValue) {
   }
   const WideString folder = preview_.ListedFolder();
   if (folder.empty()) return false;
-  return Load(ListFolder(fs_, folder, own_), startValue);
+  return Load(ListFolderAt(fs_, folder, own_), startValue);
 }
 
 // Once per listing of a folder that holds a cut-off run: the listings that

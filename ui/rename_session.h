@@ -84,6 +84,10 @@ class RenameSession {
 
   explicit RenameSession(FileSystem& fileSystem);
 
+  // What a relative folder text is resolved from: the folder the program
+  // started in (the current directory when the session was made, unless
+  // given).
+  void SetStartFolder(WideString folder);
   // The program's own files, which no listing shows.
   void SetProgramFiles(ProgramFiles own) { own_ = std::move(own); }
   const ProgramFiles& ProgramFilesOf() const { return own_; }
@@ -93,7 +97,8 @@ class RenameSession {
 
   // --- Listing and preview -------------------------------------------------
 
-  // Lists the folder that the field's text names; a text longer than the
+  // Lists the folder that the field's text names (a relative one from the
+  // folder the program started in); a text longer than the
   // field's room (`tooLong`) lists nothing and says why.  While files move
   // nothing is listed: the change waits for the end of the operation.  True
   // when the folder holds a cut-off run that the window has not asked about
@@ -147,6 +152,19 @@ class RenameSession {
   // lists and previews from its controls again, once.
   bool TakeWaitingChange();
 
+  // A message box of the window holds the session busy while it is open: no
+  // operation starts, and a question about a cut-off run waits for it.
+  class BoxOpen {
+   public:
+    explicit BoxOpen(RenameSession& session) : session_(session) { ++session_.busy_; }
+    ~BoxOpen() { --session_.busy_; }
+    BoxOpen(const BoxOpen&) = delete;
+    BoxOpen& operator=(const BoxOpen&) = delete;
+
+   private:
+    RenameSession& session_;
+  };
+
   // The question before an undo, or a cut-off run's question, holds the
   // session busy while its box is open (a listing still runs: a text can be
   // sent to the field meanwhile); the answer is about the folder that was
@@ -197,6 +215,9 @@ class RenameSession {
   bool Load(FolderListing listing, std::int32_t startValue);
 
   FileSystem& fs_;
+  // What a relative folder text is resolved from, whatever was listed
+  // since: the folder the program started in.
+  WideString startFolder_;
   ProgramFiles own_;
   std::unique_ptr<UndoRecord> undo_;
   PreviewState preview_;

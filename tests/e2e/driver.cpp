@@ -65,12 +65,12 @@ std::string Installation::IniString(const char* section, const char* key) const 
   return value;
 }
 
-App::App(const Installation& installation) {
+App::App(const Installation& installation, const std::string& startFolder) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   std::string commandLine = "\"" + installation.ExePath() + "\"";
   if (!CreateProcessA(installation.ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &process_))
+                      startFolder.empty() ? nullptr : startFolder.c_str(), &startup, &process_))
     throw std::runtime_error("cannot start " + installation.ExePath());
   WaitForInputIdle(process_.hProcess, 10000);
   struct Context {

@@ -25,10 +25,11 @@ class Installation {
   std::string iniPath_;
 };
 
-// One running instance of the program.
+// One running instance of the program, started in startFolder (the test's
+// current directory when empty).
 class App {
  public:
-  explicit App(const Installation& installation);
+  explicit App(const Installation& installation, const std::string& startFolder = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;

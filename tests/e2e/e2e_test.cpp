@@ -629,5 +629,137 @@ TEST_F(EndToEnd, LinksKeepTheirNamesAndWhatTheyLeadToStays) {
   ASSERT_TRUE(test_support::RemoveSymbolicLinkNatively(photosFolder_ / "elsewhere.txt"));
 }
 
+// --- Only the folder the user chose, only the files that are ours to move ---
+
+using test_support::kFolderMark;
+
+// The rules of these tests: only a prefix.
+void OnlyPrefix(App& app, const std::string& prefix) {
+  if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
+  app.SetText(IDC_PRE_STR, prefix);
+  if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
+}
+
+// A relative folder text typed one key at a time, in a window started in
+// L1\L2\L3\app: each keystroke's text is resolved from that folder and from
+// no other, so "..\files" lists and renames L1\L2\L3\files, and not
+// L1\files, where each listing moving on from the one before would lead.
+// F5 after the run lists the same folder again.
+TEST_F(EndToEnd, ARelativeFolderTypedKeyByKeyNamesTheFolderFromTheStart) {
+  test_support::TempFolder tree;
+  tree.Make({{"L1\\", kFolderMark},
+             {"L1\\files\\", kFolderMark},
+             {"L1\\files\\wrong.txt", "w"},
+             {"L1\\L2\\", kFolderMark},
+             {"L1\\L2\\L3\\", kFolderMark},
+             {"L1\\L2\\L3\\app\\", kFolderMark},
+             {"L1\\L2\\L3\\files\\", kFolderMark},
+             {"L1\\L2\\L3\\files\\right.txt", "r"}});
+  App app(*installation_, tree / "L1\\L2\\L3\\app");
+  OnlyPrefix(app, "x_");
+  app.SetText(IDC_DIR, "");
+  for (char key : std::string("..\\files")) SendMessageA(app.Control(IDC_DIR), WM_CHAR, key, 1);
+  ASSERT_EQ(app.Text(IDC_DIR), "..\\files");
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"right.txt"}));
+
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  EXPECT_EQ(tree.Read(), (Content{{"L1\\", kFolderMark},
+                                  {"L1\\files\\", kFolderMark},
+                                  {"L1\\files\\wrong.txt", "w"},
+                                  {"L1\\L2\\", kFolderMark},
+                                  {"L1\\L2\\L3\\", kFolderMark},
+                                  {"L1\\L2\\L3\\app\\", kFolderMark},
+                                  {"L1\\L2\\L3\\files\\", kFolderMark},
+                                  {"L1\\L2\\L3\\files\\x_right.txt", "r"}}));
+
+  // A file the run's own listing cannot have seen shows once F5 is taken.
+  test_support::WriteFile(tree / "L1\\L2\\L3\\files\\new.txt", "n");
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        SendMessageA(app.Control(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+        return app.Column(0) == std::vector<std::string>{"new.txt", "x_right.txt"};
+      },
+      20000))
+      << "listed: " << app.Column(0).size() << " rows";
+  ASSERT_TRUE(app.Close());
+}
+
+// A folder of the user's named like a work folder, with no journal of the
+// program's beside it: listing the folder asks nothing, and the run takes
+// the next free work folder and leaves the user's folder and its file as
+// they are.
+TEST_F(EndToEnd, AUsersFolderNamedLikeAWorkFolderIsLeftAlone) {
+  Put("a.txt", "a");
+  test_support::MakeFolder(photos_ + "\\$_Temp0_$");
+  test_support::WriteFile(photos_ + "\\$_Temp0_$\\mine.txt", "mine");
+  App app(*installation_);
+  OnlyPrefix(app, "x_");
+  app.SetText(IDC_DIR, photos_);
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"a.txt"}));
+  // Posted after anything the listing posted, such as a question.
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  EXPECT_EQ(app.WaitForOwnedBox(0), nullptr) << "nothing asked";
+  EXPECT_EQ(Photos(),
+            (Content{{"x_a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\mine.txt", "mine"}}));
+  EXPECT_FALSE(HasJournal());
+  ASSERT_TRUE(app.Close());
+}
+
+// A link named like the journal that leads nowhere ($_Vorel_$.journal to
+// ..\other\j.txt, where other exists): the run makes nothing through it, and
+// says that it cannot write its journal; the files keep their names.
+TEST_F(EndToEnd, ALinkNamedLikeTheJournalIsNeverWrittenThrough) {
+  test_support::TempFolder root;
+  root.Make({{"photos\\", kFolderMark}, {"photos\\a.txt", "a"}, {"other\\", kFolderMark}});
+  const test_support::LinkLeadingNowhere link(root / "other\\j.txt", "../other/j.txt",
+                                              root / "photos\\$_Vorel_$.journal");
+  ASSERT_TRUE(link.Made());
+  const Content before = root.Read();
+  ASSERT_EQ(before, (Content{{"other\\", kFolderMark}, {"photos\\", kFolderMark}, {"photos\\a.txt", "a"}}));
+  App app(*installation_);
+  OnlyPrefix(app, "x_");
+  app.SetText(IDC_DIR, root / "photos");
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"a.txt"}));
+  app.ClickAsync(IDC_RENAME_ALL);
+  std::string caption, text;
+  ASSERT_TRUE(app.WaitForMessageBox(caption, text));
+  EXPECT_EQ(caption, "Error");
+  EXPECT_EQ(text, "作業の記録をフォルダに書き込めないため、名前を変更できません");
+  app.CloseMessageBox();
+  EXPECT_EQ(root.Read(), before) << "no j.txt in the other folder";
+  ASSERT_TRUE(app.Close());
+}
+
+// The program in the folder it renames, at its first start (no Vorel.ini
+// yet): the settings file written before the run and the undo record written
+// after it are never rows, so the next run leaves them under their names.
+TEST_F(EndToEnd, TheProgramsOwnFilesAreNeverRowsInTheFolderItRenames) {
+  test_support::TempFolder home;
+  const Installation installation(home.Path());
+  test_support::WriteFile(home / "a.txt", "a");
+  App app(installation);
+  OnlyPrefix(app, "y_");
+  app.SetText(IDC_DIR, home.Path());
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"a.txt"}));
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  ASSERT_TRUE(test_support::Exists(home / "Vorel.ini")) << "written before the run";
+  ASSERT_TRUE(test_support::Exists(home / "Vorel.undo")) << "written after it";
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"y_a.txt"}));
+
+  app.SetText(IDC_PRE_STR, "z_");
+  ASSERT_NE(app.Text(IDC_STATUS).rfind("1 個のファイルを改名しました。", 0), 0u)
+      << "the note of the run went";
+  EXPECT_EQ(app.Column(0), (std::vector<std::string>{"y_a.txt"}));
+  app.ClickAsync(IDC_RENAME_ALL);
+  ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+  std::vector<std::string> names;
+  for (const auto& [name, content] : home.Read()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Vorel.exe", "Vorel.ini", "Vorel.undo", "z_y_a.txt"}));
+  ASSERT_TRUE(app.Close());
+}
+
 }  // namespace
 }  // namespace e2e

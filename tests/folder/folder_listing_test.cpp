@@ -56,7 +56,7 @@ TEST_F(FolderListingTest, OrdersNamesByTheirBytes) {
   EXPECT_EQ(Shown(listing), (Names{"10.txt", "9.txt", "A.txt", "a.txt", "b.txt"}));
   EXPECT_EQ(listing.folder, Wide(temp_.Path()));
   EXPECT_TRUE(listing.searched);
-  EXPECT_EQ(CurrentDirectory(), temp_.Path()) << "the listing stays in the folder it listed";
+  EXPECT_EQ(CurrentDirectory(), startDirectory_) << "the listing changes no current directory";
 }
 
 TEST_F(FolderListingTest, OrdersCp932Names) {
@@ -157,26 +157,41 @@ TEST_F(FolderListingTest, NamesTheCodePageCannotHoldShowStandIns) {
   EXPECT_EQ(exact, (std::vector<bool>{false, false, false, false, false, true, true, true, true}));
 }
 
-// The running program and its settings file are left out where they lie,
-// recognised as the very files (another file of the same name is listed).
+// The program's own files are left out where they lie, also those written
+// since the program started (its settings file, its undo record), and also
+// where their folder is reached by another path (a link to it); a file of
+// the same name elsewhere is listed.
 TEST_F(FolderListingTest, TheProgramsOwnFilesAreNotListed) {
   temp_.Make({{"app\\", kFolderMark},
               {"app\\Vorel.exe", "exe"},
-              {"app\\Vorel.ini", "[Settings]"},
               {"app\\photo.jpg", "p"},
               {"copy\\", kFolderMark},
-              {"copy\\Vorel.exe", "another exe"}});
+              {"copy\\Vorel.exe", "another exe"},
+              {"copy\\Vorel.ini", "another ini"}});
   ProgramFiles own;
-  for (const char* name : {"Vorel.exe", "Vorel.ini"}) {
-    ProgramFile file{Wide(name), {}};
-    ASSERT_TRUE(fileSystem_.Identify(Wide(temp_ / "app\\" + name), file.identity));
-    own.push_back(file);
-  }
+  for (const char* name : {"Vorel.exe", "Vorel.ini", "Vorel.undo"})
+    own.push_back(ProgramFileAt(Wide(temp_ / "app\\" + name)));
+  EXPECT_EQ(own[0].folder, Wide(temp_ / "app"));
+  EXPECT_EQ(own[0].name, u"Vorel.exe");
+  EXPECT_EQ(Shown(List(temp_ / "app", own)), Names{"photo.jpg"});
+
+  // Written during the session, after the program files were taken.
+  WriteFile(temp_ / "app\\Vorel.ini", "[Settings]");
+  WriteFile(temp_ / "app\\Vorel.undo", "VorelU1");
+  const std::map<std::string, UnlistedKind> ownKinds = {{"Vorel.exe", UnlistedKind::kProgramFile},
+                                                        {"Vorel.ini", UnlistedKind::kProgramFile},
+                                                        {"Vorel.undo", UnlistedKind::kProgramFile}};
   const FolderListing app = List(temp_ / "app", own);
   EXPECT_EQ(Shown(app), Names{"photo.jpg"});
-  EXPECT_EQ(Unlisted(app), (std::map<std::string, UnlistedKind>{{"Vorel.exe", UnlistedKind::kProgramFile},
-                                                                {"Vorel.ini", UnlistedKind::kProgramFile}}));
-  EXPECT_EQ(Shown(List(temp_ / "copy", own)), Names{"Vorel.exe"});
+  EXPECT_EQ(Unlisted(app), ownKinds);
+  EXPECT_EQ(Shown(List(temp_ / "APP", own)), Names{"photo.jpg"}) << "letter case aside";
+  EXPECT_EQ(Shown(List(temp_ / "copy", own)), (Names{"Vorel.exe", "Vorel.ini"}));
+
+  ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / "app", temp_ / "alias")) << "a link to the folder";
+  const FolderListing alias = List(temp_ / "alias", own);
+  EXPECT_EQ(Shown(alias), Names{"photo.jpg"});
+  EXPECT_EQ(Unlisted(alias), ownKinds);
+  ASSERT_TRUE(RemoveSymbolicLinkNatively(temp_ / "alias"));
 }
 
 TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
@@ -195,37 +210,49 @@ TEST_F(FolderListingTest, EmptyAndMissingFoldersAndAnEmptyText) {
       {"empty text", "", false, false},
   };
   for (const Case& c : kCases) {
-    SetCurrentDirectoryA(temp_.Path().c_str());
     const FolderListing listing = List(c.text);
     EXPECT_TRUE(listing.files.empty()) << c.what;
     EXPECT_EQ(listing.searched, c.searched) << c.what;
     EXPECT_EQ(listing.folder, c.entered ? Wide(c.text) : WideString()) << c.what;
-    EXPECT_EQ(CurrentDirectory(), c.entered ? c.text : temp_.Path()) << c.what;
+    EXPECT_EQ(CurrentDirectory(), startDirectory_) << c.what;
   }
 }
 
-// A relative text is resolved against the current directory, which each
-// listing leaves at the folder it listed: ".." climbs one folder each time.
-// The listing keeps the absolute folder.
-TEST_F(FolderListingTest, RelativeTextListsFromTheFolderListedBefore) {
+// A relative text is resolved against one base, which no listing changes:
+// ".." names the same folder however often it is listed.  The listing keeps
+// the absolute folder.  Without a base given, the base is the current
+// directory, which the listing leaves as it was.
+TEST_F(FolderListingTest, RelativeTextListsFromOneBase) {
   temp_.Make({{"top.txt", "t"},
               {"one\\", kFolderMark},
               {"one\\one.txt", "1"},
               {"one\\two\\", kFolderMark},
               {"one\\two\\two.txt", "2"}});
-  ASSERT_EQ(Shown(List(temp_ / "one\\two")), (Names{"two.txt"}));
+  const WideString base = Wide(temp_ / "one\\two");
+  struct Case {
+    const char* text;
+    std::string folder;  // empty: none
+    Names shown;
+  };
+  const Case kCases[] = {
+      {"..", temp_ / "one", {"one.txt"}},
+      {"..", temp_ / "one", {"one.txt"}},
+      {"..\\..", temp_.Path(), {"top.txt"}},
+      {".", temp_ / "one\\two", {"two.txt"}},
+      {"..\\two\\.\\", temp_ / "one\\two", {"two.txt"}},
+      {"../..//one", temp_ / "one", {"one.txt"}},
+      {"one", "", {}},
+  };
+  for (const Case& c : kCases) {
+    const FolderListing listing = ListFolder(fileSystem_, base, Wide(c.text));
+    EXPECT_EQ(Shown(listing), c.shown) << c.text;
+    EXPECT_EQ(listing.folder, Wide(c.folder)) << c.text;
+  }
+  EXPECT_EQ(CurrentDirectory(), startDirectory_);
 
-  FolderListing listing = List("..");
-  EXPECT_EQ(Shown(listing), (Names{"one.txt"}));
-  EXPECT_EQ(listing.folder, Wide(temp_ / "one"));
-
-  listing = List("..");
-  EXPECT_EQ(Shown(listing), (Names{"top.txt"}));
-  EXPECT_EQ(listing.folder, Wide(temp_.Path()));
-
-  listing = List("one");
-  EXPECT_EQ(Shown(listing), (Names{"one.txt"}));
-  EXPECT_EQ(listing.folder, Wide(temp_ / "one"));
+  ASSERT_TRUE(SetCurrentDirectoryA((temp_ / "one").c_str()));
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(List("..").folder, Wide(temp_.Path()));
+  EXPECT_EQ(CurrentDirectory(), temp_ / "one");
 }
 
 TEST_F(FolderListingTest, Cp932FolderPath) {
@@ -234,7 +261,7 @@ TEST_F(FolderListingTest, Cp932FolderPath) {
   const FolderListing listing = List(temp_ / "表");
   EXPECT_EQ(Shown(listing), (Names{"ソ.txt"}));
   EXPECT_EQ(listing.folder, Wide(temp_ / "表"));
-  EXPECT_EQ(List("..").folder, Wide(temp_.Path()));
+  EXPECT_EQ(ListFolder(fileSystem_, listing.folder, u"..").folder, Wide(temp_.Path()));
 }
 
 }  // namespace

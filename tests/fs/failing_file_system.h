@@ -58,8 +58,8 @@ class FailingFileSystem final : public FileSystem {
   bool HasEntry(const WideString& pattern) override {
     return !Fails([&] { return "HasEntry " + Utf8(pattern); }) && real_.HasEntry(pattern);
   }
-  bool ChangeDirectory(const WideString& path) override {
-    return !Fails([&] { return "ChangeDirectory " + Utf8(path); }) && real_.ChangeDirectory(path);
+  bool FolderExists(const WideString& path) override {
+    return !Fails([&] { return "FolderExists " + Utf8(path); }) && real_.FolderExists(path);
   }
   WideString CurrentDirectory() override { return real_.CurrentDirectory(); }
   bool MakeFolder(const WideString& path) override {

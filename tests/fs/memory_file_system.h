@@ -60,13 +60,9 @@ class MemoryFileSystem final : public FileSystem {
     const Folder* folder = FolderAt(Parent(pattern));
     return folder && (Parent(pattern).size() > 2 || !folder->entries.empty());
   }
-  bool ChangeDirectory(const WideString& path) override {
-    if (!FolderAt(path)) return Fail(3);
-    current_ = path;
-    while (current_.size() > 3 && current_.back() == u'\\') current_.pop_back();
-    return true;
-  }
-  WideString CurrentDirectory() override { return current_; }
+  bool FolderExists(const WideString& path) override { return FolderAt(path) || Fail(3); }
+  // The folder the program started in; nothing changes it.
+  WideString CurrentDirectory() override { return u"C:\\"; }
   bool MakeFolder(const WideString& path) override {
     Folder* parent = FolderAt(Parent(path));
     if (!parent) return Fail(3);
@@ -317,7 +313,6 @@ class MemoryFileSystem final : public FileSystem {
 
   std::unordered_map<WideString, Folder> folders_;  // by folded path
   std::map<WideString, int> held_;                  // by folded path, how many holds
-  WideString current_ = u"C:\\";
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;
   std::uint32_t lastError_ = 0;

@@ -341,14 +341,18 @@ TEST_F(BatchRenameTest, Cases) {
   }
 }
 
-// The current directory after a run: the drive's root once files moved, the
-// folder when nothing moved.
-TEST_F(BatchRenameTest, LeavesTheCurrentDirectory) {
+// A run names its folder by its absolute path and changes no current
+// directory, whatever it comes to: a relative folder text means the same
+// folder before and after it.
+TEST_F(BatchRenameTest, ChangesNoCurrentDirectory) {
   FreshTarget({{"a.txt", "a"}});
+  ASSERT_TRUE(SetCurrentDirectoryA(temp_.Path().c_str()));
   EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kNone);
-  EXPECT_EQ(CurrentDirectory(), Target().substr(0, 3));
+  EXPECT_EQ(CurrentDirectory(), temp_.Path());
   EXPECT_EQ(Rename(Extension("jpeg", "jpg")).refusal, RenameRefusal::kNothingMoved);
-  EXPECT_EQ(CurrentDirectory(), Target());
+  EXPECT_EQ(CurrentDirectory(), temp_.Path());
+  EXPECT_EQ(Rename(NoRule()).refusal, RenameRefusal::kNoRule);
+  EXPECT_EQ(CurrentDirectory(), temp_.Path());
 }
 
 // Names that the code page cannot hold exactly: a row acts on exactly the file
@@ -633,8 +637,7 @@ TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {
   EXPECT_EQ(result.refusal, RenameRefusal::kNoWorkFolder);
   EXPECT_EQ(result.workFolder, "$_Temp255_$");
   EXPECT_EQ(result.renamed, 0);
-  EXPECT_EQ(CurrentDirectory(), Target());
-  SetCurrentDirectoryA(temp_.Path().c_str());
+  EXPECT_EQ(CurrentDirectory(), temp_.Path());
   EXPECT_EQ(temp_.Read(), full);
 }
 
@@ -660,15 +663,14 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
     WideString folder;
     bool ruleInEffect;
     RenameRefusal refusal;
-    bool entersFolder;
   };
   const Check kChecks[] = {
-      {"no folder text, no rule", true, u"", false, RenameRefusal::kNoFolder, false},
-      {"no folder text, though a folder was listed", true, target, true, RenameRefusal::kNoFolder, false},
-      {"a folder that is gone, no rule", false, target + u"\\gone", false, RenameRefusal::kFolderMissing,
-       false},
-      {"a folder the listing never entered", false, u"", true, RenameRefusal::kFolderMissing, false},
-      {"no rule", false, target, false, RenameRefusal::kNoRule, true},
+      {"no folder text, no rule", true, u"", false, RenameRefusal::kNoFolder},
+      {"no folder text, though a folder was listed", true, target, true, RenameRefusal::kNoFolder},
+      {"a folder that is gone, no rule", false, target + u"\\gone", false, RenameRefusal::kFolderMissing},
+      {"a file in place of the folder", false, target + u"\\a.txt", true, RenameRefusal::kFolderMissing},
+      {"a folder the listing never entered", false, u"", true, RenameRefusal::kFolderMissing},
+      {"no rule", false, target, false, RenameRefusal::kNoRule},
   };
   for (const Check& c : kChecks) {
     SetCurrentDirectoryA(temp_.Path().c_str());
@@ -680,7 +682,7 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
     EXPECT_EQ(result.refusal, c.refusal) << c.what;
     EXPECT_TRUE(result.workFolder.empty()) << c.what;
     EXPECT_FALSE(HasRenameProblems(result)) << c.what;
-    EXPECT_EQ(CurrentDirectory(), c.entersFolder ? Target() : temp_.Path()) << c.what;
+    EXPECT_EQ(CurrentDirectory(), temp_.Path()) << c.what;
     SetCurrentDirectoryA(temp_.Path().c_str());
     EXPECT_EQ(temp_.Read(), before) << c.what;
   }

@@ -371,6 +371,14 @@ TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
   {
     const auto otherWindow = fs.HoldRecord(JoinPath(kFolder, kRecordName));
     ASSERT_TRUE(otherWindow);
+    // The other window's plan, with its work folder.
+    Plan plan;
+    plan.folder = kFolder;
+    plan.workFolder = u"$_Temp0_$";
+    FileIdentity moving;
+    ASSERT_TRUE(fs.Identify(kFolder + u"\\$_Temp0_$\\5.txt", moving));
+    plan.entries.push_back({0, u"4.txt", u"5.txt", moving});
+    ASSERT_TRUE(fs.WriteRecord(JoinPath(kFolder, kRecordName), EncodePlan(plan)));
     const Tree during = fs.Tree(kFolder);
     constexpr std::uint32_t kSharingViolation = 32;
     // In this window, holding and reading the held journal fail as in

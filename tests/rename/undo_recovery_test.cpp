@@ -15,6 +15,7 @@
 #include "rename/recovery.h"
 #include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
+#include "tests/rename/cut_off_run.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
 #include "ui/rename_texts.h"
@@ -279,6 +280,10 @@ const Scene kScenes[] = {
      {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"2.txt\\", kFolderMark}},
      Numbering(1)},
     {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replace("a", "A")},
+    // Putting right leaves the user's folder of a work folder's name alone.
+    {"beside a folder of the user's named like a work folder",
+     {{"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\mine.txt", "mine"}},
+     Prefix("x_")},
 };
 
 // A crash at every call of a run on real files, then what the next listing
@@ -366,25 +371,34 @@ TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
   }
 }
 
-// A work folder without a journal (from an older version, or made by hand):
-// its files go back under their own names where those are free.
-TEST_F(RestoreTest, AWorkFolderWithoutAJournalIsEmptiedWhereNamesAreFree) {
-  Fresh({{"a.txt", "a"},
-         {"$_Temp3_$\\", kFolderMark},
-         {"$_Temp3_$\\b.txt", "b"},
-         {"$_Temp3_$\\a.txt", "other a"}});
-  ASSERT_TRUE(Unfinished());
+// A folder of a work folder's name that no journal of the program's names is
+// the user's (made by hand, or a copy of a folder from elsewhere): nothing is
+// asked about it, putting right moves nothing of it, and a run takes the next
+// free work folder and leaves it as it is.
+TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
+  const Content mine = {{"$_Temp0_$\\", kFolderMark},
+                        {"$_Temp0_$\\mine.txt", "mine"},
+                        {"$_Temp0_$\\a.txt", "another a"},
+                        {"$_Temp3_$\\", kFolderMark},
+                        {"$_Temp3_$\\b.txt", "b"}};
+  Content before = mine;
+  before["a.txt"] = "a";
+  Fresh(before);
+  EXPECT_FALSE(Unfinished());
   const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-  EXPECT_FALSE(result.journalDamaged);
-  EXPECT_EQ(result.restored, 1);
-  ASSERT_EQ(result.problems.size(), 1u);
-  EXPECT_EQ(result.problems[0].currentName, "a.txt");
-  EXPECT_EQ(result.problems[0].where, Target() + "\\$_Temp3_$\\a.txt");
-  EXPECT_EQ(
-      Read(),
-      (Content{
-          {"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp3_$\\", kFolderMark}, {"$_Temp3_$\\a.txt", "other a"}}));
-  ASSERT_EQ(result.foldersLeft.size(), 1u);
+  EXPECT_FALSE(result.ran);
+  EXPECT_EQ(result.restored, 0);
+  EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+  EXPECT_EQ(Read(), before);
+
+  const BatchRenameResult run = Rename(Prefix("x_"));
+  EXPECT_EQ(run.refusal, RenameRefusal::kNone);
+  EXPECT_EQ(run.workFolder, "$_Temp1_$");
+  EXPECT_EQ(run.renamed, 1);
+  Content after = mine;
+  after["x_a.txt"] = "a";
+  EXPECT_EQ(Read(), after);
+  EXPECT_FALSE(Unfinished());
 }
 
 // A run that renamed nothing but left a file in its work folder keeps its
@@ -518,6 +532,7 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
 // A rename is refused while the folder holds a run that was cut off.
 TEST_F(RestoreTest, ARunIsRefusedUntilTheCutOffOneIsPutRight) {
   Fresh({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(WriteJournalOfACutOffRun(fs_, Folder(), {u"b.txt"}));
   const Content before = Read();
   EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kUnfinishedRun);
   EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).refusal, RenameRefusal::kUnfinishedRun);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 #include "settings/settings_file.h"
 
@@ -293,6 +294,19 @@ bool RemoveSymbolicLinkNatively(const std::string& link) {
   const std::string unixLink = UnixPath(link);
   if (!UnderWine() || unixLink.empty()) return false;
   return RunUnixUntil("/bin/rm -f " + unixLink, [&] { return !Exists(link); });
+}
+
+LinkLeadingNowhere::LinkLeadingNowhere(std::string target, const std::string& fromLink, std::string link)
+    : target_(std::move(target)), link_(std::move(link)) {
+  WriteFile(target_, "");
+  made_ = MakeSymbolicLinkNatively(fromLink, link_) && DeleteFileW(LongExact(target_).c_str());
+}
+
+LinkLeadingNowhere::~LinkLeadingNowhere() {
+  // A link is found, and removed, while it leads to a file.
+  WriteFile(target_, "");
+  RemoveSymbolicLinkNatively(link_);
+  DeleteFileW(LongExact(target_).c_str());
 }
 
 SmallVolume::SmallVolume(std::size_t bytes) {

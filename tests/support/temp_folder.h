@@ -94,6 +94,23 @@ bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link
 // delete the file it leads to, and cannot find a link that leads nowhere.
 bool RemoveSymbolicLinkNatively(const std::string& link);
 
+// A Unix link at `link` to `target`, a file that is removed once the link is
+// made, so that the link leads nowhere (Wine lists no such link, yet its name
+// is taken); `fromLink` is the target as the link names it ("../other/j.txt").
+// Removed with the object.
+class LinkLeadingNowhere {
+ public:
+  LinkLeadingNowhere(std::string target, const std::string& fromLink, std::string link);
+  ~LinkLeadingNowhere();
+  LinkLeadingNowhere(const LinkLeadingNowhere&) = delete;
+  LinkLeadingNowhere& operator=(const LinkLeadingNowhere&) = delete;
+  bool Made() const { return made_; }
+
+ private:
+  std::string target_, link_;
+  bool made_ = false;
+};
+
 // A volume of `bytes` (a tmpfs, mounted through Linux as root) at a fresh
 // folder under Z:\tmp, unmounted with all on it when the object goes.  Path()
 // is empty where it cannot be mounted.

@@ -54,6 +54,28 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
   return static_cast<HDROP>(memory);
 }
 
+// The same as the shell hands over wide names (fWide), which hold any path
+// exactly.
+HDROP MakeWideDrop(const std::vector<std::string>& paths) {
+  std::vector<std::wstring> wide;
+  std::size_t bytes = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::string& path : paths) {
+    wide.push_back(test_support::ExactName(path));
+    bytes += (wide.back().size() + 1) * sizeof(wchar_t);
+  }
+  HGLOBAL memory = GlobalAlloc(GHND, bytes);
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* name = reinterpret_cast<wchar_t*>(header + 1);
+  for (const std::wstring& path : wide) {
+    std::memcpy(name, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    name += path.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return static_cast<HDROP>(memory);
+}
+
 class FolderSelection : public ui_test::MainDialogTest<CRenameDlg> {
  protected:
   std::vector<std::string> Rows() const { return Column(0); }
@@ -65,6 +87,8 @@ class DropOnTheDialog : public FolderSelection {
  protected:
   void SetUp() override {
     FolderSelection::SetUp();
+    catcher_.Install();
+    ASSERT_TRUE(catcher_.Installed());
     root_.AddFiles({"one.txt", std::string("a") + kBackslashKanji});
     root_.AddFolder("sub");
     root_.AddFolder(kBackslashKanji);
@@ -83,8 +107,21 @@ class DropOnTheDialog : public FolderSelection {
 
   std::string Path(const std::string& relative) const { return root_.Path() + "\\" + relative; }
 
+  // The boxes a drop shows, as "caption: text".
+  std::vector<std::string> Boxes() {
+    std::vector<std::string> boxes;
+    for (const ui_test::SeenBox& box : catcher_.boxes) {
+      EXPECT_EQ(box.owner, window_);
+      EXPECT_TRUE(box.errorIcon());
+      boxes.push_back(box.caption + ": " + box.text);
+    }
+    catcher_.boxes.clear();
+    return boxes;
+  }
+
   TempFolder root_;
   std::vector<std::string> nested_;
+  ui_test::BoxCatcher catcher_;
 };
 
 // The folder listed is the folder the field shows, or none.  Beside folder
@@ -145,36 +182,43 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
   }
 }
 
+// A drop gives the folder of its first item, found on the exact path, or
+// nothing: a path on which no folder can be found is refused with a box, and
+// the field and the list stay as they were.
 TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
   const std::string kanji = kBackslashKanji;
   const std::string root = root_.Path();
   const std::string drive = root.substr(0, 2);
   const std::string sub = Path("sub");
   const std::string kanjiFolder = Path(kanji);
+  const std::string missing = std::string("Error: ") + kDroppedFolderMissingMessage;
   struct Case {
     const char* what;
     std::vector<std::string> dropped;
     std::string folder;
     std::optional<std::vector<std::string>> rows;  // unchecked when empty
+    std::vector<std::string> boxes;
   };
   const std::vector<std::string> subRows = {"a.txt", "b.txt"};
   const std::vector<std::string> rootRows = {"a" + kanji, "one.txt"};
   const std::vector<std::string> kanjiRows = {"inner.txt"};
   const Case kCases[] = {
-      {"a folder", {sub}, sub, subRows},
-      {"a file in a folder", {Path("sub\\b.txt")}, sub, subRows},
-      {"several files: the first counts", {Path("one.txt"), Path("sub\\a.txt")}, root, rootRows},
-      {"several files, the other way round", {Path("sub\\a.txt"), Path("one.txt")}, sub, subRows},
-      {"a path that no longer exists", {Path("sub\\gone\\deeper.txt")}, sub, subRows},
-      {"a folder whose name ends in 0x5C", {kanjiFolder}, kanjiFolder, kanjiRows},
-      {"a file in that folder", {kanjiFolder + "\\inner.txt"}, kanjiFolder, kanjiRows},
-      {"a missing name in that folder", {kanjiFolder + "\\gone.txt"}, kanjiFolder, kanjiRows},
-      {"a file whose name ends in 0x5C: cut inside it first", {Path("a" + kanji)}, root, rootRows},
-      {"a missing path on the drive: its letter and colon", {drive + "\\vorel-no-such\\x.txt"}, drive, {}},
-      {"an unreachable server: the root of the current drive",
-       {"\\\\vorel-no-such-server\\share\\x.txt"},
-       "\\",
+      {"a folder", {sub}, sub, subRows, {}},
+      {"a file in a folder", {Path("sub\\b.txt")}, sub, subRows, {}},
+      {"several files: the first counts", {Path("one.txt"), Path("sub\\a.txt")}, root, rootRows, {}},
+      {"several files, the other way round", {Path("sub\\a.txt"), Path("one.txt")}, sub, subRows, {}},
+      {"a path that no longer exists", {Path("sub\\gone\\deeper.txt")}, sub, subRows, {}},
+      {"a folder whose name ends in 0x5C", {kanjiFolder}, kanjiFolder, kanjiRows, {}},
+      {"a file in that folder", {kanjiFolder + "\\inner.txt"}, kanjiFolder, kanjiRows, {}},
+      {"a missing name in that folder", {kanjiFolder + "\\gone.txt"}, kanjiFolder, kanjiRows, {}},
+      {"a file whose name ends in 0x5C", {Path("a" + kanji)}, root, rootRows, {}},
+      {"a missing path on the drive: the drive's root",
+       {drive + "\\vorel-no-such\\x.txt"},
+       drive + "\\",
+       {},
        {}},
+      {"an unreachable server: refused", {"\\\\vorel-no-such-server\\share\\x.txt"}, "", {}, {missing}},
+      {"a missing drive: refused", {"Q:\\vorel-no-such\\x.txt"}, "", {}, {missing}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -185,80 +229,67 @@ TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
     if (c.rows) {
       EXPECT_EQ(Rows(), *c.rows);
     }
+    EXPECT_EQ(Boxes(), c.boxes);
   }
 }
 
-// No real folder can be named with a lone lead byte at its end, so the cut
-// inside a double-byte character is watched through file-system services
-// that only record the changes of directory asked for.  Its code page keeps
-// every byte as one character, so that each path tried reads back as the
-// bytes it was cut to.
-class DirectoryChangeRecorder : public FileSystem {
- public:
-  explicit DirectoryChangeRecorder(std::vector<std::string> enterable) : enterable_(std::move(enterable)) {}
-  bool ListFolder(const WideString&, std::vector<FindEntry>&) override { return false; }
-  bool HasEntry(const WideString&) override { return false; }
-  bool ChangeDirectory(const WideString& path) override {
-    bool exact = true;
-    tried.push_back(ToAnsi(path, exact));
-    return std::find(enterable_.begin(), enterable_.end(), tried.back()) != enterable_.end();
-  }
-  WideString CurrentDirectory() override { return u""; }
-  bool MakeFolder(const WideString&) override { return false; }
-  bool RemoveFolder(const WideString&) override { return false; }
-  MoveResult Move(const WideString&, const WideString&, const FileIdentity*) override {
-    return MoveResult::kFailed;
-  }
-  bool Identify(const WideString&, FileIdentity&) override { return false; }
-  bool WriteRecord(const WideString&, std::string_view) override { return false; }
-  bool AppendRecord(const WideString&, std::string_view) override { return false; }
-  bool ReadRecord(const WideString&, std::string&) override { return false; }
-  bool DeleteRecord(const WideString&) override { return false; }
-  std::unique_ptr<RecordHold> HoldRecord(const WideString&) override { return nullptr; }
-  std::uint32_t LastError() override { return 0; }
-  std::string ToAnsi(WideView name, bool& exact) override {
-    exact = true;
-    std::string bytes;
-    for (char16_t c : name) bytes += static_cast<char>(c);
-    return bytes;
-  }
-  void FromAnsiInto(std::string_view name, WideString& out) override {
-    out.clear();
-    for (char c : name) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-  }
-  void FoldCaseInto(WideView name, WideString& out) override { out.assign(name); }
-  bool NameFits(WideView) override { return true; }
-  void OrderKeyInto(WideView, std::string& out) override { out.clear(); }
-
-  std::vector<std::string> tried;
-
- private:
-  std::vector<std::string> enterable_;
-};
-
-TEST(DroppedPath, IsCutByteWiseAtEvery0x5C) {
-  // "C:\d\a表": the last 0x5C is the second byte of 表.
-  const std::string dropped = std::string("C:\\d\\a") + kBackslashKanji;
-  const std::string insideKanji = "C:\\d\\a\x95";
+// A folder whose path the code page cannot hold is refused with a box that
+// says why: the ANSI field would name another folder ("café" a sibling
+// "cafe", "사진" the parent, by best fit).  The field, the list and so the
+// folder a run acts on stay as they were.  A file whose own name is outside
+// the code page still gives its folder.
+TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsRefusedNotTakenForAnother) {
+  TempFolder folder;
+  folder.Make({{"cafe\\", kFolderMark},
+               {"cafe\\a.txt", "plain"},
+               {"caf{U+00E9}\\", kFolderMark},
+               {"caf{U+00E9}\\a.txt", "accented"},
+               {"{U+C0AC}{U+C9C4}\\", kFolderMark},
+               {"{U+C0AC}{U+C9C4}\\b.txt", "photo"},
+               {"parent.txt", "p"},
+               {"sub\\", kFolderMark},
+               {"sub\\{U+C0AC}{U+C9C4}.jpg", "k"},
+               {"sub\\s.txt", "s"}});
+  const std::string sub = folder / "sub";
+  const std::string cafe = folder / "cafe";
+  const std::vector<std::string> subRows = {"??.jpg", "s.txt"};
+  const std::vector<std::string> cafeRows = {"a.txt"};
+  const std::string refused = std::string("Error: ") + kFolderNotInCodePageMessage + "\n" + folder.Path();
   struct Case {
     const char* what;
-    std::vector<std::string> enterable;
-    std::string folder;
-    std::vector<std::string> tried;
+    std::string start;  // the field before the drop
+    std::string dropped;
+    std::string field;
+    std::vector<std::string> rows;
+    std::vector<std::string> boxes;
   };
   const Case kCases[] = {
-      {"the cut inside the character names nothing", {"C:\\d"}, "C:\\d", {dropped, insideKanji, "C:\\d"}},
-      {"the cut inside the character names a folder",
-       {insideKanji, "C:\\d"},
-       insideKanji,
-       {dropped, insideKanji}},
-      {"nothing can be entered", {}, "C:", {dropped, insideKanji, "C:\\d", "C:"}},
+      {"a file in the accented folder",
+       sub,
+       folder / "caf{U+00E9}\\a.txt",
+       sub,
+       subRows,
+       {refused + "\\caf?"}},
+      {"the accented folder itself", sub, folder / "caf{U+00E9}", sub, subRows, {refused + "\\caf?"}},
+      {"a file in the Korean folder",
+       sub,
+       folder / "{U+C0AC}{U+C9C4}\\b.txt",
+       sub,
+       subRows,
+       {refused + "\\??"}},
+      {"a file named outside the code page", cafe, folder / "sub\\{U+C0AC}{U+C9C4}.jpg", sub, subRows, {}},
+      {"cafe itself", sub, folder / "cafe\\a.txt", cafe, cafeRows, {}},
   };
   for (const Case& c : kCases) {
-    DirectoryChangeRecorder fileSystem(c.enterable);
-    EXPECT_EQ(FolderOfDroppedPath(fileSystem, dropped), c.folder) << c.what;
-    EXPECT_EQ(fileSystem.tried, c.tried) << c.what;
+    SCOPED_TRACE(c.what);
+    SetDlgItemTextA(window_, IDC_DIR, c.start.c_str());
+    ASSERT_EQ(Rows(), c.start == sub ? subRows : cafeRows);
+    SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop({c.dropped})), 0);
+    EXPECT_EQ(Text(IDC_DIR), c.field);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(Boxes(), c.boxes);
   }
+  EXPECT_EQ(folder.Read().at("cafe\\a.txt"), "plain");
 }
 
 // --- The folder browser ------------------------------------------------------
@@ -334,26 +365,31 @@ TEST(BrowseSelectionState, AnyEntryCountsEvenTheFoldersOwnDots) {
   };
   Win32FileSystem fileSystem;
   for (const Case& c : kCases) {
-    const BrowseSelectionState state = BrowseSelectionStateOf(fileSystem, c.folder.c_str());
+    const BrowseSelectionState state = BrowseSelectionStateOf(fileSystem, fileSystem.FromAnsi(c.folder));
     EXPECT_EQ(state.hasFiles, c.hasFiles) << c.what;
     EXPECT_STREQ(state.statusText, c.hasFiles ? kHasFilesText : kNoFilesText) << c.what;
   }
 }
 
 TEST_F(FolderSelection, SelectingAFolderAnswersWithTheOkStateAndTheStatusLine) {
-  TempFolder withFiles, empty, goneLater;
+  TempFolder withFiles, empty, goneLater, accented;
   withFiles.AddFiles({"x.txt"});
   goneLater.AddFolder("gone");
   const std::string gone = goneLater.Path() + "\\gone";
+  // Beside no folder "cafe", which its best-fit form would name.
+  accented.Make({{"caf{U+00E9}\\", kFolderMark}});
 
   PIDLIST_ABSOLUTE withFilesItem = ILCreateFromPathA(withFiles.Path().c_str());
   PIDLIST_ABSOLUTE emptyItem = ILCreateFromPathA(empty.Path().c_str());
   PIDLIST_ABSOLUTE goneItem = ILCreateFromPathA(gone.c_str());
+  PIDLIST_ABSOLUTE accentedItem =
+      ILCreateFromPathW(test_support::ExactName(accented / "caf{U+00E9}").c_str());
   PIDLIST_ABSOLUTE computerItem = nullptr;
   SHGetSpecialFolderLocation(nullptr, CSIDL_DRIVES, &computerItem);
   ASSERT_NE(withFilesItem, nullptr);
   ASSERT_NE(emptyItem, nullptr);
   ASSERT_NE(goneItem, nullptr);
+  ASSERT_NE(accentedItem, nullptr);
   ASSERT_NE(computerItem, nullptr);
   ASSERT_TRUE(RemoveDirectoryA(gone.c_str()));
   char computerPath[MAX_PATH] = "";
@@ -368,6 +404,7 @@ TEST_F(FolderSelection, SelectingAFolderAnswersWithTheOkStateAndTheStatusLine) {
       {"a folder with a file", withFilesItem, SelectionAnswer(true)},
       {"an empty folder", emptyItem, SelectionAnswer(true)},
       {"a folder gone since it was offered", goneItem, SelectionAnswer(false)},
+      {"a folder outside the code page, looked at as itself", accentedItem, SelectionAnswer(true)},
       {"an item without a file-system path", computerItem, {}},
       {"no item", nullptr, {}},
   };
@@ -377,7 +414,7 @@ TEST_F(FolderSelection, SelectingAFolderAnswersWithTheOkStateAndTheStatusLine) {
                        reinterpret_cast<LPARAM>(&dialog_));
     EXPECT_EQ(browser.Take(), c.sent) << c.what;
   }
-  for (PIDLIST_ABSOLUTE item : {withFilesItem, emptyItem, goneItem, computerItem}) ILFree(item);
+  for (PIDLIST_ABSOLUTE item : {withFilesItem, emptyItem, goneItem, accentedItem, computerItem}) ILFree(item);
 }
 
 TEST_F(FolderSelection, OpeningSelectsTheFieldsFolderAndOtherEventsSendNothing) {

@@ -205,7 +205,7 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
     EXPECT_EQ(StatusTexts().front(), "");
     EXPECT_EQ(Text(IDC_STATUS), c.folderText == kNeverExisted ? kFolderNotFoundText : "");
     EXPECT_STREQ(dialog_.m_szWorkDir, "$_Temp7_$") << "no work folder was tried";
-    EXPECT_EQ(CurrentDirectory(), c.folderText == kExisting ? folder.Path() : elsewhere.Path());
+    EXPECT_EQ(CurrentDirectory(), elsewhere.Path()) << "no check changes it";
     Click(IDC_PREFIX, false);
   }
 }
@@ -291,6 +291,7 @@ class RenameAllRuns : public RenameAll {
     SetText(IDC_DIR, folder.Path());
     c.rules(*this);
     ASSERT_TRUE(IsWindowEnabled(Item(IDC_RENAME_ALL)));
+    const std::string directory = CurrentDirectory();
 
     PressRename();
 
@@ -306,7 +307,7 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
     EXPECT_STREQ(dialog_.m_szWorkDir, c.workFolder);
     EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
-    EXPECT_EQ(CurrentDirectory(), folder.Path()) << "the rebuild entered the folder again";
+    EXPECT_EQ(CurrentDirectory(), directory) << "neither the run nor the rebuild changed it";
     // Before the first move, and nothing else.
     EXPECT_EQ(test_support::ReadFile(test_support::SettingsFileOfThisProgram()),
               "[Settings]\r\nDir=" + folder.Path() + "\r\n");
@@ -479,9 +480,10 @@ TEST_F(RenameAll, StatusLineShowsEachFileAsItMoves) {
             Expected({{"a.dat", "a.txt"}, {"b.dat", "b.dat"}, {"c.dat", "c.txt"}}));
 }
 
-// A relative folder text names the folder it named when the list was built,
-// even after the current directory moved to a place where the same text names
-// another folder with files of the same names.
+// A relative folder text names the folder it named when the list was built
+// (from the folder the window started in), even after the current directory
+// moved to a place where the same text names another folder with files of
+// the same names.
 TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   Folder listed, decoy;
   for (const Folder* parent : {&listed, &decoy}) {
@@ -489,9 +491,11 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
     for (const char* name : {"1.txt", "2.txt"})
       test_support::WriteFile(*parent / ("sub\\" + std::string(name)), ContentsOf(name));
   }
-  ASSERT_TRUE(SetCurrentDirectoryA(listed.Path().c_str()));
+  // The window started in `listed`.
+  dialog_.m_session.SetStartFolder(fileSystem_.FromAnsi(listed.Path()));
   SetText(IDC_DIR, "sub");
   ASSERT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  const std::string start = CurrentDirectory();
   ASSERT_TRUE(SetCurrentDirectoryA(decoy.Path().c_str()));
   Prefix("x");
   ASSERT_EQ(Column(1), (std::vector<std::string>{"x1.txt", "x2.txt"}));
@@ -505,6 +509,7 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   EXPECT_EQ(Column(1), (std::vector<std::string>{"xx1.txt", "xx2.txt"}));
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
   EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
+  SetCurrentDirectoryA(start.c_str());
 }
 
 }  // namespace

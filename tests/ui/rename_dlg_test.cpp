@@ -319,11 +319,21 @@ TEST_F(RenameDialogWithFolder, ListingTakesTheStartValueOnlyWhenItSearched) {
   EXPECT_EQ(dialog_.m_session.Rows().NextNumber(), 0) << "a start text that is no number reads as 0";
 }
 
+// A relative text is resolved from the folder the program started in, which
+// no listing changes: ".." names the same folder at every listing, whatever
+// was listed before.
 TEST_F(RenameDialogWithFolder, RelativeFolderIsKeptAsTheAbsoluteOneEntered) {
-  SetText(IDC_DIR, folder_.Path() + "\\sub");
-  SetText(IDC_DIR, "..");
-  EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
-  EXPECT_EQ(Column(0).size(), 6u);
+  const std::string start = test_support::CurrentDirectory();
+  ASSERT_TRUE(SetCurrentDirectoryA((folder_.Path() + "\\sub").c_str()));
+  // The window started there.
+  dialog_.m_session.SetStartFolder(fileSystem_.FromAnsi(folder_.Path() + "\\sub"));
+  for (int i = 0; i < 2; ++i) {
+    SetText(IDC_DIR, "..");
+    EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder_.Path()));
+    EXPECT_EQ(Column(0).size(), 6u);
+  }
+  EXPECT_EQ(test_support::CurrentDirectory(), folder_.Path() + "\\sub");
+  SetCurrentDirectoryA(start.c_str());
 }
 
 TEST_F(RenameDialog, CollidingNamesGetMarksInListOrder) {

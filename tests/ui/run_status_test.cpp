@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
@@ -481,6 +482,8 @@ TEST_F(RunStatus, TheKeyboardsMenuOpensAtTheFocusedRow) {
 // labelled, puts that run right.
 TEST_F(RunStatus, AfterNoTheUndoCommandPutsTheCutOffRunRight) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   Prefix("x");
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
@@ -226,6 +227,8 @@ TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
 // listing of the folder asks again; Yes puts every file back.
 TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   const Content before = Files();
   SetText(IDC_DIR, folder_.Path());
   EXPECT_TRUE(catcher_.boxes.empty()) << "not during the keystroke that listed the folder";
@@ -273,8 +276,12 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
 // folder asks for itself.
 TEST_F(UndoAndRecovery, AnAnswerGivenAfterTheFieldMovedOnChangesNothing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   ui_test::TempFolder other;
   other.Make({{"c.txt", "c"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\d.txt", "d"}});
+  ASSERT_TRUE(
+      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(other.Path()), {u"d.txt"}));
   const Content before = Files();
   const Content otherBefore = other.Read();
   const std::string otherPath = other.Path();
@@ -324,8 +331,9 @@ TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
 
 // --- Input while an undo moves files -----------------------------------------
 
-// The system's own input, as a mouse and a keyboard make it: a click at the
-// middle of a control, a key.
+// The system's own input, as a mouse makes it: a click at the middle of a
+// control, which the system gives to whatever window is there (the caller
+// keeps its window on top of other programs' windows).
 void ClickAt(HWND control) {
   RECT rect{};
   GetWindowRect(control, &rect);
@@ -337,12 +345,12 @@ void ClickAt(HWND control) {
   SendInput(2, clicks, sizeof(INPUT));
 }
 
+// A key as the system gives it: to the window with the keyboard focus (the
+// foreground window may be another program's while tests run side by side).
 void PressKey(WORD key) {
-  INPUT keys[2] = {};
-  keys[0].type = keys[1].type = INPUT_KEYBOARD;
-  keys[0].ki.wVk = keys[1].ki.wVk = key;
-  keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
-  SendInput(2, keys, sizeof(INPUT));
+  HWND focus = GetFocus();
+  PostMessageA(focus, WM_KEYDOWN, key, 1);
+  PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
 }
 
 // An undo of 3,000 files takes seconds.  A click on a check box and Escape
@@ -371,7 +379,8 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
 
     ui_test::StatusRecorder status;
     status.Attach(Item(IDC_STATUS));
-    SetForegroundWindow(window_);
+    // Above the windows of the other tests that run beside this one.
+    SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     int moves = 0;
     faults_.SetPicker(
         [&](std::size_t, const std::string& call) {
@@ -390,6 +399,7 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
     // What input there was came through while the files moved.
     ui_test::PumpMessages(window_);
     status.Detach();
+    SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
     ASSERT_TRUE(IsWindow(window_)) << "Escape did not close the window";
     EXPECT_FALSE(IsDlgButtonChecked(window_, IDC_SUFFIX)) << "the click on the check box is gone";
