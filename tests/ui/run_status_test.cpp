@@ -295,6 +295,9 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
     EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
+    // While the files moved, another program's window may have taken the
+    // activation, as one started meanwhile does: the user comes back here.
+    SetActiveWindow(window_);
     EXPECT_EQ(GetFocus(), Item(IDC_FILES)) << "where Ctrl+Z undoes";
 
     KeyDown(IDC_FILES, VK_F5);
@@ -305,6 +308,37 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     EXPECT_TRUE(Enabled(IDC_RENAME_ALL));
     EXPECT_EQ(Text(IDC_STATUS), "") << "the note of the run goes with the change";
   }
+}
+
+// The user went to another program while the files moved, and the run ended
+// with the window in the background: once it is active again, the keyboard
+// focus is in the list, where Ctrl+Z undoes, not on the button that was
+// disabled meanwhile nor in the first field.
+TEST_F(RunStatus, ARunThatEndsInTheBackgroundLeavesTheFocusInTheList) {
+  const std::string folder = CaseFolder({{"a.txt", "a"}, {"b.txt", "b"}});
+  SetText(IDC_DIR, folder);
+  Prefix("x");
+  SetActiveWindow(window_);
+  SetFocus(Item(IDC_RENAME_ALL));
+  ASSERT_EQ(GetFocus(), Item(IDC_RENAME_ALL));
+  // Another program's window, as far as this one can tell.
+  HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) == 0) SetActiveWindow(other);
+        return false;
+      },
+      0);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_NE(GetActiveWindow(), window_);
+  EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
+  SetActiveWindow(window_);
+  EXPECT_EQ(GetFocus(), Item(IDC_FILES));
+  DestroyWindow(other);
 }
 
 // --- Before a run --------------------------------------------------------------
