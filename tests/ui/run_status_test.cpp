@@ -286,6 +286,7 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     SetText(IDC_DIR, folder);
     SetText(IDC_SUF_STR, "_s");
     Click(IDC_SUFFIX, false);
+    ASSERT_FALSE(Enabled(IDC_SUF_STR));
     Prefix("x");
     // The thread's own activation, whichever window the system has in front.
     SetActiveWindow(window_);
@@ -295,6 +296,7 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
     EXPECT_EQ(Text(IDC_STATUS), "2 個を改名しました。Ctrl+Z で元に戻せます");
     EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
+    EXPECT_FALSE(Enabled(IDC_SUF_STR)) << "greyed before the run, so after it";
     // While the files moved, another program's window may have taken the
     // activation, as one started meanwhile does: the user comes back here.
     SetActiveWindow(window_);
@@ -359,7 +361,8 @@ TEST_F(RunStatus, AFolderThatCannotBeFoundSaysSoWithoutABox) {
 }
 
 // The status line counts the red rows, and gives the reason of the one in
-// focus; Wine's list shows no tips, and a keyboard user never hovers.
+// focus, or else of a selected one; Wine's list shows no tips, and a keyboard
+// user never hovers.
 TEST_F(RunStatus, TheStatusLineCountsTheRedRowsAndGivesTheFocusedOnesReason) {
   folder_.Make(
       {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"2.txt\\", kFolderMark}, {"3.txt\\", kFolderMark}});
@@ -372,6 +375,14 @@ TEST_F(RunStatus, TheStatusLineCountsTheRedRowsAndGivesTheFocusedOnesReason) {
   EXPECT_EQ(Text(IDC_STATUS), RowReasonText(NameProblem::kFolderHasName));
   FocusRow(0);
   EXPECT_EQ(Text(IDC_STATUS), RefusedRowsText(2)) << "a row that gets its name has no reason";
+
+  // A red row selected (with the mouse, say) gives its reason while the
+  // focus stays on a row that gets its name.
+  HWND list = Item(IDC_FILES);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(list, 2, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0);
+  EXPECT_EQ(Text(IDC_STATUS), RowReasonText(NameProblem::kFolderHasName));
 
   Click(IDC_NUMBERING, false);
   EXPECT_EQ(Text(IDC_STATUS), "");
