@@ -99,10 +99,9 @@ inline constexpr bool kUnsupportedHandler = false;
 // Binds a member function to a message-map entry:
 //   {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>}
 // Supported signatures: void(); void(WPARAM) for WM_TIMER; void(UINT, LPARAM)
-// for WM_SYSCOMMAND;
-// void(HWND, LPARAM) for WM_CONTEXTMENU; void(HDROP) for WM_DROPFILES;
-// HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*) and LRESULT(NMHDR*) for
-// WM_NOTIFY.
+// for WM_SYSCOMMAND and WM_ACTIVATE; void(HWND, LPARAM) for WM_CONTEXTMENU;
+// void(HDROP) for WM_DROPFILES; HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*)
+// and LRESULT(NMHDR*) for WM_NOTIFY.
 template <auto Member>
 LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
   using Handler = decltype(Member);

@@ -168,6 +168,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
   static const MessageMapEntry kEntries[] = {
       {WM_DESTROY, 0, 0, &Thunk<&CRenameDlg::OnDestroy>},
       {WM_WINDOWPOSCHANGED, 0, 0, &Thunk<&CRenameDlg::OnWindowPosChanged>},
+      {WM_ACTIVATE, 0, 0, &Thunk<&CRenameDlg::OnActivate>},
       {WM_SYSCOMMAND, 0, 0, &Thunk<&CRenameDlg::OnSysCommand>},
       {WM_PAINT, 0, 0, &Thunk<&CRenameDlg::OnPaint>},
       {WM_QUERYDRAGICON, 0, 0, &Thunk<&CRenameDlg::OnQueryDragIcon>},
@@ -654,6 +655,18 @@ int CRenameDlg::RowInFocus() const {
 }
 
 void CRenameDlg::OnItemChangedFiles(NMHDR*) { ShowStatus(); }
+
+void CRenameDlg::OnActivate(UINT state, LPARAM) {
+  if (LOWORD(state) == WA_INACTIVE) {
+    m_hFocusWhenInactive = GetFocus();
+  } else if (HIWORD(state) == 0 && m_hFocusWhenInactive && IsChild(m_hWnd, m_hFocusWhenInactive) &&
+             !IsWindowEnabled(m_hFocusWhenInactive)) {
+    m_hFocusWhenInactive = nullptr;
+    SetFocus(m_lcFiles.m_hWnd);
+    return;
+  }
+  Default();
+}
 
 LRESULT CALLBACK CRenameDlg::ControlKeyProc(HWND control, UINT message, WPARAM wParam, LPARAM lParam,
                                             UINT_PTR, DWORD_PTR self) {

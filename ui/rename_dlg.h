@@ -91,6 +91,11 @@ class CRenameDlg : public CDialog, private RunHost {
   // The focused or selected row may be one whose reason the status line
   // gives.
   void OnItemChangedFiles(NMHDR* header);
+  // The dialog manager gives the focus back to the control that had it when
+  // the window went to the background; one disabled since (the rename button
+  // after a run that ended meanwhile) cannot take it, and the list does,
+  // where Ctrl+Z undoes.
+  void OnActivate(UINT state, LPARAM other);
   void OnContextMenu(HWND window, LPARAM where);
   void OnKeyDownFiles(NMHDR* header);
   // A click on a column's head: 現在名 turns through names ascending,
@@ -151,6 +156,9 @@ class CRenameDlg : public CDialog, private RunHost {
   // The window's outer rectangle the last time it was moved while not
   // minimised.
   RECT m_rcRestored{};
+  // The control that had the focus when the window last went to the
+  // background.
+  HWND m_hFocusWhenInactive = nullptr;
 
  private:
   static LRESULT CALLBACK FileListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,

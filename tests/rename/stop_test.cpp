@@ -12,6 +12,7 @@
 #include "fs/names.h"
 #include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
+#include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/rename/scene.h"
@@ -39,34 +40,60 @@ void Build(MemoryFileSystem& fs, const Scene& scene) {
 }
 
 // The progress of a run that nothing stops: every move of both passes, in
-// order, with the count of each pass.
+// order, with the count of each pass.  The second pass counts the files
+// that left in the first, not those that were to leave.
 TEST(StopARun, ProgressCountsEveryMoveOfBothPasses) {
-  MemoryFileSystem fs;
-  Build(fs, kScenes[2]);  // b.txt cannot take 2.txt, which a folder holds
-  BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[2].rules);
-  std::vector<RunProgress> seen;
-  request.progress = [&](const RunProgress& progress) { seen.push_back(progress); };
-  const BatchRenameResult result = BatchRename(fs, request);
-  ASSERT_EQ(result.renamed, 2);
   struct Expected {
     int pass;
     std::size_t done, all;
   };
-  const Expected kExpected[] = {{1, 0, 2}, {1, 1, 2}, {2, 0, 2}, {2, 1, 2}};
-  ASSERT_EQ(seen.size(), std::size(kExpected));
-  std::set<std::string> names[2];
-  for (std::size_t i = 0; i < seen.size(); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(seen[i].pass, kExpected[i].pass);
-    EXPECT_EQ(seen[i].done, kExpected[i].done);
-    EXPECT_EQ(seen[i].all, kExpected[i].all);
-    names[seen[i].pass - 1].insert(seen[i].name);
+  struct Case {
+    const char* what;
+    const char* failingMove;  // a file that cannot leave (open elsewhere), or none
+    int renamed;
+    std::vector<Expected> seen;
+    std::set<std::string> names[2];
+  };
+  // b.txt cannot take 2.txt, which a folder holds: it is no move of the run.
+  const Case kCases[] = {
+      {"every file leaves",
+       nullptr,
+       2,
+       {{1, 0, 2}, {1, 1, 2}, {2, 0, 2}, {2, 1, 2}},
+       {{"a.txt", "c.txt"}, {"1.txt", "3.txt"}}},
+      {"a file that cannot leave",
+       "Move C:\\target\\a.txt >",
+       1,
+       {{1, 0, 2}, {1, 1, 2}, {2, 0, 1}},
+       {{"a.txt", "c.txt"}, {"3.txt"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    Build(fs, kScenes[2]);
+    BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[2].rules);
+    std::vector<RunProgress> seen;
+    request.progress = [&](const RunProgress& progress) { seen.push_back(progress); };
+    constexpr std::uint32_t kSharingViolation = 32;
+    FailingFileSystem failing(fs, c.failingMove ? FailingFileSystem::Named(c.failingMove) : nullptr,
+                              kSharingViolation);
+    const BatchRenameResult result = BatchRename(failing, request);
+    ASSERT_EQ(result.renamed, c.renamed);
+    ASSERT_EQ(seen.size(), c.seen.size());
+    std::set<std::string> names[2];
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      SCOPED_TRACE(i);
+      EXPECT_EQ(seen[i].pass, c.seen[i].pass);
+      EXPECT_EQ(seen[i].done, c.seen[i].done);
+      EXPECT_EQ(seen[i].all, c.seen[i].all);
+      names[seen[i].pass - 1].insert(seen[i].name);
+    }
+    // The first pass names each file by its current name, the second by its
+    // new one (in the order the work folder lists them).
+    EXPECT_EQ(names[0], c.names[0]);
+    EXPECT_EQ(names[1], c.names[1]);
+    EXPECT_FALSE(result.stopped);
   }
-  // The first pass names each file by its current name, the second by its
-  // new one (in the order the work folder lists them).
-  EXPECT_EQ(names[0], (std::set<std::string>{"a.txt", "c.txt"}));
-  EXPECT_EQ(names[1], (std::set<std::string>{"1.txt", "3.txt"}));
-  EXPECT_FALSE(result.stopped);
 }
 
 // Stopped before the k-th move, for every k of both passes.

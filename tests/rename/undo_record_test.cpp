@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
@@ -66,6 +68,81 @@ TEST_F(UndoRecordTest, ADamagedRecordKeepsWhatComesBeforeTheDamage) {
   EXPECT_EQ(FoundAnew(FolderNumber(0)), "");
   ASSERT_TRUE(fs_.WriteRecord(kFile, "not a record"));
   EXPECT_EQ(FoundAnew(FolderNumber(2)), "");
+}
+
+// One entry per folder, in the file and in memory alike: a folder renamed
+// again replaces its own entry and takes no second place among the twenty.
+TEST_F(UndoRecordTest, AFolderRenamedAgainKeepsOneEntry) {
+  const auto twentyThen = [](std::vector<int> more) {
+    std::vector<int> folders;
+    for (int n = 0; n < 20; ++n) folders.push_back(n);
+    folders.insert(folders.end(), more.begin(), more.end());
+    return folders;
+  };
+  struct Case {
+    const char* what;
+    std::vector<int> folders;  // of the runs, in order
+    std::vector<int> gone;     // folders no longer found
+  };
+  const Case kCases[] = {
+      {"twenty folders, one renamed twice", twentyThen({5}), {}},
+      {"one renamed four times, then a twenty-first", twentyThen({5, 5, 5, 20}), {0}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs_.DeleteRecord(kFile);
+    UndoRecord undo(fs_, kFile);
+    UndoRecord inMemory(fs_, u"C:\\no such folder\\Vorel.undo");
+    std::map<int, std::string> last;
+    for (std::size_t step = 0; step < c.folders.size(); ++step) {
+      const std::string run = RunOf(static_cast<int>(step));
+      undo.Keep(FolderNumber(c.folders[step]), run);
+      inMemory.Keep(FolderNumber(c.folders[step]), run);
+      last[c.folders[step]] = run;
+    }
+    for (int folder : c.gone) last[folder].clear();
+    for (const auto& [folder, run] : last) {
+      SCOPED_TRACE(folder);
+      EXPECT_EQ(FoundAnew(FolderNumber(folder)), run);
+      std::string found;
+      EXPECT_EQ(inMemory.Find(FolderNumber(folder), found) ? found : "", run) << "in memory";
+    }
+  }
+}
+
+// Cut short, or with four bytes made 0xFF (a length past all there is),
+// anywhere: the record keeps exactly the entries that lie whole before that
+// byte, newest first, and reads nothing past the bytes it has.
+TEST_F(UndoRecordTest, CutOrDamagedAnywhereKeepsTheEntriesBeforeThatByte) {
+  UndoRecord undo(fs_, kFile);
+  for (int n = 0; n < 3; ++n) undo.Keep(FolderNumber(n), RunOf(n));
+  std::string whole;
+  ASSERT_TRUE(fs_.ReadRecord(kFile, whole));
+  // How many of the newest runs a new window finds from these bytes, each as
+  // it was kept; -1 when it finds any other.
+  const auto newestFound = [&](const std::string& bytes) {
+    EXPECT_TRUE(fs_.WriteRecord(kFile, bytes));
+    int found = 0;
+    for (int n = 2; n >= 0; --n) {
+      const std::string run = FoundAnew(FolderNumber(n));
+      if (run.empty()) continue;
+      if (run != RunOf(n) || found != 2 - n) return -1;
+      ++found;
+    }
+    return found;
+  };
+  int before = 0;
+  for (std::size_t at = 0; at < whole.size(); ++at) {
+    SCOPED_TRACE(at);
+    const int cut = newestFound(whole.substr(0, at));
+    EXPECT_GE(cut, before);
+    std::string damaged = whole;
+    for (std::size_t i = at; i < at + 4 && i < whole.size(); ++i) damaged[i] = '\xFF';
+    EXPECT_EQ(newestFound(damaged), cut);
+    before = cut;
+  }
+  EXPECT_EQ(before, 2) << "the oldest entry ends with the record";
+  EXPECT_EQ(newestFound(whole), 3);
 }
 
 // Where the file cannot be written, the run lasts as long as the object;

@@ -230,6 +230,27 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
   EXPECT_EQ(Read(), (Content{{"a.txt", "a"}}));
 }
 
+// A run that renamed nothing (its one file open in another program) is a
+// new run in the folder all the same: the run before it is no longer offered
+// for undo, in this window or the next.
+TEST_F(RestoreTest, ARunThatRenamedNothingForgetsTheRunBeforeIt) {
+  Fresh({{"a.txt", "a"}});
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
+  ASSERT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 1);
+  // Open without leave to delete, so that nobody can rename it.
+  const HANDLE open = CreateFileA((Target() + "\\xa.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(open, INVALID_HANDLE_VALUE);
+  const BatchRenameResult second = Rename(Prefix("y"));
+  CloseHandle(open);
+  EXPECT_EQ(second.renamed, 0);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
+  UndoRecord nextWindow(fs_, undo_.path());
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &nextWindow).undoable, 0);
+  EXPECT_TRUE(UndoLastRun(fs_, Folder(), {}, &undo_).nothingToDo);
+  EXPECT_EQ(Read(), (Content{{"xa.txt", "a"}}));
+}
+
 // A name taken while the undo runs is reported as taken since the run, as
 // one taken before it is: the user knows of the run, not of a listing.
 TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
@@ -399,6 +420,25 @@ TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
   after["x_a.txt"] = "a";
   EXPECT_EQ(Read(), after);
   EXPECT_FALSE(Unfinished());
+}
+
+// A link named like a work folder (under Windows also a junction), leading
+// to a folder with files, is no work folder: the listing finds no run to put
+// right, putting right (Yes, had it asked) moves nothing of that folder in,
+// and a run leaves it alone.
+TEST_F(RestoreTest, ALinkNamedLikeAWorkFolderIsNoWorkFolder) {
+  Fresh({{"a.txt", "a"}});
+  temp_.Make({{"elsewhere\\", kFolderMark}, {"elsewhere\\o.txt", "o"}});
+  const std::string link = Target() + "\\$_Temp0_$";
+  ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / "elsewhere", link));
+  const Content elsewhere = TempFolder::ReadTree(temp_ / "elsewhere");
+  EXPECT_FALSE(Unfinished());
+  RecoverRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(Rename(Prefix("x")).renamed, 1);
+  EXPECT_EQ(TempFolder::ReadTree(temp_ / "elsewhere"), elsewhere);
+  EXPECT_TRUE(Exists(link));
+  ASSERT_TRUE(RemoveSymbolicLinkNatively(link));
+  EXPECT_EQ(Read(), (Content{{"xa.txt", "a"}}));
 }
 
 // A run that renamed nothing but left a file in its work folder keeps its

@@ -87,10 +87,11 @@ bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::st
 bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::string& format);
 
 // Makes a Unix symbolic link at `link` to `target` (a Windows path on Z:, or a
-// name beside the link), as a user's folder may hold; under Wine it looks
-// like the file it leads to.  False unless the link leads to a file.
+// name beside the link), as a user's folder may hold; under Wine a link to a
+// file looks like that file, and one to a folder is a folder with the
+// reparse-point attribute.  False unless the link leads to a file or folder.
 bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link);
-// Removes such a link while it still leads to a file.  Wine's DeleteFile would
+// Removes such a link while it still leads somewhere.  Wine's DeleteFile would
 // delete the file it leads to, and cannot find a link that leads nowhere.
 bool RemoveSymbolicLinkNatively(const std::string& link);
 

@@ -305,6 +305,7 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     SetText(IDC_DIR, folder);
     SetText(IDC_SUF_STR, "_s");
     Click(IDC_SUFFIX, false);
+    ASSERT_FALSE(Enabled(IDC_SUF_STR));
     Prefix("x");
     // The thread's own activation, whichever window the system has in front.
     SetActiveWindow(window_);
@@ -314,6 +315,10 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
     EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
     EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
+    EXPECT_FALSE(Enabled(IDC_SUF_STR)) << "greyed before the run, so after it";
+    // While the files moved, another program's window may have taken the
+    // activation, as one started meanwhile does: the user comes back here.
+    SetActiveWindow(window_);
     EXPECT_EQ(GetFocus(), Item(IDC_FILES)) << "where Ctrl+Z undoes";
 
     KeyDown(IDC_FILES, VK_F5);
@@ -324,6 +329,37 @@ TEST_F(RunStatus, AfterAFinishedRunTheButtonWaitsForAChange) {
     EXPECT_TRUE(Enabled(IDC_RENAME_ALL));
     EXPECT_EQ(Text(IDC_STATUS), "") << "the note of the run goes with the change";
   }
+}
+
+// The user went to another program while the files moved, and the run ended
+// with the window in the background: once it is active again, the keyboard
+// focus is in the list, where Ctrl+Z undoes, not on the button that was
+// disabled meanwhile nor in the first field.
+TEST_F(RunStatus, ARunThatEndsInTheBackgroundLeavesTheFocusInTheList) {
+  const std::string folder = CaseFolder({{"a.txt", "a"}, {"b.txt", "b"}});
+  SetText(IDC_DIR, folder);
+  Prefix("x");
+  SetActiveWindow(window_);
+  SetFocus(Item(IDC_RENAME_ALL));
+  ASSERT_EQ(GetFocus(), Item(IDC_RENAME_ALL));
+  // Another program's window, as far as this one can tell.
+  HWND other = CreateWindowExA(0, "STATIC", "", WS_POPUP | WS_VISIBLE, 0, 0, 40, 40, nullptr, nullptr,
+                               nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) == 0) SetActiveWindow(other);
+        return false;
+      },
+      0);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  ASSERT_EQ(FilesIn(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_NE(GetActiveWindow(), window_);
+  EXPECT_FALSE(Enabled(IDC_RENAME_ALL));
+  SetActiveWindow(window_);
+  EXPECT_EQ(GetFocus(), Item(IDC_FILES));
+  DestroyWindow(other);
 }
 
 // --- Before a run --------------------------------------------------------------
@@ -344,7 +380,8 @@ TEST_F(RunStatus, AFolderThatCannotBeFoundSaysSoWithoutABox) {
 }
 
 // The status line counts the red rows, and gives the reason of the one in
-// focus; Wine's list shows no tips, and a keyboard user never hovers.
+// focus, or else of a selected one; Wine's list shows no tips, and a keyboard
+// user never hovers.
 TEST_F(RunStatus, TheStatusLineCountsTheRedRowsAndGivesTheFocusedOnesReason) {
   folder_.Make(
       {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"2.txt\\", kFolderMark}, {"3.txt\\", kFolderMark}});
@@ -357,6 +394,14 @@ TEST_F(RunStatus, TheStatusLineCountsTheRedRowsAndGivesTheFocusedOnesReason) {
   EXPECT_EQ(Text(IDC_STATUS), RowReasonText(NameProblem::kFolderHasName));
   FocusRow(0);
   EXPECT_EQ(Text(IDC_STATUS), RefusedRowsText(2)) << "a row that gets its name has no reason";
+
+  // A red row selected (with the mouse, say) gives its reason while the
+  // focus stays on a row that gets its name.
+  HWND list = Item(IDC_FILES);
+  ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+  ListView_SetItemState(list, 2, LVIS_SELECTED, LVIS_SELECTED);
+  ASSERT_EQ(ListView_GetNextItem(list, -1, LVNI_FOCUSED), 0);
+  EXPECT_EQ(Text(IDC_STATUS), RowReasonText(NameProblem::kFolderHasName));
 
   Click(IDC_NUMBERING, false);
   EXPECT_EQ(Text(IDC_STATUS), "");

@@ -1,0 +1,67 @@
+// What a run reports of each file is read back from the folder after the
+// moves: a file that another program takes away or renames right after its
+// move back is reported as the folder then shows it.  Over a volume in
+// memory, which can also be one that keeps no file numbers (FAT, exFAT).
+// Built natively too.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rename/batch_rename.h"
+#include "tests/fs/failing_file_system.h"
+#include "tests/fs/memory_file_system.h"
+#include "tests/rename/rename_request.h"
+
+namespace folder_test {
+namespace {
+
+TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
+  struct Case {
+    const char* what;
+    bool fileNumbers;
+    const char16_t* takenTo;  // where xa.txt goes once every file is back
+    NameProblem reason;
+    std::string where;
+  };
+  // Only a file number tells for certain that a file under another name is
+  // the one that moved: without, files are told apart by size and time,
+  // which a file of the folder may share.
+  const Case kCases[] = {
+      {"renamed in the folder, with file numbers", true, u"C:\\target\\other.txt",
+       NameProblem::kStoredOtherName, "other.txt"},
+      {"renamed in the folder, without file numbers", false, u"C:\\target\\other.txt", NameProblem::kVanished,
+       ""},
+      {"taken out of the folder, without file numbers", false, u"C:\\elsewhere\\xa.txt",
+       NameProblem::kVanished, ""},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.KeepFileIds(c.fileNumbers);
+    fs.AddFolder(u"C:\\elsewhere");
+    fs.AddFile(u"C:\\target\\a.txt", "a");
+    fs.AddFile(u"C:\\target\\b.txt", "b");
+    const BatchRenameRequest request = RequestFor(fs, "C:\\target", Prefix("x"));
+    // The work folder goes after the last move back, before the folder is
+    // read.
+    FailingFileSystem watched(
+        fs,
+        [&](std::size_t, const std::string& call) {
+          if (call.rfind("RemoveFolder ", 0) == 0) {
+            EXPECT_EQ(fs.Move(u"C:\\target\\xa.txt", c.takenTo, nullptr), MoveResult::kMoved);
+          }
+          return false;
+        },
+        0);
+    const BatchRenameResult result = BatchRename(watched, request);
+    EXPECT_EQ(result.renamed, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].currentName, "a.txt");
+    EXPECT_EQ(result.problems[0].reason, c.reason);
+    EXPECT_EQ(result.problems[0].where, c.where);
+  }
+}
+
+}  // namespace
+}  // namespace folder_test
