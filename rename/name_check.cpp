@@ -1,5 +1,8 @@
 #include "rename/name_check.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "fs/names.h"
 
 void TakenNames::Add(FileSystem& fileSystem, WideView name, NameProblem why) {
@@ -136,6 +139,47 @@ void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_
   if (check.target == file.name) check.target.clear();
 }
 
+namespace {
+
+std::uint64_t HashOf(WideView text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+// Files whose names fold alike: by a hash of the folded name first, so that
+// the names are folded once and compared only where two hashes meet.  A name
+// the program keeps for its journal counts only where the journal is there,
+// which a file of the user's of that name keeps out.
+void RefuseNamesSharedByCase(FileSystem& fileSystem, const TakenNames& taken,
+                             const std::vector<RenameRow>& rows, std::vector<NameCheck>& checks) {
+  std::vector<std::pair<std::uint64_t, std::size_t>> hashes(rows.size());
+  WideString folded, other;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    fileSystem.FoldCaseInto(rows[i].file.name, folded);
+    hashes[i] = {HashOf(folded), i};
+    NameCheck& check = checks[i];
+    if (check.problem == NameProblem::kNone && !check.target.empty() &&
+        taken.Find(folded) != NameProblem::kNone && !IsRecordName(fileSystem, rows[i].file.name))
+      check.problem = NameProblem::kNameSharedByCase;
+  }
+  std::sort(hashes.begin(), hashes.end());
+  for (std::size_t at = 0; at + 1 < hashes.size(); ++at) {
+    for (std::size_t next = at + 1; next < hashes.size() && hashes[next].first == hashes[at].first; ++next) {
+      const std::size_t a = hashes[at].second, b = hashes[next].second;
+      fileSystem.FoldCaseInto(rows[a].file.name, folded);
+      fileSystem.FoldCaseInto(rows[b].file.name, other);
+      if (folded != other) continue;
+      for (const std::size_t i : {a, b}) {
+        if (checks[i].problem == NameProblem::kNone && !checks[i].target.empty())
+          checks[i].problem = NameProblem::kNameSharedByCase;
+      }
+    }
+  }
+}
+
+}  // namespace
+
 void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
                const std::vector<NameProblem>& found, NameChecker& checker, std::vector<NameCheck>& checks) {
   checks.resize(rows.size());
@@ -148,5 +192,6 @@ void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vecto
       CheckShownName(fileSystem, rows[i].file, rows[i].newName, checks[i]);
     }
   }
+  RefuseNamesSharedByCase(fileSystem, taken, rows, checks);
   checker.Check(fileSystem, taken, checks);
 }

@@ -44,6 +44,17 @@ const Scene kScenes[] = {
     {"three-way cycle", {"10.txt", "11.txt", "9.txt"}, {}, Numbering(9)},
     {"collision with a subfolder", {"a.txt", "b.txt", "c.txt"}, {"2.txt"}, Numbering(1)},
     {"case only", {"a.txt", "ab.txt", "b.txt"}, {}, Replace("a", "A")},
+    // Names another system gave: two that differ only in letter case (which
+    // Wine on Linux holds side by side), one outside the code page, and ones
+    // that end in a dot or a blank.
+    {"names of another system, numbered",
+     {"A.TXT", "a.txt", "b.", "c ", "caf\xE9.txt", "d.txt"},
+     {},
+     Numbering(1)},
+    {"names of another system, prefixed",
+     {"A.TXT", "a.txt", "b.", "c ", "caf\xE9.txt", "d.txt"},
+     {},
+     Prefix("x")},
     {"numbering a thousand files", Numbered(1000), {}, Numbering(2) + NumFix(4)},
 };
 
@@ -93,6 +104,19 @@ bool PutRightIfUnfinished(MemoryFileSystem& fs, RestoreResult& result) {
 int Undoable(MemoryFileSystem& fs) {
   UndoRecord undo(fs, kUndoFile);
   return InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).undoable;
+}
+
+// What the dialog of a new window does first when it lists the folder: the
+// journal of a run done on the disk goes, its run to the undo record.
+void ListAgain(MemoryFileSystem& fs) {
+  UndoRecord undo(fs, kUndoFile);
+  SettleDoneJournal(fs, ListFolderAt(fs, kFolder), &undo);
+}
+
+// The undo a new window does in the folder.
+RestoreResult UndoInANewWindow(MemoryFileSystem& fs) {
+  UndoRecord undo(fs, kUndoFile);
+  return UndoLastRun(fs, kFolder, {}, &undo);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -156,12 +180,18 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
         // Cut off before anything reached the disk, or after the run was
         // done: its journal or the undo record is then the record of a
         // finished run.
-        if (Undoable(fs) > 0) {
+        const int undoable = Undoable(fs);
+        if (undoable > 0) {
           ++counts.finishedBeforeTheCut;
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), after);
         } else {
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
         }
+        // The next listing clears away what the cut left, and keeps what
+        // undo needs of it.
+        ListAgain(fs);
+        EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(fs.Tree(kFolder)));
+        EXPECT_EQ(Undoable(fs), undoable);
       }
     }
   }
@@ -220,6 +250,57 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
   }
   std::printf("crash: %d crash points in putting right\n", crashes);
   EXPECT_GT(crashes, 0);
+}
+
+// A second run in the folder, cut off at any of its calls: put right, it
+// leaves the folder as the first left it, and the first the run to undo;
+// cut off once it was done, it is the run to undo itself, also while its
+// journal is still in the folder, and the next listing takes its journal
+// away.  Either way the undo gives the names before the last run back.
+TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
+  const Scene& scene = kScenes[0];
+  const auto renamedOnce = [&](MemoryFileSystem& fs) {
+    Build(fs, scene);
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo)).renamed, 3);
+  };
+  const auto renameAgain = [](FileSystem& fs, MemoryFileSystem& real) {
+    UndoRecord undo(fs, kUndoFile);
+    BatchRename(fs, WithUndo(RequestFor(real, "C:\\target", Numbering(2)), undo));
+  };
+  MemoryFileSystem original;
+  Build(original, scene);
+  MemoryFileSystem twice;
+  renamedOnce(twice);
+  const Tree afterFirst = twice.Tree(kFolder);
+  FailingFileSystem recorder(twice);
+  renameAgain(recorder, twice);
+  const Tree afterSecond = twice.Tree(kFolder);
+  ASSERT_NE(afterSecond, afterFirst);
+  int putRight = 0, doneBeforeTheCut = 0;
+  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+    SCOPED_TRACE("second run cut at " + std::to_string(k));
+    MemoryFileSystem fs;
+    renamedOnce(fs);
+    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+    renameAgain(crashing, fs);
+    RestoreResult result;
+    if (PutRightIfUnfinished(fs, result)) {
+      ++putRight;
+      EXPECT_EQ(fs.Tree(kFolder), afterFirst);
+    }
+    EXPECT_EQ(Undoable(fs), 3);
+    const bool done = WithoutLitter(fs.Tree(kFolder)) == afterSecond;
+    doneBeforeTheCut += done;
+    if (!done) {
+      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterFirst);
+    }
+    if (k % 2 == 0) ListAgain(fs);
+    EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+    EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), done ? afterFirst : original.Tree(kFolder));
+  }
+  EXPECT_GT(putRight, 0);
+  EXPECT_GT(doneBeforeTheCut, 0);
 }
 
 // A run cut off between its last move and the removal of its work folder is
@@ -333,7 +414,7 @@ TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
 
 // An undo whose journal can be neither marked finished nor removed at its end
 // leaves a record of an undo, which is no run to undo: a second undo would
-// rename the files again.
+// rename the files again.  It finds nothing to do, and the journal goes.
 TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
   MemoryFileSystem fs;
   Build(fs, kScenes[0]);
@@ -353,7 +434,7 @@ TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
   EXPECT_EQ(runs.undoable, 0);
   EXPECT_EQ(Undoable(fs), 0);
   EXPECT_TRUE(UndoLastRun(fs, kFolder, {}, &undo).nothingToDo);
-  EXPECT_EQ(fs.Tree(kFolder), undone);
+  EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(undone));
 }
 
 // While another window holds the folder's journal (its run, undo or

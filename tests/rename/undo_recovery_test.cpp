@@ -33,10 +33,15 @@ class RestoreTest : public ::testing::Test {
   std::string Target() const { return temp_ / "target"; }
   WideString Folder() { return fs_.FromAnsi(Target()); }
 
-  void Fresh(const Content& content) {
+  // With empty files of the names `native`, made through Linux first: names
+  // that differ only in letter case, which Win32 cannot make side by side.
+  void Fresh(const Content& content, const std::vector<std::string>& native = {}) {
     SetCurrentDirectoryA(temp_.Path().c_str());
     RemoveTree(Target());
     MakeFolder(Target());
+    if (!native.empty()) {
+      ASSERT_TRUE(MakeEmptyFilesNatively(Target(), native));
+    }
     Content inside;
     for (const auto& [name, data] : content) inside["target\\" + name] = data;
     temp_.Make(inside);
@@ -267,7 +272,13 @@ struct Scene {
   const char* what;
   Content before;
   Rules rules;
+  std::vector<std::string> native = {};
 };
+
+// Names another system gave: two that differ only in letter case, ones
+// outside Shift_JIS, ones that end in a dot or a blank.
+const Content kNamesOfAnotherSystem = {
+    {"caf{U+00E9}.txt", "cafe"}, {"{U+C0AC}{U+C9C4}.jpg", "photo"}, {"b.", "b"}, {"c ", "c"}, {"d.txt", "d"}};
 
 const Scene kScenes[] = {
     {"shift", {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}}, Numbering(2)},
@@ -277,6 +288,8 @@ const Scene kScenes[] = {
      {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"2.txt\\", kFolderMark}},
      Numbering(1)},
     {"case only", {{"a.txt", "a"}, {"ab.txt", "ab"}, {"b.txt", "b"}}, Replace("a", "A")},
+    {"names of another system, numbered", kNamesOfAnotherSystem, Numbering(1), {"A.TXT", "a.txt"}},
+    {"names of another system, prefixed", kNamesOfAnotherSystem, Prefix("x"), {"A.TXT", "a.txt"}},
 };
 
 // A crash at every call of a run on real files, then what the next listing
@@ -287,7 +300,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
   int crashes = 0, putRight = 0;
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.what);
-    Fresh(scene.before);
+    Fresh(scene.before, scene.native);
     const Content before = Read();
     const BatchRenameRequest request = RequestFor(fs_, Target(), scene.rules);
     FailingFileSystem recorder(fs_);
@@ -297,7 +310,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
 
     for (std::size_t k = 0; k < calls; ++k) {
       SCOPED_TRACE("crash at call " + std::to_string(k));
-      Fresh(scene.before);
+      Fresh(scene.before, scene.native);
       FailingFileSystem crashing(fs_, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
       BatchRename(crashing, RequestFor(fs_, Target(), scene.rules));
       ++crashes;
