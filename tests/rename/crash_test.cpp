@@ -303,6 +303,91 @@ TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
   EXPECT_GT(doneBeforeTheCut, 0);
 }
 
+// A run cut off in its second pass, once every file that was to leave had
+// left, can be finished instead of put back: the files that wait take their
+// new names, and the folder is as the run would have left it, with the run
+// the one to undo.  Cut off before, it cannot.
+TEST(Crash, ARunCutOffInItsSecondPassCanBeFinished) {
+  int finished = 0;
+  for (const Scene& scene : kScenes) {
+    if (scene.files.size() > 10) continue;
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem done;
+    Build(done, scene);
+    UndoRecord undoDone(done, kUndoFile);
+    const int renamed =
+        BatchRename(done, WithUndo(RequestFor(done, "C:\\target", scene.rules), undoDone)).renamed;
+    const Tree after = done.Tree(kFolder);
+    const std::size_t calls = CallsOfARun(scene);
+    for (std::size_t k = 0; k < calls; ++k) {
+      SCOPED_TRACE("crash at call " + std::to_string(k));
+      MemoryFileSystem fs;
+      Build(fs, scene);
+      FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      BatchRename(crashing, RequestFor(fs, "C:\\target", scene.rules));
+      if (!crashing.crashed()) continue;
+      UndoRecord undo(fs, kUndoFile);
+      const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &undo);
+      const std::string& cut = crashing.calls()[k];
+      const bool firstPass =
+          cut.rfind("Move C:\\target\\", 0) == 0 && cut.find("> C:\\target\\$_Temp") != std::string::npos;
+      if (firstPass) {
+        EXPECT_FALSE(runs.canFinish) << cut;
+      }
+      if (!runs.canFinish) continue;
+      ++finished;
+      const RestoreResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
+      EXPECT_EQ(result.restored, runs.waitingFiles);
+      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+      EXPECT_EQ(fs.Tree(kFolder), after);
+      EXPECT_EQ(Undoable(fs), renamed);
+    }
+  }
+  EXPECT_GT(finished, 0);
+}
+
+// An undo leaves alone a file whose name another file has got since in
+// another letter case (a host that keeps case): cut off after that file
+// left, the undo could not be put right, the file system finding the other
+// file under the name.  The file stays to undo; cut off at any call, the undo
+// of the others is put right.
+TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
+  const auto renamed = [](MemoryFileSystem& fs) {
+    Build(fs, kScenes[0]);
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
+    fs.AddFile(kFolder + u"\\4.TXT", "another");
+  };
+  MemoryFileSystem probe;
+  renamed(probe);
+  const Tree afterTheRun = probe.Tree(kFolder);
+  FailingFileSystem recorder(probe);
+  UndoRecord probeUndo(recorder, kUndoFile);
+  const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
+  EXPECT_EQ(undo.restored, 2);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].currentName, "4.txt");
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
+  EXPECT_EQ(Undoable(probe), 1);
+  const Tree undone = probe.Tree(kFolder);
+  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+    SCOPED_TRACE("undo cut at " + std::to_string(k));
+    MemoryFileSystem fs;
+    renamed(fs);
+    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+    UndoRecord undoHere(crashing, kUndoFile);
+    UndoLastRun(crashing, kFolder, {}, &undoHere);
+    RestoreResult result;
+    if (PutRightIfUnfinished(fs, result)) {
+      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
+    } else {
+      const Tree now = WithoutLitter(fs.Tree(kFolder));
+      EXPECT_TRUE(now == afterTheRun || now == undone);
+    }
+  }
+}
+
 // A run cut off between its last move and the removal of its work folder is
 // done: its journal is the record of a finished run, and the next run clears
 // the empty work folder away.

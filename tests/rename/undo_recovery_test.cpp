@@ -266,6 +266,49 @@ TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
   EXPECT_EQ(Read(), (Content{{"ya.txt", "a"}}));
 }
 
+// Two windows of one program in one folder: the first renamed there, the
+// second renamed other files since.  The first window's undo gives back the
+// second's run, the folder's last, and then neither window offers a run to
+// undo.
+TEST_F(RestoreTest, AnUndoGivesBackTheFoldersLastRunWhicheverWindowMadeIt) {
+  Fresh({{"a.txt", "a"}, {"b.jpg", "b"}});
+  UndoRecord first(fs_, undo_.path()), second(fs_, undo_.path());
+  ASSERT_EQ(BatchRename(fs_, WithUndo(RequestFor(fs_, Target(), Prefix("x_")), first)).renamed, 2);
+  ASSERT_EQ(BatchRename(fs_, WithUndo(RequestFor(fs_, Target(), Extension("jpg", "jpeg")), second)).renamed,
+            1);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &first).undoable, 1);
+
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &first);
+  EXPECT_EQ(undo.restored, 1);
+  EXPECT_TRUE(undo.problems.empty()) << RestoreReport(undo);
+  EXPECT_EQ(Read(), (Content{{"x_a.txt", "a"}, {"x_b.jpg", "b"}}));
+  for (UndoRecord* window : {&first, &second})
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), window).undoable, 0);
+}
+
+// An undo that could not give every file back keeps those in the record:
+// once they are as the run left them again (renamed back by hand, the old
+// name free again), a second undo gives them back.
+TEST_F(RestoreTest, WhatAnUndoCouldNotGiveBackStaysToUndo) {
+  const Content files = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}};
+  Fresh(files);
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 3);
+  ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
+  WriteFile(Target() + "\\b.txt", "a new b");
+  const RestoreResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(first.restored, 1);
+  EXPECT_EQ(first.problems.size(), 2u) << RestoreReport(first);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 2);
+
+  ASSERT_TRUE(MoveFileA((Target() + "\\other.txt").c_str(), (Target() + "\\xa.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\b.txt").c_str()));
+  const RestoreResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(second.restored, 2);
+  EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+  EXPECT_EQ(Read(), files);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
+}
+
 // --- Putting right a run that was cut off ---------------------------------------
 
 struct Scene {
@@ -524,6 +567,52 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
     EXPECT_EQ(Read(), renamed);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }
+}
+
+// A file that another program holds open while it waits in the work folder
+// can take neither name, and the run leaves it there.  Putting the run right
+// would give every file its old name back; it can also be finished: while
+// the file is held, it keeps waiting; once the file is free, it takes its
+// new name, and the run is the one to undo.
+TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
+  const Content files = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}};
+  Fresh(files);
+  BatchRenameRequest request = WithUndo(RequestFor(fs_, Target(), Prefix("x")), undo_);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  request.progress = [&](const RunProgress& progress) {
+    if (progress.pass != 2 || held != INVALID_HANDLE_VALUE) return;
+    held = CreateFileA((Target() + "\\$_Temp0_$\\xb.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  };
+  const BatchRenameResult run = BatchRename(fs_, request);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(run.renamed, 2);
+  ASSERT_EQ(run.problems.size(), 1u);
+  EXPECT_EQ(run.problems[0].reason, NameProblem::kLeftInWorkFolder);
+  FolderRuns runs = InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_);
+  EXPECT_TRUE(runs.unfinished);
+  EXPECT_TRUE(runs.canFinish);
+  EXPECT_EQ(runs.waitingFiles, 1);
+
+  const RestoreResult whileHeld = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(whileHeld.restored, 0);
+  ASSERT_EQ(whileHeld.problems.size(), 1u);
+  EXPECT_EQ(whileHeld.problems[0].reason, NameProblem::kInUse);
+  EXPECT_TRUE(Unfinished());
+
+  CloseHandle(held);
+  const RestoreResult finished = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(finished.restored, 1);
+  EXPECT_TRUE(finished.problems.empty()) << FinishReport(finished);
+  EXPECT_TRUE(finished.foldersLeft.empty());
+  bool journal = true;
+  EXPECT_EQ(Read(&journal), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}, {"xc.txt", "c"}}));
+  EXPECT_FALSE(journal);
+  runs = InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_);
+  EXPECT_FALSE(runs.unfinished);
+  EXPECT_EQ(runs.undoable, 3);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).restored, 3);
+  EXPECT_EQ(Read(), files);
 }
 
 // A rename is refused while the folder holds a run that was cut off.
