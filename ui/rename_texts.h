@@ -95,9 +95,9 @@ std::string RestoreReport(const RestoreResult& result);
 std::string RecoveryQuestion(int files);
 // The same question where the run can also be finished
 // (FolderRuns::canFinish), with `waiting` files waiting for their new names:
-// a Yes/No/Cancel box, whose text says what each button does.  Yes finishes
-// the run (FinishCutOffRun), No puts every file back (RecoverRun), Cancel
-// changes nothing.
+// a Yes/No/Cancel box, whose text says what each button does.  Yes puts
+// every file back (RecoverRun), as in the question without a way to finish;
+// No finishes the run (FinishCutOffRun); Cancel changes nothing.
 std::string RecoveryQuestion(int files, int waiting);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.

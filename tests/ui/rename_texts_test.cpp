@@ -180,9 +180,10 @@ TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
   ASSERT_NE(cancel, std::string::npos) << text;
   EXPECT_LT(yes, no);
   EXPECT_LT(no, cancel);
-  EXPECT_NE(text.find("名前の変更を終わらせます", yes), std::string::npos) << text;
-  EXPECT_LT(text.find("名前の変更を終わらせます", yes), no) << "Yes finishes";
-  EXPECT_LT(text.find("前の名前に戻します", no), cancel) << "No puts back";
+  EXPECT_LT(text.find("前の名前に戻します", yes), no)
+      << "Yes puts every file back, as without a way to finish";
+  EXPECT_NE(text.find("名前の変更を終わらせます", no), std::string::npos) << text;
+  EXPECT_LT(text.find("名前の変更を終わらせます", no), cancel) << "No finishes";
   EXPECT_NE(text.find("何も変更しません", cancel), std::string::npos) << text;
 }
 
