@@ -559,6 +559,35 @@ TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
   EXPECT_TRUE(InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).unfinished);
 }
 
+// A run killed at its very end, its files under their new names but not yet
+// in the undo record, leaves its journal: it is the run to undo, and the
+// next listing takes the journal away once the run is in the undo record;
+// not while another window holds the journal.
+TEST(Crash, TheJournalARunKilledAtItsEndLeftGoesAtTheNextListing) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("ReadRecord C:\\settings"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  UndoRecord dying(crashing, kUndoFile);
+  BatchRename(crashing, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), dying));
+  ASSERT_TRUE(crashing.crashed());
+  const Tree cut = fs.Tree(kFolder);
+  ASSERT_EQ(cut.count(kRecordName), 1u);
+  EXPECT_EQ(Undoable(fs), 3);
+  {
+    const auto otherWindow = fs.HoldRecord(JoinPath(kFolder, kRecordName));
+    constexpr std::uint32_t kSharingViolation = 32;
+    FailingFileSystem here(fs, FailingFileSystem::Named("HoldRecord C:\\target"), kSharingViolation);
+    UndoRecord undo(here, kUndoFile);
+    EXPECT_FALSE(SettleDoneJournal(here, ListFolderAt(here, kFolder), &undo));
+    EXPECT_EQ(fs.Tree(kFolder), cut);
+  }
+  ListAgain(fs);
+  EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(cut));
+  EXPECT_EQ(Undoable(fs), 3);
+  EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+}
+
 // Putting right that cannot make a work folder leaves the cut-off run's
 // journal as it was, so that it can be tried again.
 TEST(Crash, PuttingRightThatCannotStartKeepsTheJournal) {
