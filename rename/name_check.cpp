@@ -1,8 +1,5 @@
 #include "rename/name_check.h"
 
-#include <algorithm>
-#include <utility>
-
 #include "fs/names.h"
 
 void TakenNames::Add(FileSystem& fileSystem, WideView name, NameProblem why) {
@@ -141,40 +138,61 @@ void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_
 
 namespace {
 
+// A name as the file system folds it; an ASCII name folds here without the
+// file system.
+void FoldInto(FileSystem& fileSystem, WideView name, WideString& folded) {
+  folded.resize(name.size());
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const char16_t c = name[k];
+    if (c >= 0x80) {
+      fileSystem.FoldCaseInto(name, folded);
+      return;
+    }
+    folded[k] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  }
+}
+
 std::uint64_t HashOf(WideView text) {
   std::uint64_t hash = 14695981039346656037ull;
   for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
   return hash;
 }
 
-// Files whose names fold alike: by a hash of the folded name first, so that
-// the names are folded once and compared only where two hashes meet.  A name
-// the program keeps for its journal counts only where the journal is there,
-// which a file of the user's of that name keeps out.
+void RefuseTheName(NameCheck& check) {
+  if (check.problem == NameProblem::kNone && !check.target.empty())
+    check.problem = NameProblem::kNameSharedByCase;
+}
+
+// Files whose names fold alike, found in one pass over a table of the hashes
+// of the folded names: the names are folded again only where two hashes
+// meet.  A name the program keeps for its journal counts only where the
+// journal is there, which a file of the user's of that name keeps out.
 void RefuseNamesSharedByCase(FileSystem& fileSystem, const TakenNames& taken,
                              const std::vector<RenameRow>& rows, std::vector<NameCheck>& checks) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> hashes(rows.size());
+  std::size_t size = 64;
+  while (size < rows.size() * 2) size *= 2;
+  const std::size_t mask = size - 1;
+  std::vector<std::uint32_t> slots(size, 0);  // row + 1
+  std::vector<std::uint64_t> hashes(rows.size());
   WideString folded, other;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    fileSystem.FoldCaseInto(rows[i].file.name, folded);
-    hashes[i] = {HashOf(folded), i};
+    const WideString& name = rows[i].file.name;
+    FoldInto(fileSystem, name, folded);
+    hashes[i] = HashOf(folded);
+    std::size_t slot = hashes[i] & mask;
+    for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t j = slots[slot] - 1;
+      if (hashes[j] != hashes[i]) continue;
+      FoldInto(fileSystem, rows[j].file.name, other);
+      if (folded != other) continue;
+      RefuseTheName(checks[i]);
+      RefuseTheName(checks[j]);
+    }
+    slots[slot] = static_cast<std::uint32_t>(i + 1);
     NameCheck& check = checks[i];
     if (check.problem == NameProblem::kNone && !check.target.empty() &&
-        taken.Find(folded) != NameProblem::kNone && !IsRecordName(fileSystem, rows[i].file.name))
-      check.problem = NameProblem::kNameSharedByCase;
-  }
-  std::sort(hashes.begin(), hashes.end());
-  for (std::size_t at = 0; at + 1 < hashes.size(); ++at) {
-    for (std::size_t next = at + 1; next < hashes.size() && hashes[next].first == hashes[at].first; ++next) {
-      const std::size_t a = hashes[at].second, b = hashes[next].second;
-      fileSystem.FoldCaseInto(rows[a].file.name, folded);
-      fileSystem.FoldCaseInto(rows[b].file.name, other);
-      if (folded != other) continue;
-      for (const std::size_t i : {a, b}) {
-        if (checks[i].problem == NameProblem::kNone && !checks[i].target.empty())
-          checks[i].problem = NameProblem::kNameSharedByCase;
-      }
-    }
+        taken.Find(folded) != NameProblem::kNone && !IsRecordName(fileSystem, name))
+      RefuseTheName(check);
   }
 }
 
