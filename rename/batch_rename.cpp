@@ -81,13 +81,11 @@ class BatchRun {
   }
 
   // A stopped run is put right from its journal, as the next listing would
-  // put it right had the program been killed there.  Put right whole, it
-  // leaves the folder as the run before it left it, and that run stays the
-  // one to undo.
+  // put it right had the program been killed there.  Put right, it leaves
+  // the folder as the run before it left it, and that run stays the one to
+  // undo.
   void PutRight() {
     result_.stopped = true;
-    std::string before;
-    const bool hadUndo = request_.undo && request_.undo->Find(request_.folder, before);
     OperationWatch back;
     if (request_.progress) {
       back.progress = [this](const RunProgress& progress) {
@@ -97,9 +95,6 @@ class BatchRun {
       };
     }
     RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, request_.undo, back);
-    if (hadUndo && putRight.refusal == RenameRefusal::kNone && putRight.problems.empty() &&
-        putRight.foldersLeft.empty())
-      request_.undo->Keep(request_.folder, std::move(before));
     result_.refusal = putRight.refusal;
     result_.putBack = putRight.restored;
     result_.problems = std::move(putRight.problems);
@@ -132,6 +127,10 @@ class BatchRun {
       return IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
     now_ = ListFolderAt(fs_, request_.folder, request_.own);
     if (InspectRuns(fs_, now_).unfinished) return RenameRefusal::kUnfinishedRun;
+    // A journal that a run killed at its very end left goes first, its run
+    // to the undo record (should this run rename nothing, that run stays the
+    // one to undo).
+    if (SettleDoneJournal(fs_, now_, request_.undo)) now_ = ListFolderAt(fs_, request_.folder, request_.own);
     RemoveEmptyWorkFoldersOfTheJournal(fs_, now_);
     return RenameRefusal::kNone;
   }
@@ -190,12 +189,18 @@ class BatchRun {
 
   // The journal, with how the run ended, is the record an undo works from:
   // it goes to the undo record first, and then from the folder.  A run
-  // that left files in a work folder leaves its journal, to be put right.
+  // that left files waiting in its work folder is not done: its journal
+  // stays, to be put right or finished, and the run before stays the one
+  // to undo until then.  One that could not remove an empty work folder
+  // keeps its journal, unmarked, for the next run to clear the folder away.
   void Finish(const PlanResult& run) {
     std::vector<std::uint32_t> renamed;
+    bool waiting = false;
     for (std::size_t entry = 0; entry < run.entries.size(); ++entry) {
       if (run.entries[entry].end == EntryEnd::kAtTarget) renamed.push_back(static_cast<std::uint32_t>(entry));
+      waiting = waiting || run.entries[entry].end == EntryEnd::kLeft;
     }
+    if (waiting) return;
     const WideString journal = JoinPath(request_.folder, kRecordName);
     const std::string finished = EncodeFinished(renamed);
     std::string record;
@@ -205,12 +210,9 @@ class BatchRun {
       // A new run in the folder replaces the one before, also when it renamed nothing.
       request_.undo->Forget(request_.folder);
     }
-    if (renamed.empty() && run.foldersLeft.empty()) {
-      fs_.DeleteRecord(journal);
-      return;
-    }
+    if (!run.foldersLeft.empty()) return;
     fs_.AppendRecord(journal, finished);
-    if (run.foldersLeft.empty()) fs_.DeleteRecord(journal);
+    fs_.DeleteRecord(journal);
   }
 
   void Report(const PlanResult& run) {

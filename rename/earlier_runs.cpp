@@ -7,47 +7,63 @@
 
 namespace {
 
-// Whether every file of the plan is under its target in the folder, or, for a
-// file that did not leave in the first pass, where it was; `renamed` gets the
-// files under their targets.  Without the mark of the second pass only the
-// first holds.
-bool IsDoneOnDisk(const Journal& journal, const FolderListing& listing, std::vector<std::uint32_t>& renamed) {
-  std::vector<bool> stayed(journal.plan.entries.size(), false);
-  for (std::uint32_t index : journal.stayedInFirstPass) stayed[index] = true;
-  std::unordered_map<WideView, const ListedFile*> files;
-  for (const ListedFile& file : listing.files) files.emplace(file.name, &file);
-  const auto isAt = [&](const WideString& name, const FileIdentity& identity) {
-    const auto file = files.find(name);
-    return file != files.end() && IsSameFile(identity, file->second->identity);
-  };
-  renamed.clear();
+// Whether the listing shows the file under name.
+class FilesOfTheListing {
+ public:
+  explicit FilesOfTheListing(const FolderListing& listing) {
+    for (const ListedFile& file : listing.files) files_.emplace(file.name, &file);
+  }
+  bool IsAt(const WideString& name, const FileIdentity& identity) const {
+    const auto file = files_.find(name);
+    return file != files_.end() && IsSameFile(identity, file->second->identity);
+  }
+
+ private:
+  std::unordered_map<WideView, const ListedFile*> files_;
+};
+
+// The files of a rename plan that the listing shows under their targets.
+std::vector<std::uint32_t> AtTheirTargets(const Journal& journal, const FolderListing& listing) {
+  const FilesOfTheListing files(listing);
+  std::vector<std::uint32_t> renamed;
   for (std::size_t i = 0; i < journal.plan.entries.size(); ++i) {
     const PlanEntry& entry = journal.plan.entries[i];
-    if (isAt(entry.target, entry.identity)) {
-      renamed.push_back(static_cast<std::uint32_t>(i));
-    } else if (!(stayed[i] && entry.place == 0 && isAt(entry.from, entry.identity))) {
-      return false;
-    }
+    if (files.IsAt(entry.target, entry.identity)) renamed.push_back(static_cast<std::uint32_t>(i));
   }
-  return true;
+  return renamed;
 }
 
-// What the work folders of a listing hold: how many files, and whether one
-// could not be read.
+std::string Encoded(const Journal& journal, const std::vector<std::uint32_t>& renamed) {
+  std::string bytes = EncodePlan(journal.plan);
+  if (journal.secondPass) bytes += EncodeSecondPass(journal.stayedInFirstPass);
+  return bytes + EncodeFinished(renamed);
+}
+
+// What the work folders of a listing hold: how many files, how many of
+// them in the work folder `named`, and whether one could not be read.
 struct WorkFoldersSeen {
   int files = 0;
+  int inNamed = 0;
+  std::vector<FindEntry> named;  // the files of the work folder `named`
   bool unreadable = false;
 };
 
+// Only the work folders of the runs count (WorkFoldersOfTheRuns): a folder of
+// such a name that no journal of the program's names is the user's.
 WorkFoldersSeen LookIntoWorkFolders(FileSystem& fileSystem, const FolderListing& listing,
-                                    const std::vector<WideString>& workFolders) {
+                                    const std::vector<WideString>& workFolders,
+                                    const WideString& named = {}) {
   WorkFoldersSeen seen;
   for (const WideString& name : workFolders) {
     std::vector<FindEntry> files;
-    if (FilesIn(fileSystem, JoinPath(listing.folder, name), files)) {
-      seen.files += static_cast<int>(files.size());
-    } else {
+    if (!FilesIn(fileSystem, JoinPath(listing.folder, name), files)) {
       seen.unreadable = true;
+      continue;
+    }
+    seen.files += static_cast<int>(files.size());
+    if (name == named) {
+      seen.inNamed = static_cast<int>(files.size());
+      seen.named = std::move(files);
     }
   }
   return seen;
@@ -57,6 +73,29 @@ bool HasProgramJournal(FileSystem& fileSystem, const FolderListing& listing) {
   return std::any_of(listing.unlisted.begin(), listing.unlisted.end(), [&](const UnlistedEntry& entry) {
     return entry.kind == UnlistedKind::kProgramFile && IsJournalName(fileSystem, entry.name);
   });
+}
+
+// How many files of a cut-off rename wait in its work folder for their new
+// names, once every file that was to leave has left: 0 when it cannot be
+// finished.
+int FilesThatWait(const Journal& journal, const WorkFoldersSeen& work) {
+  if (journal.plan.kind != PlanKind::kRename || !journal.secondPass || work.files != work.inNamed) return 0;
+  std::unordered_map<WideView, const FindEntry*> inside;
+  for (const FindEntry& entry : work.named) inside.emplace(entry.name, &entry);
+  int waiting = 0;
+  for (const PlanEntry& entry : journal.plan.entries) {
+    const auto file = inside.find(entry.target);
+    waiting += file != inside.end() && IsSameFile(entry.identity, file->second->identity);
+  }
+  return waiting;
+}
+
+bool IsUndoableRun(const std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
+  if (DecodeJournal(record, journal) != JournalState::kSound || journal.plan.kind != PlanKind::kRename ||
+      !journal.finished)
+    return false;
+  renamed = journal.renamed;
+  return !renamed.empty();
 }
 
 }  // namespace
@@ -93,17 +132,54 @@ bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindE
   return true;
 }
 
-bool RenamedByTheRun(const Journal& journal, const FolderListing& listing,
-                     std::vector<std::uint32_t>& renamed) {
-  if (journal.finished) {
-    renamed = journal.renamed;
-    return true;
-  }
-  return IsDoneOnDisk(journal, listing, renamed);
+std::string RecordOfTheRun(const Journal& journal, const FolderListing& listing) {
+  return Encoded(journal, AtTheirTargets(journal, listing));
 }
 
-JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal) {
-  std::string bytes;
+bool WhatAnUndoLeft(const std::string& runRecord, const FolderListing& listing, std::string& left) {
+  Journal run;
+  std::vector<std::uint32_t> renamed;
+  if (!IsUndoableRun(runRecord, run, renamed)) return false;
+  const FilesOfTheListing files(listing);
+  std::vector<std::uint32_t> notBack;
+  for (std::uint32_t index : renamed) {
+    const PlanEntry& entry = run.plan.entries[index];
+    if (!(entry.place == 0 && files.IsAt(entry.from, entry.identity))) notBack.push_back(index);
+  }
+  if (notBack.empty()) return false;
+  left = Encoded(run, notBack);
+  return true;
+}
+
+RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view bytes,
+                                    const FolderListing& listing, std::string& record) {
+  switch (journal.plan.kind) {
+    case PlanKind::kRename: {
+      // A run that renamed nothing left the folder as the run before left it.
+      const std::vector<std::uint32_t> renamed =
+          journal.finished ? journal.renamed : AtTheirTargets(journal, listing);
+      if (renamed.empty()) return RecordChange::kNone;
+      record = journal.finished ? std::string(bytes) : Encoded(journal, renamed);
+      return RecordChange::kKeep;
+    }
+    case PlanKind::kUndo:
+      // The run it undid, with what it could not give back.
+      if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
+      return WhatAnUndoLeft(journal.plan.keptRecord, listing, record) ? RecordChange::kKeep
+                                                                      : RecordChange::kForget;
+    case PlanKind::kRecovery:
+      // Putting right a cut-off undo leaves the run it was to undo.
+      if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
+      record = journal.plan.keptRecord;
+      return RecordChange::kKeep;
+  }
+  return RecordChange::kNone;
+}
+
+namespace {
+
+JournalState ReadJournalBytes(FileSystem& fileSystem, const WideString& folder, std::string& bytes,
+                              Journal& journal) {
   if (!fileSystem.ReadRecord(JoinPath(folder, kRecordName), bytes)) {
     journal = Journal{};
     const std::uint32_t error = fileSystem.LastError();
@@ -113,61 +189,109 @@ JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journ
   return DecodeJournal(bytes, journal);
 }
 
+}  // namespace
+
+JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal) {
+  std::string bytes;
+  return ReadJournalBytes(fileSystem, folder, bytes, journal);
+}
+
 JournalState ReadJournalOf(FileSystem& fileSystem, const FolderListing& listing, Journal& journal) {
   if (HasProgramJournal(fileSystem, listing)) return ReadJournal(fileSystem, listing.folder, journal);
   journal = Journal{};
   return JournalState::kNone;
 }
 
-void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing) {
+bool RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing) {
   // A run marks its journal finished only after it removed its work folders:
   // a folder of such a name beside a finished journal is not the run's.
   Journal journal;
-  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return;
+  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return true;
+  bool allGone = true;
   for (const WideString& name : WorkFoldersOfTheRuns(listing, JournalState::kSound, journal)) {
     const WideString path = JoinPath(listing.folder, name);
     std::vector<FindEntry> inside;
-    if (fileSystem.ListFolder(path, inside) && inside.empty()) fileSystem.RemoveFolder(path);
+    if (!fileSystem.ListFolder(path, inside) || !inside.empty() || !fileSystem.RemoveFolder(path))
+      allGone = false;
   }
+  return allGone;
+}
+
+bool SettleDoneJournal(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo) {
+  if (!undo || !HasProgramJournal(fileSystem, listing)) return false;
+  const WideString path = JoinPath(listing.folder, kRecordName);
+  const auto hold = fileSystem.HoldRecord(path);
+  if (!hold) return false;
+  std::string bytes;
+  Journal journal;
+  if (ReadJournalBytes(fileSystem, listing.folder, bytes, journal) != JournalState::kSound) return false;
+  const WorkFoldersSeen work =
+      LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, JournalState::kSound, journal));
+  if (work.files > 0 || work.unreadable) return false;
+  std::string record;
+  switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
+    case RecordChange::kKeep:
+      undo->Keep(listing.folder, std::move(record));
+      break;
+    case RecordChange::kForget:
+      undo->Forget(listing.folder);
+      break;
+    case RecordChange::kNone:
+      break;
+  }
+  // A work folder that cannot go yet keeps the journal that names it, so
+  // that the next run clears it away.
+  return RemoveEmptyWorkFoldersOfTheJournal(fileSystem, listing) && fileSystem.DeleteRecord(path);
 }
 
 bool FindTheRunToUndo(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo,
                       std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
-  if (undo && undo->Find(listing.folder, record)) {
-    return DecodeJournal(record, journal) == JournalState::kSound && journal.plan.kind == PlanKind::kRename &&
-           journal.finished && !(renamed = journal.renamed).empty();
+  // A journal in the folder is of the folder's last run, undo or putting
+  // right: whatever the undo record says comes before it.
+  std::string bytes;
+  if (HasProgramJournal(fileSystem, listing) &&
+      ReadJournalBytes(fileSystem, listing.folder, bytes, journal) == JournalState::kSound) {
+    switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
+      case RecordChange::kKeep:
+        return IsUndoableRun(record, journal, renamed);
+      case RecordChange::kForget:
+        return false;
+      case RecordChange::kNone:
+        break;
+    }
   }
-  return ReadJournalOf(fileSystem, listing, journal) == JournalState::kSound &&
-         fileSystem.ReadRecord(JoinPath(listing.folder, kRecordName), record) &&
-         DecodeJournal(record, journal) == JournalState::kSound && journal.plan.kind == PlanKind::kRename &&
-         RenamedByTheRun(journal, listing, renamed) && !renamed.empty();
+  return undo && undo->Find(listing.folder, record) && IsUndoableRun(record, journal, renamed);
 }
 
 FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo) {
   FolderRuns runs;
   Journal journal;
-  const JournalState state = HasProgramJournal(fileSystem, listing)
-                                 ? ReadJournalOf(fileSystem, listing, journal)
-                                 : JournalState::kNone;
+  const JournalState state = ReadJournalOf(fileSystem, listing, journal);
   if (state == JournalState::kHeld) {
     runs.heldElsewhere = true;
     return runs;
   }
   const WorkFoldersSeen work =
-      LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, state, journal));
-  std::vector<std::uint32_t> renamed;
-  const bool done = state == JournalState::kSound && RenamedByTheRun(journal, listing, renamed);
+      LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, state, journal),
+                          state == JournalState::kSound ? journal.plan.workFolder : u"");
   // What cannot be read may hold a cut-off run: it is not taken for none.
-  runs.unfinished = state == JournalState::kDamaged || state == JournalState::kUnreadable ||
-                    (state == JournalState::kSound && !done) || work.files > 0 || work.unreadable;
+  runs.unfinished = state == JournalState::kDamaged || state == JournalState::kUnreadable || work.files > 0 ||
+                    work.unreadable;
   if (runs.unfinished) {
-    runs.waitingFiles = work.files;
+    runs.inWorkFolders = work.files;
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
-  } else {
-    std::string record;
-    if (FindTheRunToUndo(fileSystem, listing, undo, record, journal, renamed))
-      runs.undoable = static_cast<int>(renamed.size());
+    if (state == JournalState::kSound) runs.waitingFiles = FilesThatWait(journal, work);
+    runs.canFinish = runs.waitingFiles > 0;
+    return runs;
+  }
+  std::string record;
+  std::vector<std::uint32_t> renamed;
+  if (FindTheRunToUndo(fileSystem, listing, undo, record, journal, renamed)) {
+    runs.undoable = static_cast<int>(renamed.size());
+  } else if (undo) {
+    undo->Find(listing.folder, record);
+    runs.undoRecordUnreadable = undo->unreadable();
   }
   return runs;
 }

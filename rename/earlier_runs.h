@@ -5,6 +5,8 @@
 // finished run that can be undone.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "folder/folder_listing.h"
@@ -13,26 +15,34 @@
 #include "rename/undo_record.h"
 
 struct FolderRuns {
-  // A journal that is not marked finished (or is damaged), or a work folder
-  // that still holds files.
+  // A journal that is damaged or cannot be read, or a work folder that
+  // still holds files (or cannot be read).
   bool unfinished = false;
-  // How many files putting it right looks after.
+  // How many files putting it right looks after, and how many of them wait
+  // in a work folder.
   int unfinishedFiles = 0;
-  // How many of them wait in a work folder.
+  int inWorkFolders = 0;
+  // The run cut off is a rename whose files all left their names, and
+  // waitingFiles of them wait in its work folder for their new names: it can
+  // be finished (FinishCutOffRun) as well as put back.
+  bool canFinish = false;
   int waitingFiles = 0;
   // Files the last run renamed, which an undo gives their old names back;
   // 0 when there is nothing to undo.
   int undoable = 0;
+  // Nothing to undo here, and the undo record could not be read whole: the
+  // folder's run may be lost in what could not be read.
+  bool undoRecordUnreadable = false;
   // Another process holds the folder's journal: it renames there now, and
   // nothing else is known.
   bool heldElsewhere = false;
 };
 
-// Looks at the journal and the work folders of a listed folder.  A journal
-// whose plan is done on the disk (every file under its target, or where it
-// stayed in the first pass, and nothing in its work folder) counts as
-// finished, also when the mark of it was cut off.  The run to undo is the
-// one `undo` keeps for the folder, else one whose journal is still there.
+// Looks at the journal and the work folders of a listed folder.  A sound
+// journal whose work folders hold nothing is done on the disk, also when it
+// was cut off before the mark of its end: every file of its plan is where
+// its moves put it.  The run to undo is the last in the folder: a done
+// journal's, else the one `undo` keeps for the folder.
 FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo = nullptr);
 
 // The finished run of the rename button that an undo in the listed folder
@@ -40,16 +50,33 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
 bool FindTheRunToUndo(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo,
                       std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed);
 
+// What a journal that is done on the disk leaves for undo in its folder:
+// nothing to change (the run before stays the one to undo), a record to
+// keep, or no run at all.
+enum class RecordChange { kNone, kKeep, kForget };
+RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view bytes,
+                                    const FolderListing& listing, std::string& record);
+
+// The record of a rename run, with the files the disk shows under their new
+// names as the ones it renamed.
+std::string RecordOfTheRun(const Journal& journal, const FolderListing& listing);
+
+// Of a rename run's record, the files that an undo did not give their old
+// names (the disk does not show them there): the record that stays to undo,
+// false when none is left.
+bool WhatAnUndoLeft(const std::string& runRecord, const FolderListing& listing, std::string& left);
+
+// Removes the journal of a run, an undo or putting right that is done on the
+// disk but was cut off before its journal went (the program killed at the
+// very end): what undo needs of it goes to `undo` first, and the empty work
+// folders it names go with it.  Nothing happens while another window holds
+// the journal, nor without an undo record.  True when the journal went.
+bool SettleDoneJournal(FileSystem& fileSystem, const FolderListing& listing, UndoRecord* undo);
+
 // The journal of folder, if any.
 JournalState ReadJournal(FileSystem& fileSystem, const WideString& folder, Journal& journal);
 // The listing's journal: none unless the listing found the program's.
 JournalState ReadJournalOf(FileSystem& fileSystem, const FolderListing& listing, Journal& journal);
-
-// The files the run of a sound journal renamed, as the journal says or, where
-// the mark of its end was cut off, as the disk shows them; false when the
-// disk shows the run not done.
-bool RenamedByTheRun(const Journal& journal, const FolderListing& listing,
-                     std::vector<std::uint32_t>& renamed);
 
 // A work folder of the listing: one of the program's names, and a folder of
 // its own, not a link to one elsewhere.
@@ -71,5 +98,5 @@ bool FilesIn(FileSystem& fileSystem, const WideString& folder, std::vector<FindE
 // Removes the work folders that the folder's unfinished journal names when
 // they are empty: a run cut off between its last move and the removal of its
 // work folder leaves one, with nothing in it to put right.  Other folders
-// with a work folder's name are left alone.
-void RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing);
+// with a work folder's name are left alone.  False when one of them stays.
+bool RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderListing& listing);

@@ -136,6 +136,68 @@ void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_
   if (check.target == file.name) check.target.clear();
 }
 
+namespace {
+
+// A name as the file system folds it; an ASCII name folds here without the
+// file system.
+void FoldInto(FileSystem& fileSystem, WideView name, WideString& folded) {
+  folded.resize(name.size());
+  for (std::size_t k = 0; k < name.size(); ++k) {
+    const char16_t c = name[k];
+    if (c >= 0x80) {
+      fileSystem.FoldCaseInto(name, folded);
+      return;
+    }
+    folded[k] = c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
+  }
+}
+
+std::uint64_t HashOf(WideView text) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (char16_t c : text) hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
+void RefuseTheName(NameCheck& check) {
+  if (check.problem == NameProblem::kNone && !check.target.empty())
+    check.problem = NameProblem::kNameSharedByCase;
+}
+
+// Files whose names fold alike, found in one pass over a table of the hashes
+// of the folded names: the names are folded again only where two hashes
+// meet.  A name the program keeps for its journal counts only where the
+// journal is there, which a file of the user's of that name keeps out.
+void RefuseNamesSharedByCase(FileSystem& fileSystem, const TakenNames& taken,
+                             const std::vector<RenameRow>& rows, std::vector<NameCheck>& checks) {
+  std::size_t size = 64;
+  while (size < rows.size() * 2) size *= 2;
+  const std::size_t mask = size - 1;
+  std::vector<std::uint32_t> slots(size, 0);  // row + 1
+  std::vector<std::uint64_t> hashes(rows.size());
+  WideString folded, other;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const WideString& name = rows[i].file.name;
+    FoldInto(fileSystem, name, folded);
+    hashes[i] = HashOf(folded);
+    std::size_t slot = hashes[i] & mask;
+    for (; slots[slot] != 0; slot = (slot + 1) & mask) {
+      const std::size_t j = slots[slot] - 1;
+      if (hashes[j] != hashes[i]) continue;
+      FoldInto(fileSystem, rows[j].file.name, other);
+      if (folded != other) continue;
+      RefuseTheName(checks[i]);
+      RefuseTheName(checks[j]);
+    }
+    slots[slot] = static_cast<std::uint32_t>(i + 1);
+    NameCheck& check = checks[i];
+    if (check.problem == NameProblem::kNone && !check.target.empty() &&
+        taken.Find(folded) != NameProblem::kNone && !IsRecordName(fileSystem, name))
+      RefuseTheName(check);
+  }
+}
+
+}  // namespace
+
 void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
                const std::vector<NameProblem>& found, NameChecker& checker, std::vector<NameCheck>& checks) {
   checks.resize(rows.size());
@@ -148,5 +210,6 @@ void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vecto
       CheckShownName(fileSystem, rows[i].file, rows[i].newName, checks[i]);
     }
   }
+  RefuseNamesSharedByCase(fileSystem, taken, rows, checks);
   checker.Check(fileSystem, taken, checks);
 }

@@ -25,6 +25,11 @@ enum class NameProblem : std::uint8_t {
   kStandIn,              // holds a character that only stands for one the code page cannot hold
   kUnusableName,         // the file's present name cannot be handed to the file system safely
   kStandsElsewhere,      // the row's name leads to a file elsewhere (a link the platform follows)
+  // Another entry of the folder has the file's name in another letter case
+  // (a host that keeps case, Linux under Wine): once the file left its name
+  // it could not have it back, since the file system finds the other entry
+  // under it.
+  kNameSharedByCase,
   // Found by the run.
   kAppeared,          // an entry that appeared after the listing has the new name
   kVanished,          // the file is gone since the listing
@@ -32,6 +37,7 @@ enum class NameProblem : std::uint8_t {
   kReplaced,          // the file's name belongs to another file now, or the file changed
   kInUse,             // open in another program, or access denied
   kStoredOtherName,   // the file system stored another name than the one asked for
+  kRenamedMeanwhile,  // another program renamed the file while the run was under way
   kLeftInWorkFolder,  // could take neither its new nor its old name
   kFailed,            // any other failure
   // Undo and recovery.
@@ -117,6 +123,7 @@ struct RenameRow {
 // The check of the rows of a list, which the preview marks and the run
 // refuses.  `found`, where not empty, holds per row what the run found out
 // about the file since the listing (gone, replaced, ...); such a row neither
-// moves nor keeps its name in the folder.
+// moves nor keeps its name in the folder.  A file whose name another row or
+// a taken name has in another letter case keeps its name.
 void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
                const std::vector<NameProblem>& found, NameChecker& checker, std::vector<NameCheck>& checks);

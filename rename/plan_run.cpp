@@ -56,6 +56,17 @@ NameProblem ProblemOfReturning(MoveResult result) {
   return NameProblem::kFailed;
 }
 
+// Why a file is under `stored` where it was given `asked`: the file system
+// stores a name without its trailing dots and blanks, in the letter case it
+// likes, or cut at the length it can hold; any other name is another
+// program's doing.
+NameProblem ProblemOfAnotherName(FileSystem& fileSystem, WideView asked, WideView stored) {
+  const bool cut = !stored.empty() && stored.size() < asked.size() && asked.starts_with(stored);
+  if (cut || StoredName(asked) == stored || fileSystem.FoldCase(asked) == fileSystem.FoldCase(stored))
+    return NameProblem::kStoredOtherName;
+  return NameProblem::kRenamedMeanwhile;
+}
+
 // One plan carried out, pass by pass.
 class TwoPassRun {
  public:
@@ -213,9 +224,10 @@ class TwoPassRun {
     const WideString from = JoinPath(work_, name);
     const MoveResult moved = fs_.Move(from, JoinPath(plan_.folder, name), nullptr);
     if (moved == MoveResult::kMoved) {
-      result_.entries[i] = name == entry.target
-                               ? EntryResult{EntryEnd::kAtTarget, NameProblem::kNone, {}, 0}
-                               : EntryResult{EntryEnd::kElsewhere, NameProblem::kStoredOtherName, name, 0};
+      result_.entries[i] =
+          name == entry.target
+              ? EntryResult{EntryEnd::kAtTarget, NameProblem::kNone, {}, 0}
+              : EntryResult{EntryEnd::kElsewhere, ProblemOfAnotherName(fs_, entry.target, name), name, 0};
       return;
     }
     // A target that a file of the plan kept, since it could not leave, is
@@ -265,11 +277,12 @@ class TwoPassRun {
         continue;
       // Not where the moves put it.  Only a file number finds it elsewhere
       // for certain.
+      const WideString& asked = result.end == EntryEnd::kBack ? planned.from : planned.target;
       result = {EntryEnd::kGone, NameProblem::kVanished, {}, 0};
       if (planned.identity.fileId == 0) continue;
       for (const FindEntry& entry : now) {
         if (entry.identity.fileId == planned.identity.fileId && !(entry.attributes & kAttributeFolder)) {
-          result = {EntryEnd::kElsewhere, NameProblem::kStoredOtherName, entry.name, 0};
+          result = {EntryEnd::kElsewhere, ProblemOfAnotherName(fs_, asked, entry.name), entry.name, 0};
           break;
         }
       }

@@ -66,12 +66,13 @@ class Recovery {
     if (!ReadTheWorkFolders(WorkFoldersOfTheRuns(now_, state, journal))) return Refused();
     result_.journalDamaged = state == JournalState::kDamaged;
     Places places(now_, inside_);
+    // A rename put right leaves the folder as the run before left it, and
+    // that run the one to undo: the rename never reached the undo record.
+    // An undo put right leaves the run it undid as undoable as it was.
     Ending ending{PlanKind::kRecovery, state != JournalState::kNone, {}, {}, undo_};
     if (state == JournalState::kSound) {
-      // An undo put right leaves the run it undid as undoable as it was.
       ending.keptRecord = journal.plan.keptRecord;
       ending.recordWhenDone = journal.plan.keptRecord;
-      ending.forgetTheRunWhenDone = journal.plan.kind == PlanKind::kRename;
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);
@@ -163,7 +164,124 @@ class Recovery {
   std::vector<PlanEntry> candidates_;
 };
 
+// A move of a waiting file to its new name that failed: why, as the user
+// knows of it since the run.
+NameProblem ProblemOfFinishing(MoveResult result) {
+  switch (result) {
+    case MoveResult::kTargetExists:
+      return NameProblem::kTakenSinceRun;
+    case MoveResult::kInUse:
+      return NameProblem::kInUse;
+    case MoveResult::kInvalidName:
+      return NameProblem::kInvalidName;
+    case MoveResult::kSourceMissing:
+    case MoveResult::kSourceChanged:
+    case MoveResult::kSourceIsFolder:
+      return NameProblem::kChangedSinceRun;
+    case MoveResult::kElsewhere:
+      return NameProblem::kStandsElsewhere;
+    case MoveResult::kMoved:
+    case MoveResult::kFailed:
+      break;
+  }
+  return NameProblem::kFailed;
+}
+
+// The second pass of a cut-off run, taken up where it ended.
+class Finishing {
+ public:
+  Finishing(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own, UndoRecord* undo)
+      : fs_(fileSystem), folder_(folder), own_(own), undo_(undo), journal_(JoinPath(folder, kRecordName)) {}
+
+  RestoreResult Go(const OperationWatch& watch) {
+    const auto hold = fs_.HoldRecord(journal_);
+    if (!hold) {
+      result_.refusal =
+          IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kCannotRead;
+      return std::move(result_);
+    }
+    const JournalState state = ReadJournalOf(fs_, ListFolderAt(fs_, folder_, own_), run_);
+    if (state == JournalState::kUnreadable || state == JournalState::kHeld) return Refused();
+    if (state != JournalState::kSound || run_.plan.kind != PlanKind::kRename || !run_.secondPass) {
+      result_.nothingToDo = true;
+      return std::move(result_);
+    }
+    work_ = JoinPath(folder_, run_.plan.workFolder);
+    std::vector<FindEntry> inside;
+    if (!FilesIn(fs_, work_, inside)) return Refused();
+    MoveTheWaitingFiles(inside, watch);
+    if (!RemoveTheWorkFolder()) return std::move(result_);
+    if (undo_) undo_->Keep(folder_, RecordOfTheRun(run_, ListFolderAt(fs_, folder_, own_)));
+    fs_.DeleteRecord(journal_);
+    return std::move(result_);
+  }
+
+ private:
+  RestoreResult Refused() {
+    result_.refusal = RenameRefusal::kCannotRead;
+    return std::move(result_);
+  }
+
+  // The run's own second pass, which it counts as such.
+  void MoveTheWaitingFiles(const std::vector<FindEntry>& inside, const OperationWatch& watch) {
+    watch_ = &watch;
+    all_ = inside.size();
+    std::unordered_map<WideView, std::size_t> byName;
+    for (std::size_t k = 0; k < inside.size(); ++k) byName.emplace(inside[k].name, k);
+    std::vector<bool> claimed(inside.size(), false);
+    for (const PlanEntry& entry : run_.plan.entries) {
+      const auto file = byName.find(entry.target);
+      if (file == byName.end() || claimed[file->second] ||
+          !IsSameFile(entry.identity, inside[file->second].identity))
+        continue;
+      claimed[file->second] = true;
+      MoveOne(entry.target, entry.target, &inside[file->second].identity);
+    }
+    for (std::size_t k = 0; k < inside.size(); ++k) {
+      if (!claimed[k]) MoveOne(inside[k].name, inside[k].name, nullptr);
+    }
+  }
+
+  void MoveOne(const WideString& name, const WideString& target, const FileIdentity* identity) {
+    if (watch_->progress)
+      watch_->progress({2, static_cast<std::size_t>(result_.planned), all_, fs_.Shown(name)});
+    ++result_.planned;
+    const WideString from = JoinPath(work_, name);
+    const MoveResult moved = fs_.Move(from, JoinPath(folder_, target), identity);
+    if (moved == MoveResult::kMoved) {
+      ++result_.restored;
+    } else {
+      result_.problems.push_back(ProblemOf(fs_, name, target, ProblemOfFinishing(moved), from));
+    }
+  }
+
+  // False when something still waits in it: the journal stays, and the
+  // folder asks again.
+  bool RemoveTheWorkFolder() {
+    std::vector<FindEntry> left;
+    if (fs_.ListFolder(work_, left) && left.empty() && fs_.RemoveFolder(work_)) return true;
+    result_.foldersLeft.push_back(fs_.Shown(work_));
+    return false;
+  }
+
+  FileSystem& fs_;
+  const WideString& folder_;
+  const ProgramFiles& own_;
+  UndoRecord* const undo_;
+  const WideString journal_;
+  Journal run_;
+  WideString work_;
+  RestoreResult result_;
+  const OperationWatch* watch_ = nullptr;
+  std::size_t all_ = 0;
+};
+
 }  // namespace
+
+RestoreResult FinishCutOffRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                              UndoRecord* undo, const OperationWatch& watch) {
+  return Finishing(fileSystem, folder, own, undo).Go(watch);
+}
 
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                          UndoRecord* undo, const OperationWatch& watch) {

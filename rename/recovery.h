@@ -21,3 +21,17 @@
 // every move; it does not stop.
 RestoreResult RecoverRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                          UndoRecord* undo = nullptr, const OperationWatch& watch = {});
+
+// Finishes a cut-off rename whose files had all left their names (it had
+// reached its second pass): every file of its plan that waits in its work
+// folder takes its new name, and anything else there goes back into the
+// folder under its own name, as the run would have done; the files that
+// kept their names or took their new ones stay.  A file whose new name is
+// taken since, or that cannot move now, stays where it waits and is
+// reported.  Once nothing waits, the run is the folder's one to undo, with
+// the files the disk shows under their new names, and its work folder and
+// journal go.  `restored` counts the files that took their new names;
+// nothingToDo when the folder holds no such run.  It is told of every move;
+// it does not stop.
+RestoreResult FinishCutOffRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                              UndoRecord* undo = nullptr, const OperationWatch& watch = {});

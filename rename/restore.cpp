@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "fs/names.h"
+#include "rename/earlier_runs.h"
 #include "rename/plan_run.h"
 
 namespace {
@@ -31,6 +32,7 @@ class Restoration {
       MoveNothing();
       return;
     }
+    result_.planned = static_cast<int>(std::count(known_.begin(), known_.end(), NameProblem::kNone));
     const PlanResult run = RunThePlan(watch);
     result_.ran = run.start == PlanResult::Start::kStarted;
     // Stopped between two moves, the plan is a run cut off: its journal says
@@ -68,7 +70,18 @@ class Restoration {
       checks_.push_back({candidate.place == 0 ? WideView(candidate.from) : WideView(), candidate.target,
                          NameProblem::kNone});
     }
+    if (ending_.kind == PlanKind::kUndo) RefuseNamesSharedByCase();
     checker_.Check(fs_, taken, checks_);
+  }
+
+  void RefuseNamesSharedByCase() {
+    std::unordered_map<WideString, int> folded;
+    for (const ListedFile& file : now_.files) ++folded[fs_.FoldCase(file.name)];
+    for (const UnlistedEntry& entry : now_.unlisted) ++folded[fs_.FoldCase(entry.name)];
+    for (NameCheck& check : checks_) {
+      if (!check.current.empty() && folded[fs_.FoldCase(check.current)] > 1)
+        check.problem = NameProblem::kNameSharedByCase;
+    }
   }
 
   // A file in the folder that cannot have its name stays where it is, under a
@@ -130,6 +143,7 @@ class Restoration {
       end.problem = known_[i];
     // Since the run, not since a listing.
     if (end.problem == NameProblem::kAppeared) end.problem = NameProblem::kTakenSinceRun;
+    if (end.problem == NameProblem::kRenamedMeanwhile) end.problem = NameProblem::kChangedSinceRun;
     switch (end.end) {
       case EntryEnd::kAtTarget:
         ++result_.restored;
@@ -152,17 +166,30 @@ class Restoration {
     }
   }
 
-  // Done once no file waits in a work folder: the record that was kept goes
-  // back to the undo record, and the journal is marked finished (should it
-  // not go, it is then only a record of what was done) and goes.  Else it
-  // stays, and the folder asks to be put right again.
+  // Done once no file waits in a work folder: the undo record learns what is
+  // left to undo, and the journal is marked finished (should it not go, it
+  // is then only a record of what was done) and goes.  Else it stays, and
+  // the folder asks to be put right again.
   void FinishTheJournal() {
     if (!result_.foldersLeft.empty()) return;
-    if (ending_.undo && !ending_.recordWhenDone.empty())
-      ending_.undo->Keep(now_.folder, ending_.recordWhenDone);
-    if (ending_.undo && ending_.forgetTheRunWhenDone) ending_.undo->Forget(now_.folder);
+    if (ending_.undo) KeepWhatIsLeftToUndo();
     fs_.AppendRecord(journal_, EncodeFinished({}));
     fs_.DeleteRecord(journal_);
+  }
+
+  // An undo leaves of its run the files it could not give back, as the disk
+  // shows them now; putting right a cut-off undo leaves the run whole.
+  void KeepWhatIsLeftToUndo() {
+    if (ending_.kind == PlanKind::kUndo) {
+      std::string left;
+      if (WhatAnUndoLeft(ending_.keptRecord, ListFolderAt(fs_, now_.folder), left)) {
+        ending_.undo->Keep(now_.folder, std::move(left));
+      } else {
+        ending_.undo->Forget(now_.folder);
+      }
+    } else if (!ending_.recordWhenDone.empty()) {
+      ending_.undo->Keep(now_.folder, ending_.recordWhenDone);
+    }
   }
 
   FileSystem& fs_;

@@ -22,8 +22,12 @@ struct RestoreResult {
   bool nothingToDo = false;
   // The plan was carried out: some file was to move, and could.
   bool ran = false;
-  // Files that got their old names back.
+  // Files that got their old names back (for FinishCutOffRun, their new
+  // names).
   int restored = 0;
+  // Files the plan was to move, also when it could not start: an undo
+  // refused on a full disk left that many as they were.
+  int planned = 0;
   // Files that did not, each with why and, where it is not in the folder
   // under the name shown, where it is.
   std::vector<RenameProblem> problems;
@@ -48,12 +52,9 @@ struct Ending {
   // Written into the plan's journal: for an undo, the run's own journal.
   std::string keptRecord;
   // Kept for undo once the plan is done: the run an undo that was cut off
-  // was to undo.
+  // was to undo.  An undo keeps of its run what it could not give back.
   std::string recordWhenDone;
   UndoRecord* undo = nullptr;
-  // Putting right a cut-off run of the rename button undoes it: there is
-  // nothing left to undo once it is done.
-  bool forgetTheRunWhenDone = false;
 };
 
 // A file that keeps the name `current` instead of `target`; `where` is where
@@ -64,7 +65,9 @@ RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView targe
 // Gives the candidates the names they are to have, in one run of the engine,
 // those that can have them; the rest are reported where they are.  What
 // stays in the folder is every entry that is no candidate's place there.
-// `result` comes with what the caller found already.
+// An undo moves no file whose name another entry has in another letter case:
+// cut off, it could not give the file that name back.  `result` comes with
+// what the caller found already.
 RestoreResult Restore(FileSystem& fileSystem, const FolderListing& now, const Ending& ending,
                       const std::vector<WideString>& earlierWorkFolders,
                       const std::vector<PlanEntry>& candidates, RestoreResult result,

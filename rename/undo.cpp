@@ -59,11 +59,14 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
         IsHeldError(fileSystem.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
     return result;
   }
-  const FolderListing now = ListFolderAt(fileSystem, folder, own);
+  FolderListing now = ListFolderAt(fileSystem, folder, own);
   if (InspectRuns(fileSystem, now, undo).unfinished) {
     result.refusal = RenameRefusal::kUnfinishedRun;
     return result;
   }
+  // A journal that a run killed at its very end left goes first, its run to
+  // the undo record.
+  if (SettleDoneJournal(fileSystem, now, undo)) now = ListFolderAt(fileSystem, folder, own);
   std::string record;
   Journal journal;
   std::vector<std::uint32_t> renamed;
@@ -73,11 +76,11 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
   }
   RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
   const std::vector<PlanEntry> candidates = FilesToGiveBack(fileSystem, now, journal, renamed, result);
+  // One level: once the undo has run, the run is offered again only for the
+  // files it could not give back; one that could move nothing stays as it
+  // was.
   result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
                    std::move(result), watch);
   if (result.stopped) return TheWayBack(fileSystem, folder, own, undo, watch);
-  // One level: once the undo has run, the run is not offered again; one that
-  // could move nothing stays possible.
-  if (undo && result.ran && result.refusal == RenameRefusal::kNone) undo->Forget(folder);
   return result;
 }

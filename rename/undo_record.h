@@ -4,8 +4,15 @@
 // the runs were in: in a file of its own (beside the settings), and in
 // memory for as long as the window lasts, so that a file that cannot be
 // written costs nothing until the window closes.
+//
+// Several windows may keep runs in one file.  Every run kept (and every run
+// forgotten) gets a stamp one higher than any this window or the file has
+// seen, so that of what this window remembers and what the file says about
+// a folder, the newer counts: the folder's last run, whichever window made
+// it.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,24 +35,37 @@ class UndoRecord {
   // The folder's run is undone, or no longer to be undone.
   void Forget(const WideString& folder);
 
+  // Whether the file, when it was last read, could not be read whole: it is
+  // damaged (or not a record at all), or could not be read.  What came
+  // before the damage counts; what the damage hid is lost, and any folder's
+  // run may have been in it.
+  bool unreadable() const { return unreadable_; }
+
   const WideString& path() const { return path_; }
 
  private:
   struct Run {
-    WideString folder;  // folded
-    std::string journal;
+    WideString folder;    // folded
+    std::string journal;  // empty: forgotten
+    std::uint64_t stamp = 0;
   };
 
   // The runs of the file, newest first; what cannot be read is left out.
   std::vector<Run> ReadTheFile();
   bool WriteTheFile(const std::vector<Run>& runs);
+  // One higher than every stamp of runs and of this window's.
+  std::uint64_t NextStamp(const std::vector<Run>& runs) const;
+  // Keeps run (a journal, or an empty one for a run forgotten) as the
+  // folder's newest, here and in the file.
+  bool Record(Run run);
+  void Remember(const Run& run);
 
   FileSystem& fs_;
   const WideString path_;
-  void Remember(Run run);
+  bool unreadable_ = false;
 
-  // What this window kept and forgot, newest first: it comes before the
-  // file, which another window may have written since, or which could not
-  // be written.  A run with an empty journal is forgotten.
+  // What this window kept and forgot, newest first: it counts where it is
+  // newer than what the file says (another window may have written the file
+  // since, or it could not be written).
   std::vector<Run> known_;
 };

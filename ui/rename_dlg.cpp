@@ -810,11 +810,17 @@ void CRenameDlg::OnAskRecovery() {
 
 void CRenameDlg::AskAndPutRight() {
   const AfterBusyScope afterwards(*this);
+  int answer = IDCANCEL;
+  bool finish = false;
   {
     RenameSession::Question question(m_session);
     const std::string text = m_session.RecoveryQuestionText();
-    if (MessageBoxA(m_hWnd, text.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) {
-      // The status line says the folder is held back, and how to put it right.
+    finish = m_session.OffersToFinish();
+    answer = MessageBoxA(m_hWnd, text.c_str(), g_pszAppName,
+                         (finish ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
+    if (answer != IDYES && !(finish && answer == IDNO)) {
+      // The status line says the folder is held back, and how many files
+      // wait.
       ShowStatus();
       return;
     }
@@ -822,7 +828,8 @@ void CRenameDlg::AskAndPutRight() {
     // the box was open (a text sent to the field) asks again for itself.
     if (!question.StillHolds() || m_session.UndoCommandNow() != UndoCommand::kPutRight) return;
   }
-  ShowOutcome(m_session.Recover(ReadControlsNow(), *this));
+  ShowOutcome(answer == IDYES ? m_session.Recover(ReadControlsNow(), *this)
+                              : m_session.Finish(ReadControlsNow(), *this));
 }
 
 void CRenameDlg::OnUndo() {
@@ -833,6 +840,8 @@ void CRenameDlg::OnUndo() {
   }
   switch (m_session.UndoCommandNow()) {
     case UndoCommand::kNone:
+      // Nothing to undo may be a record that could not be read: say so.
+      if (m_session.Runs().undoRecordUnreadable) ShowErrorBox(kUndoRecordUnreadableMessage);
       return;
     case UndoCommand::kPutRight:
       AskAndPutRight();
@@ -844,6 +853,7 @@ void CRenameDlg::OnUndo() {
   {
     RenameSession::Question question(m_session);
     const std::string text = m_session.UndoQuestionText();
+    if (text.empty()) return;
     if (MessageBoxA(m_hWnd, text.c_str(), g_pszAppName, MB_YESNO | MB_ICONQUESTION) != IDYES) return;
     // The answer is about the folder that was asked about, not one listed
     // while the box was open.

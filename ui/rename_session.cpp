@@ -53,6 +53,11 @@ bool RenameSession::ListAgain(std::int32_t startValue) {
 // Once per listing of a folder that holds a cut-off run: the listings that
 // follow while the field stays on that folder (each keystroke) ask nothing.
 bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
+  // A journal of a run that is done on the disk (a kill at its very end left
+  // it) goes, once what undo needs of it is kept; an empty work folder with
+  // it.
+  if (listing.searched && SettleDoneJournal(fs_, listing, undo_.get()))
+    listing = ListFolderAt(fs_, listing.folder, own_);
   const bool endsInDotOrBlank = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank;
   folderRefusal_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankText : nullptr;
   folderRefusalMessage_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankMessage : nullptr;
@@ -93,9 +98,10 @@ std::string RenameSession::StatusText(int rowInFocus) const {
   if (folderRefusal_) return folderRefusal_;
   if (!note_.empty()) return note_;
   if (runs_.heldElsewhere) return kHeldElsewhereText;
-  if (runs_.unfinished) return UnfinishedRunText(runs_.waitingFiles);
+  if (runs_.unfinished) return UnfinishedRunText(runs_.inWorkFolders);
   if (folderMissing_) return kFolderNotFoundText;
   if (const std::size_t marked = preview_.Counts().marked) return RefusedRowsText(static_cast<int>(marked));
+  if (runs_.undoRecordUnreadable) return kUndoRecordUnreadableText;
   return {};
 }
 
@@ -260,7 +266,14 @@ void RenameSession::ShowRenameResult(const BatchRenameResult& result, const Cont
   if (result.undoKeptInMemoryOnly) outcome.boxes.push_back(kUndoKeptInMemoryText);
 }
 
-std::string RenameSession::UndoQuestionText() const {
+// Counted again now: another window may have renamed in the folder since
+// the listing, and the undo acts on the folder's last run.
+std::string RenameSession::UndoQuestionText() {
+  const WideString folder = preview_.ListedFolder();
+  if (runs_.undoable == 0 || folder.empty()) return {};
+  const FolderRuns now = InspectRuns(fs_, ListFolderAt(fs_, folder, own_), undo_.get());
+  if (now.unfinished || now.heldElsewhere) return {};
+  runs_.undoable = now.undoable;
   return runs_.undoable > 0 ? UndoQuestion(runs_.undoable) : std::string();
 }
 
@@ -276,7 +289,10 @@ Outcome RenameSession::Undo(const ControlsNow& now, RunHost& host) {
   return outcome;
 }
 
-std::string RenameSession::RecoveryQuestionText() const { return RecoveryQuestion(runs_.unfinishedFiles); }
+std::string RenameSession::RecoveryQuestionText() const {
+  return runs_.canFinish ? RecoveryQuestion(runs_.unfinishedFiles, runs_.waitingFiles)
+                         : RecoveryQuestion(runs_.unfinishedFiles);
+}
 
 bool RenameSession::StillToAsk() const {
   return runs_.unfinished && !preview_.ListedFolder().empty() && askedFolder_ == preview_.ListedFolder();
@@ -295,12 +311,32 @@ Outcome RenameSession::Recover(const ControlsNow& now, RunHost& host) {
   return outcome;
 }
 
+Outcome RenameSession::Finish(const ControlsNow& now, RunHost& host) {
+  Outcome outcome;
+  if (Busy() || !runs_.canFinish) return outcome;
+  BusyScope busy(*this);
+  const WideString folder = preview_.ListedFolder();
+  const RestoreResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
+    return FinishCutOffRun(fs_, folder, own_, undo_.get(), watch);
+  });
+  if (result.refusal != RenameRefusal::kNone) {
+    outcome.boxes.push_back(RestoreRefusalMessage(RestoreKind::kPutRight, result));
+    return outcome;
+  }
+  AfterTheOperation(now, outcome);
+  SetNote(FinishedText(result.restored), false, now.controls);
+  const std::string report = FinishReport(result);
+  if (!report.empty()) outcome.boxes.push_back(report);
+  return outcome;
+}
+
 void RenameSession::ShowRestoreResult(const RestoreResult& result, const ControlsNow& now, Outcome& outcome,
                                       bool undo) {
   if (result.refusal != RenameRefusal::kNone) {
     // A stopped undo that could not be put right is a run cut off.
     if (result.stopped) AfterTheOperation(now, outcome);
-    outcome.boxes.push_back(RefusalMessage(result.refusal));
+    outcome.boxes.push_back(
+        RestoreRefusalMessage(undo ? RestoreKind::kUndo : RestoreKind::kPutRight, result));
     return;
   }
   AfterTheOperation(now, outcome);

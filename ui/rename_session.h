@@ -124,7 +124,8 @@ class RenameSession {
   // most, why the row in focus will not get its new name, why the folder
   // text was not listed, the note of the last operation, another window
   // renaming in the folder, a cut-off run held back, a folder that cannot be
-  // found, how many rows will not get their new names.
+  // found, how many rows will not get their new names, an undo record that
+  // could not be read.
   std::string StatusText(int rowInFocus) const;
   // Whether the rename button can be pressed (while no operation is under
   // way): a rule is in effect, the folder holds no cut-off run, and the
@@ -186,8 +187,9 @@ class RenameSession {
 
   // The rename button's run.
   Outcome Rename(const ControlsNow& now, RunHost& host);
-  // The question to ask before an undo; empty when there is nothing to undo.
-  std::string UndoQuestionText() const;
+  // The question to ask before an undo, with the count of the folder's last
+  // run as it is now; empty when there is nothing to undo.
+  std::string UndoQuestionText();
   // Undoes the last run in the listed folder (asked already).
   Outcome Undo(const ControlsNow& now, RunHost& host);
   // The question about the listed folder's cut-off run.
@@ -197,6 +199,11 @@ class RenameSession {
   bool StillToAsk() const;
   // Puts right the listed folder's cut-off run (asked already).
   Outcome Recover(const ControlsNow& now, RunHost& host);
+  // The cut-off run's question offers to finish it too (its files wait in
+  // its work folder for their new names): Yes puts it right, No finishes.
+  bool OffersToFinish() const { return runs_.canFinish; }
+  // Finishes the listed folder's cut-off run (asked already).
+  Outcome Finish(const ControlsNow& now, RunHost& host);
   // A question that came while the session was busy: ask it now.
   bool TakeWaitingQuestion();
   void QuestionWaits() { questionWaiting_ = true; }

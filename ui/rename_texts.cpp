@@ -55,6 +55,9 @@ const char* ReasonText(NameProblem problem) {
       return "今の名前を安全に扱えません";
     case NameProblem::kStandsElsewhere:
       return "ほかの場所にあるファイルを指すリンクです";
+    case NameProblem::kNameSharedByCase:
+      return "大文字と小文字だけが違う名前のファイルかフォルダがほかにあり、動かすと元の名前に戻せなくなりま"
+             "す";
     case NameProblem::kAppeared:
       return "一覧を作った後にできたファイルかフォルダが同じ名前です";
     case NameProblem::kVanished:
@@ -67,6 +70,8 @@ const char* ReasonText(NameProblem problem) {
       return "ほかのプログラムが使用中か、アクセスが拒否されました";
     case NameProblem::kStoredOtherName:
       return "ファイルシステムが別の名前で保存しました";
+    case NameProblem::kRenamedMeanwhile:
+      return "一覧を作った後に、ほかのプログラムがファイルの名前を変えました";
     case NameProblem::kLeftInWorkFolder:
       return "新しい名前にも元の名前にもできず、作業用のフォルダに残っています";
     case NameProblem::kFailed:
@@ -97,11 +102,13 @@ std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem
       for (std::size_t i = 0; i < shown; ++i) {
         const RenameProblem& problem = *files[i];
         text += "\r\n　" + problem.currentName + " → " + problem.newName;
+        const bool nameNow =
+            reason == NameProblem::kStoredOtherName || reason == NameProblem::kRenamedMeanwhile;
         if (reason == NameProblem::kStoredOtherName) text += "（保存された名前：" + problem.where + "）";
+        if (reason == NameProblem::kRenamedMeanwhile) text += "（今の名前：" + problem.where + "）";
         if (reason == NameProblem::kFailed && problem.error != 0)
           text += "（エラー " + std::to_string(problem.error) + "）";
-        if (reason != NameProblem::kStoredOtherName && !problem.where.empty())
-          text += "\r\n　　" + problem.where;
+        if (!nameNow && !problem.where.empty()) text += "\r\n　　" + problem.where;
       }
       if (shown < files.size()) text += "\r\n　ほか " + std::to_string(files.size() - shown) + " 個";
     }
@@ -172,6 +179,9 @@ std::string RowReasonText(NameProblem problem) {
     case NameProblem::kStandIn:
       reason = "Shift_JIS で表せない文字があります";
       break;
+    case NameProblem::kNameSharedByCase:
+      reason = "大文字小文字違いの同名があります";
+      break;
     default:
       reason = ReasonText(problem);
       break;
@@ -193,6 +203,12 @@ std::string UnfinishedRunText(int waitingFiles) {
   if (waitingFiles <= 0) return kUnfinishedRunText;
   return "中断された変更：作業用フォルダに " + std::to_string(waitingFiles) + " 個";
 }
+
+const char kUndoRecordUnreadableText[] = "元に戻すための記録を読めませんでした";
+const char kUndoRecordUnreadableMessage[] =
+    "前回の一括変更を元に戻すための記録を読めませんでした。\r\n"
+    "記録のファイルが壊れているか、ほかのプログラムが使っています。"
+    "このフォルダについて、元に戻せる変更は見つかりません。";
 
 const char kUndoKeptInMemoryText[] =
     "元に戻すための記録を保存できませんでした。\r\n"
@@ -231,4 +247,49 @@ std::string RecoveryQuestion(int files) {
          "。\r\n\r\n"
          "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
+}
+
+std::string RecoveryQuestion(int files, int waiting) {
+  return "このフォルダには、途中で終わった名前の変更が残っています（ファイル " + std::to_string(files) +
+         " 個）。\r\nそのうち " + std::to_string(waiting) +
+         " 個のファイルが、作業用のフォルダで新しい名前になるのを待っています。\r\n\r\n"
+         "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
+         "「はい」：すべてのファイルを、その名前の変更の前の名前に戻します。\r\n"
+         "「いいえ」：戻さずに、待っているファイルを新しい名前にして、名前の変更を終わらせます。\r\n"
+         "「キャンセル」：何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
+}
+
+std::string FinishedText(int count) {
+  return "中断された変更を終えました（" + std::to_string(count) + " 個）";
+}
+
+std::string FinishReport(const RestoreResult& result) {
+  return ProblemReport(" 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", result.problems,
+                       result.foldersLeft);
+}
+
+std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result) {
+  const char* why = nullptr;
+  switch (result.refusal) {
+    case RenameRefusal::kNoJournal:
+      why =
+          "作業の記録をフォルダに書き込めないため（ディスクの空きが足りないか、書き込みが許されていません）"
+          "、";
+      break;
+    case RenameRefusal::kNoWorkFolder:
+      why = "作業用のフォルダが作成できないため、";
+      break;
+    default: {
+      const char* message = RefusalMessage(result.refusal);
+      return message ? message : "";
+    }
+  }
+  const std::string files = std::to_string(result.planned);
+  if (kind == RestoreKind::kUndo) {
+    return std::string(why) + "前回の一括変更を元に戻せませんでした。\r\n名前を変えた " + files +
+           " 個のファイルは、どれも今の名前のままです。";
+  }
+  return std::string(why) + "途中で終わった名前の変更を元に戻せませんでした。\r\n" + files +
+         " 個のファイルは、どれも今の場所と名前のままです。次にこのフォルダを開いたときに、もう一度たずねます"
+         "。";
 }

@@ -61,6 +61,11 @@ std::string StoppedUndoReport(const RestoreResult& result);
 extern const char kFolderNotFoundText[];
 std::string RefusedRowsText(int count);
 std::string RowReasonText(NameProblem problem);
+// The status line of a folder with nothing to undo while the undo record
+// could not be read whole (FolderRuns::undoRecordUnreadable), and the message
+// of the undo command there.
+extern const char kUndoRecordUnreadableText[];
+extern const char kUndoRecordUnreadableMessage[];
 // The message after a run whose undo record could not be written beside the
 // settings: it lasts until the window closes.
 extern const char kUndoKeptInMemoryText[];
@@ -93,3 +98,18 @@ std::string RestoreReport(const RestoreResult& result);
 
 // The question whether to put right a run that was cut off.
 std::string RecoveryQuestion(int files);
+// The same question where the run can also be finished
+// (FolderRuns::canFinish), with `waiting` files waiting for their new names:
+// a Yes/No/Cancel box, whose text says what each button does.  Yes puts
+// every file back (RecoverRun), as in the question without a way to finish;
+// No finishes the run (FinishCutOffRun); Cancel changes nothing.
+std::string RecoveryQuestion(int files, int waiting);
+// The status line after a cut-off run was finished, and the report of the
+// files that still wait.
+std::string FinishedText(int count);
+std::string FinishReport(const RestoreResult& result);
+
+// What an undo, or putting a run right, that could not start says: what was
+// not undone and why (a full disk, no work folder), or the refusal's message.
+enum class RestoreKind { kUndo, kPutRight };
+std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result);

@@ -446,6 +446,58 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
   }
 }
 
+// The same among names another system gave, which come first in the list:
+// two that differ only in letter case (made through Linux, which holds them
+// side by side), ones outside Shift_JIS, ones that end in a dot or a blank.
+// Killed in either pass and put right at the next start, every file is back
+// under its exact name with its content, and nothing of the program's stays.
+TEST_F(EndToEnd, ARunOverNamesOfAnotherSystemKilledInEitherPassIsPutRight) {
+  const Content odd = {
+      {"{U+C0AC}{U+C9C4}.jpg", "photo"}, {"B.", "b"}, {"C ", "c"}, {"Caf{U+00E9}.txt", "cafe"}};
+  for (const int pass : {1, 2}) {
+    SCOPED_TRACE("killed in pass " + std::to_string(pass));
+    test_support::TempFolder home, photos;
+    const Installation installation(home.Path());
+    ASSERT_TRUE(test_support::MakeEmptyFilesNatively(photos.Path(), {"A.TXT", "a.txt"}));
+    ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos.Path(), 3000, "IMG_%04g.JPG"));
+    photos.Make(odd);
+    const Content before = photos.Read();
+    ASSERT_EQ(before.size(), 3006u);
+    {
+      App app(installation);
+      app.SetText(IDC_DIR, photos.Path());
+      app.Click(IDC_NUMBERING);
+      app.SetText(IDC_DIGITS, "4");
+      ASSERT_TRUE(app.Close());
+    }
+    {
+      App app(installation);
+      ASSERT_EQ(app.Cell(0, 1), "0001.jpg") << "the name outside Shift_JIS comes first";
+      app.ClickAsync(IDC_RENAME_ALL);
+      const std::string work = photos.Path() + "\\$_Temp0_$";
+      if (pass == 1) {
+        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+      } else {
+        ASSERT_TRUE(WaitFor([&] {
+          return test_support::Exists(photos / "0001.jpg") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
+        }));
+      }
+      app.Kill();
+    }
+    ASSERT_NE(photos.Read(), before);
+
+    App again(installation);
+    HWND question = again.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the start asks";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(WaitFor([&] {
+      return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+    })) << again.Text(IDC_STATUS);
+    EXPECT_EQ(photos.Read(), before);
+    ASSERT_TRUE(again.Close());
+  }
+}
+
 // A run of 3,000 files stopped midway with the button, which reads 中止
 // while the files move: the status line counts the moves, and the stopped
 // run puts every file back under its name with its content, with no work

@@ -38,6 +38,10 @@ class FailingFileSystem final : public FileSystem {
     error_ = error;
   }
 
+  // Moves store the file under the name this makes of the one asked for, as
+  // a file system that cuts or changes names does (none: as asked).
+  void StoreNamesAs(std::function<WideString(const WideString& to)> stored) { stored_ = std::move(stored); }
+
   static Picker Call(std::size_t k) {
     return [k](std::size_t index, const std::string&) { return index == k; };
   }
@@ -70,7 +74,7 @@ class FailingFileSystem final : public FileSystem {
   }
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override {
     if (Fails([&] { return "Move " + Utf8(from) + " > " + Utf8(to); })) return MoveResult::kFailed;
-    return real_.Move(from, to, expected);
+    return real_.Move(from, stored_ ? stored_(to) : to, expected);
   }
   bool Identify(const WideString& path, FileIdentity& identity) override {
     return !Fails([&] { return "Identify " + Utf8(path); }) && real_.Identify(path, identity);
@@ -133,6 +137,7 @@ class FailingFileSystem final : public FileSystem {
 
   FileSystem& real_;
   Picker fails_;
+  std::function<WideString(const WideString& to)> stored_;
   std::uint32_t error_;
   Mode mode_;
   std::vector<std::string> calls_;

@@ -7,6 +7,11 @@
 // absolute ("C:\..."), taken as they are.  Names are shown in a code page
 // that holds ASCII only: every other character shows as '?'.
 //
+// As under Wine on Linux, the volume can hold names that differ only in
+// letter case, where set up so (AddFile): a name finds the entry of exactly
+// that name first, else one that differs from it in letter case; a new name
+// that any entry has in some letter case is taken.
+//
 // It runs where the real one cannot: natively, under the sanitizers, and for
 // crashes at every call of runs over a thousand files.  Folders never move,
 // so each is found by its folded path in one lookup.
@@ -31,12 +36,14 @@ class MemoryFileSystem final : public FileSystem {
   void KeepFileIds(bool keep) { keepFileIds_ = keep; }
 
   // Setting up: a file with its content (its folders made as needed), a folder.
+  // A file of a name that another entry has in another letter case is made
+  // beside it.
   void AddFile(const WideString& path, const std::string& content, std::uint32_t attributes = 0) {
     Folder& folder = MakeFolders(Parent(path));
-    Entry& entry = folder.entries[Key(Leaf(path))];
-    entry = NewEntry(Leaf(path), false);
-    entry.content = content;
-    entry.attributes = attributes;
+    Entry file = NewEntry(Leaf(path), false);
+    file.content = content;
+    file.attributes = attributes;
+    folder.Put(std::move(file));
   }
   void AddFolder(const WideString& path) { MakeFolders(path); }
   // Every file under folder by its path relative to it, to its content;
@@ -66,24 +73,26 @@ class MemoryFileSystem final : public FileSystem {
   bool MakeFolder(const WideString& path) override {
     Folder* parent = FolderAt(Parent(path));
     if (!parent) return Fail(3);
-    if (parent->entries.count(Key(Leaf(path)))) return Fail(183);
-    parent->entries[Key(Leaf(path))] = NewEntry(Leaf(path), true);
+    if (parent->Holds(Leaf(path))) return Fail(183);
+    parent->Put(NewEntry(Leaf(path), true));
     folders_[Key(path)];
     return true;
   }
   bool RemoveFolder(const WideString& path) override {
     Folder* parent = FolderAt(Parent(path));
     const auto folder = folders_.find(Key(path));
-    if (!parent || folder == folders_.end() || !parent->entries.count(Key(Leaf(path)))) return Fail(3);
+    const auto entry = parent ? parent->Find(Leaf(path)) : Entries::iterator{};
+    if (!parent || folder == folders_.end() || entry == parent->entries.end() || !entry->second.folder)
+      return Fail(3);
     if (!folder->second.entries.empty()) return Fail(145);
-    parent->entries.erase(Key(Leaf(path)));
+    parent->Erase(entry);
     folders_.erase(folder);
     return true;
   }
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override {
     Folder* sourceFolder = FolderAt(Parent(from));
     Folder* targetFolder = FolderAt(Parent(to));
-    const auto source = sourceFolder ? sourceFolder->entries.find(Key(Leaf(from))) : Entries::iterator{};
+    const auto source = sourceFolder ? sourceFolder->Find(Leaf(from)) : Entries::iterator{};
     if (!sourceFolder || source == sourceFolder->entries.end()) return Failed(2, MoveResult::kSourceMissing);
     if (source->second.folder) return Failed(267, MoveResult::kSourceIsFolder);
     if (expected && !IsSameFile(*expected, IdentityOf(source->second)))
@@ -92,11 +101,11 @@ class MemoryFileSystem final : public FileSystem {
     const WideString name = Leaf(to);
     if (name.empty() || name.find_first_of(u"\\/:*?\"<>|") != WideString::npos)
       return Failed(123, MoveResult::kInvalidName);
-    if (targetFolder->entries.count(Key(name))) return Failed(183, MoveResult::kTargetExists);
+    if (targetFolder->Holds(name)) return Failed(183, MoveResult::kTargetExists);
     Entry entry = std::move(source->second);
-    sourceFolder->entries.erase(source);
+    sourceFolder->Erase(source);
     entry.name = name;
-    targetFolder->entries.emplace(Key(name), std::move(entry));
+    targetFolder->Put(std::move(entry));
     return MoveResult::kMoved;
   }
   bool Identify(const WideString& path, FileIdentity& identity) override {
@@ -108,9 +117,10 @@ class MemoryFileSystem final : public FileSystem {
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     Folder* folder = FolderAt(Parent(path));
     if (!folder) return Fail(3);
-    Entry& entry = folder->entries[Key(Leaf(path))];
+    auto found = folder->Find(Leaf(path));
+    if (found == folder->entries.end()) found = folder->Put(NewEntry(Leaf(path), false));
+    Entry& entry = found->second;
     if (entry.folder) return Fail(5);
-    if (entry.name.empty()) entry = NewEntry(Leaf(path), false);
     entry.content = bytes;
     entry.attributes = kAttributeHidden | kAttributeSystem;
     entry.time = ++clock_;
@@ -132,7 +142,7 @@ class MemoryFileSystem final : public FileSystem {
   bool DeleteRecord(const WideString& path) override {
     Folder* folder = FolderAt(Parent(path));
     if (!folder || !FileAt(path)) return Fail(2);
-    folder->entries.erase(Key(Leaf(path)));
+    folder->Erase(folder->Find(Leaf(path)));
     return true;
   }
   // One process: its own calls pass through its holds, and a hold within a
@@ -149,10 +159,11 @@ class MemoryFileSystem final : public FileSystem {
       return nullptr;
     }
     bool made = false;
-    if (!folder->entries.count(Key(Leaf(path)))) {
+    const auto found = folder->Find(Leaf(path));
+    if (found == folder->entries.end()) {
       WriteRecord(path, "");
       made = true;
-    } else if (folder->entries[Key(Leaf(path))].folder) {
+    } else if (found->second.folder) {
       Fail(5);
       return nullptr;
     }
@@ -215,9 +226,35 @@ class MemoryFileSystem final : public FileSystem {
     std::uint64_t number = 0;
     std::uint64_t time = 0;
   };
-  using Entries = std::unordered_map<WideString, Entry>;  // by folded name
+  using Entries = std::unordered_map<WideString, Entry>;  // by name
   struct Folder {
     Entries entries;
+    std::unordered_map<WideString, int> folded;  // how many entries have each folded name
+
+    // The entry a name finds: the one of exactly that name, else one whose
+    // name differs from it only in letter case.
+    Entries::iterator Find(WideView name) {
+      const auto exact = entries.find(WideString(name));
+      if (exact != entries.end() || !Holds(name)) return exact;
+      for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        if (Key(entry->first) == Key(name)) return entry;
+      }
+      return entries.end();
+    }
+    bool Holds(WideView name) const {
+      const auto count = folded.find(Key(name));
+      return count != folded.end() && count->second > 0;
+    }
+    Entries::iterator Put(Entry entry) {
+      WideString name = entry.name;
+      const auto [at, made] = entries.insert_or_assign(std::move(name), std::move(entry));
+      if (made) ++folded[Key(at->first)];
+      return at;
+    }
+    void Erase(Entries::iterator entry) {
+      --folded[Key(entry->first)];
+      entries.erase(entry);
+    }
   };
 
   static WideString Key(WideView name) {
@@ -259,7 +296,7 @@ class MemoryFileSystem final : public FileSystem {
   Entry* FileAt(const WideString& path) {
     Folder* folder = FolderAt(Parent(path));
     if (!folder) return nullptr;
-    const auto found = folder->entries.find(Key(Leaf(path)));
+    const auto found = folder->Find(Leaf(path));
     return found == folder->entries.end() || found->second.folder ? nullptr : &found->second;
   }
   // The folder at path, with every folder above it.  A drive ("C:") is a
@@ -268,8 +305,7 @@ class MemoryFileSystem final : public FileSystem {
     const WideString parent = Parent(path);
     if (!parent.empty()) {
       Folder& above = MakeFolders(parent);
-      Entry& entry = above.entries[Key(Leaf(path))];
-      if (entry.name.empty()) entry = NewEntry(Leaf(path), true);
+      if (above.Find(Leaf(path)) == above.entries.end()) above.Put(NewEntry(Leaf(path), true));
     }
     return folders_[Key(path)];
   }

@@ -19,6 +19,7 @@
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
+#include "ui/rename_texts.h"
 
 namespace folder_test {
 
@@ -575,6 +576,54 @@ TEST_F(BatchRenameTest, AFileReplacedJustBeforeItsMoveIsLeftAlone) {
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"b.txt", "another b"}}));
 }
 
+// A file that another program renames while the run is under way, once it
+// took its new name, is said to be renamed since the listing, with the name
+// it has now.  Where the file system itself stored another name than the one
+// asked for (in another letter case, or cut at the length it can hold), the
+// file system is named, with the name it stored.
+TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
+  struct Case {
+    const char* what;
+    std::function<WideString(const WideString&)> stored;  // none: renamed by another program
+    Why reason;
+    const char* where;
+  };
+  const Case kCases[] = {
+      {"renamed by another program", nullptr, Why::kRenamedMeanwhile, "mine.txt"},
+      {"stored in another letter case",
+       [](const WideString& to) {
+         return to.ends_with(u"target\\xb.txt") ? to.substr(0, to.size() - 6) + u"XB.TXT" : to;
+       },
+       Why::kStoredOtherName, "XB.TXT"},
+      {"cut at the length the file system holds",
+       [](const WideString& to) {
+         return to.ends_with(u"target\\xb.txt") ? to.substr(0, to.size() - 4) : to;
+       },
+       Why::kStoredOtherName, "xb"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
+    BatchRenameRequest request = Request(Prefix("x"));
+    int movesBack = 0;
+    request.progress = [&](const RunProgress& progress) {
+      // The second move back: one file is under its new name already.
+      if (progress.pass == 2 && ++movesBack == 2 && !c.stored) {
+        const std::string renamed = Target() + "\\" + (progress.name == "xa.txt" ? "xb.txt" : "xa.txt");
+        ASSERT_TRUE(MoveFileA(renamed.c_str(), (Target() + "\\mine.txt").c_str()));
+      }
+    };
+    FailingFileSystem storing(fileSystem_);
+    storing.StoreNamesAs(c.stored);
+    const BatchRenameResult result = BatchRename(storing, request);
+    EXPECT_EQ(result.renamed, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].reason, c.reason);
+    EXPECT_EQ(result.problems[0].where, c.where);
+    EXPECT_EQ(ReadTarget().count("target\\" + std::string(c.where)), 1u);
+  }
+}
+
 // A work folder that cannot be removed is something to tell, also after a
 // run in which every file got its new name.
 TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
@@ -902,6 +951,33 @@ TEST(FullVolume, NothingOfTheProgramsStaysAndNoFileIsLost) {
   EXPECT_EQ(TempFolder::ReadTree(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
   EXPECT_EQ(UndoLastRun(fs, fs.FromAnsi(folder), {}, &full).restored, 2);
   EXPECT_EQ(TempFolder::ReadTree(folder), files);
+}
+
+// An undo on a full disk cannot write its journal: it moves nothing, and
+// says so, with how many files keep the names the run gave them and why.
+TEST(FullVolume, AnUndoThatCannotWriteItsJournalSaysWhatStays) {
+  SmallVolume volume(64 * 1024);
+  if (volume.Path().empty()) GTEST_SKIP() << "no tmpfs could be mounted (needs Wine and root)";
+  const std::string onVolume = volume.Path() + "\\photos";
+  MakeFolder(onVolume);
+  WriteFile(onVolume + "\\a.txt", "a");
+  WriteFile(onVolume + "\\b.txt", "b");
+  Win32FileSystem fs;
+  TempFolder home;
+  UndoRecord beside(fs, fs.FromAnsi(home / "Vorel.undo"));
+  ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, onVolume, Prefix("x")), beside)).renamed, 2);
+  const Content renamed = TempFolder::ReadTree(onVolume);
+  ASSERT_TRUE(volume.Fill());
+
+  const RestoreResult undo = UndoLastRun(fs, fs.FromAnsi(onVolume), {}, &beside);
+  EXPECT_EQ(undo.refusal, RenameRefusal::kNoJournal);
+  EXPECT_EQ(undo.planned, 2);
+  EXPECT_EQ(TempFolder::ReadTree(onVolume), renamed);
+  const std::string message = RestoreRefusalMessage(RestoreKind::kUndo, undo);
+  EXPECT_NE(message.find("前回の一括変更を元に戻せませんでした"), std::string::npos) << message;
+  EXPECT_NE(message.find("2 個のファイル"), std::string::npos) << message;
+  EXPECT_EQ(message.find("名前を変更できません"), std::string::npos) << message;
+  EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, fs.FromAnsi(onVolume)), &beside).undoable, 2) << "still to undo";
 }
 
 }  // namespace

@@ -44,6 +44,17 @@ const Scene kScenes[] = {
     {"three-way cycle", {"10.txt", "11.txt", "9.txt"}, {}, Numbering(9)},
     {"collision with a subfolder", {"a.txt", "b.txt", "c.txt"}, {"2.txt"}, Numbering(1)},
     {"case only", {"a.txt", "ab.txt", "b.txt"}, {}, Replace("a", "A")},
+    // Names another system gave: two that differ only in letter case (which
+    // Wine on Linux holds side by side), one outside the code page, and ones
+    // that end in a dot or a blank.
+    {"names of another system, numbered",
+     {"A.TXT", "a.txt", "b.", "c ", "caf\xE9.txt", "d.txt"},
+     {},
+     Numbering(1)},
+    {"names of another system, prefixed",
+     {"A.TXT", "a.txt", "b.", "c ", "caf\xE9.txt", "d.txt"},
+     {},
+     Prefix("x")},
     {"numbering a thousand files", Numbered(1000), {}, Numbering(2) + NumFix(4)},
 };
 
@@ -93,6 +104,19 @@ bool PutRightIfUnfinished(MemoryFileSystem& fs, RestoreResult& result) {
 int Undoable(MemoryFileSystem& fs) {
   UndoRecord undo(fs, kUndoFile);
   return InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).undoable;
+}
+
+// What the dialog of a new window does first when it lists the folder: the
+// journal of a run done on the disk goes, its run to the undo record.
+void ListAgain(MemoryFileSystem& fs) {
+  UndoRecord undo(fs, kUndoFile);
+  SettleDoneJournal(fs, ListFolderAt(fs, kFolder), &undo);
+}
+
+// The undo a new window does in the folder.
+RestoreResult UndoInANewWindow(MemoryFileSystem& fs) {
+  UndoRecord undo(fs, kUndoFile);
+  return UndoLastRun(fs, kFolder, {}, &undo);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -156,12 +180,18 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
         // Cut off before anything reached the disk, or after the run was
         // done: its journal or the undo record is then the record of a
         // finished run.
-        if (Undoable(fs) > 0) {
+        const int undoable = Undoable(fs);
+        if (undoable > 0) {
           ++counts.finishedBeforeTheCut;
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), after);
         } else {
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
         }
+        // The next listing clears away what the cut left, and keeps what
+        // undo needs of it.
+        ListAgain(fs);
+        EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(fs.Tree(kFolder)));
+        EXPECT_EQ(Undoable(fs), undoable);
       }
     }
   }
@@ -220,6 +250,142 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
   }
   std::printf("crash: %d crash points in putting right\n", crashes);
   EXPECT_GT(crashes, 0);
+}
+
+// A second run in the folder, cut off at any of its calls: put right, it
+// leaves the folder as the first left it, and the first the run to undo;
+// cut off once it was done, it is the run to undo itself, also while its
+// journal is still in the folder, and the next listing takes its journal
+// away.  Either way the undo gives the names before the last run back.
+TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
+  const Scene& scene = kScenes[0];
+  const auto renamedOnce = [&](MemoryFileSystem& fs) {
+    Build(fs, scene);
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo)).renamed, 3);
+  };
+  const auto renameAgain = [](FileSystem& fs, MemoryFileSystem& real) {
+    UndoRecord undo(fs, kUndoFile);
+    BatchRename(fs, WithUndo(RequestFor(real, "C:\\target", Numbering(2)), undo));
+  };
+  MemoryFileSystem original;
+  Build(original, scene);
+  MemoryFileSystem twice;
+  renamedOnce(twice);
+  const Tree afterFirst = twice.Tree(kFolder);
+  FailingFileSystem recorder(twice);
+  renameAgain(recorder, twice);
+  const Tree afterSecond = twice.Tree(kFolder);
+  ASSERT_NE(afterSecond, afterFirst);
+  int putRight = 0, doneBeforeTheCut = 0;
+  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+    SCOPED_TRACE("second run cut at " + std::to_string(k));
+    MemoryFileSystem fs;
+    renamedOnce(fs);
+    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+    renameAgain(crashing, fs);
+    RestoreResult result;
+    if (PutRightIfUnfinished(fs, result)) {
+      ++putRight;
+      EXPECT_EQ(fs.Tree(kFolder), afterFirst);
+    }
+    EXPECT_EQ(Undoable(fs), 3);
+    const bool done = WithoutLitter(fs.Tree(kFolder)) == afterSecond;
+    doneBeforeTheCut += done;
+    if (!done) {
+      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterFirst);
+    }
+    if (k % 2 == 0) ListAgain(fs);
+    EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+    EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), done ? afterFirst : original.Tree(kFolder));
+  }
+  EXPECT_GT(putRight, 0);
+  EXPECT_GT(doneBeforeTheCut, 0);
+}
+
+// A run cut off in its second pass, once every file that was to leave had
+// left, can be finished instead of put back: the files that wait take their
+// new names, and the folder is as the run would have left it, with the run
+// the one to undo.  Cut off before, it cannot.
+TEST(Crash, ARunCutOffInItsSecondPassCanBeFinished) {
+  int finished = 0;
+  for (const Scene& scene : kScenes) {
+    if (scene.files.size() > 10) continue;
+    SCOPED_TRACE(scene.what);
+    MemoryFileSystem done;
+    Build(done, scene);
+    UndoRecord undoDone(done, kUndoFile);
+    const int renamed =
+        BatchRename(done, WithUndo(RequestFor(done, "C:\\target", scene.rules), undoDone)).renamed;
+    const Tree after = done.Tree(kFolder);
+    const std::size_t calls = CallsOfARun(scene);
+    for (std::size_t k = 0; k < calls; ++k) {
+      SCOPED_TRACE("crash at call " + std::to_string(k));
+      MemoryFileSystem fs;
+      Build(fs, scene);
+      FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      BatchRename(crashing, RequestFor(fs, "C:\\target", scene.rules));
+      if (!crashing.crashed()) continue;
+      UndoRecord undo(fs, kUndoFile);
+      const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &undo);
+      const std::string& cut = crashing.calls()[k];
+      const bool firstPass =
+          cut.rfind("Move C:\\target\\", 0) == 0 && cut.find("> C:\\target\\$_Temp") != std::string::npos;
+      if (firstPass) {
+        EXPECT_FALSE(runs.canFinish) << cut;
+      }
+      if (!runs.canFinish) continue;
+      ++finished;
+      const RestoreResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
+      EXPECT_EQ(result.restored, runs.waitingFiles);
+      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+      EXPECT_EQ(fs.Tree(kFolder), after);
+      EXPECT_EQ(Undoable(fs), renamed);
+    }
+  }
+  EXPECT_GT(finished, 0);
+}
+
+// An undo leaves alone a file whose name another file has got since in
+// another letter case (a host that keeps case): cut off after that file
+// left, the undo could not be put right, the file system finding the other
+// file under the name.  The file stays to undo; cut off at any call, the undo
+// of the others is put right.
+TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
+  const auto renamed = [](MemoryFileSystem& fs) {
+    Build(fs, kScenes[0]);
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
+    fs.AddFile(kFolder + u"\\4.TXT", "another");
+  };
+  MemoryFileSystem probe;
+  renamed(probe);
+  const Tree afterTheRun = probe.Tree(kFolder);
+  FailingFileSystem recorder(probe);
+  UndoRecord probeUndo(recorder, kUndoFile);
+  const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
+  EXPECT_EQ(undo.restored, 2);
+  ASSERT_EQ(undo.problems.size(), 1u);
+  EXPECT_EQ(undo.problems[0].currentName, "4.txt");
+  EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
+  EXPECT_EQ(Undoable(probe), 1);
+  const Tree undone = probe.Tree(kFolder);
+  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+    SCOPED_TRACE("undo cut at " + std::to_string(k));
+    MemoryFileSystem fs;
+    renamed(fs);
+    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+    UndoRecord undoHere(crashing, kUndoFile);
+    UndoLastRun(crashing, kFolder, {}, &undoHere);
+    RestoreResult result;
+    if (PutRightIfUnfinished(fs, result)) {
+      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
+    } else {
+      const Tree now = WithoutLitter(fs.Tree(kFolder));
+      EXPECT_TRUE(now == afterTheRun || now == undone);
+    }
+  }
 }
 
 // A run cut off between its last move and the removal of its work folder is
@@ -333,7 +499,7 @@ TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
 
 // An undo whose journal can be neither marked finished nor removed at its end
 // leaves a record of an undo, which is no run to undo: a second undo would
-// rename the files again.
+// rename the files again.  It finds nothing to do, and the journal goes.
 TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
   MemoryFileSystem fs;
   Build(fs, kScenes[0]);
@@ -353,7 +519,7 @@ TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
   EXPECT_EQ(runs.undoable, 0);
   EXPECT_EQ(Undoable(fs), 0);
   EXPECT_TRUE(UndoLastRun(fs, kFolder, {}, &undo).nothingToDo);
-  EXPECT_EQ(fs.Tree(kFolder), undone);
+  EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(undone));
 }
 
 // While another window holds the folder's journal (its run, undo or
@@ -399,6 +565,35 @@ TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
     EXPECT_EQ(fs.Tree(kFolder), during);
   }
   EXPECT_TRUE(InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).unfinished);
+}
+
+// A run killed at its very end, its files under their new names but not yet
+// in the undo record, leaves its journal: it is the run to undo, and the
+// next listing takes the journal away once the run is in the undo record;
+// not while another window holds the journal.
+TEST(Crash, TheJournalARunKilledAtItsEndLeftGoesAtTheNextListing) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("ReadRecord C:\\settings"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  UndoRecord dying(crashing, kUndoFile);
+  BatchRename(crashing, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), dying));
+  ASSERT_TRUE(crashing.crashed());
+  const Tree cut = fs.Tree(kFolder);
+  ASSERT_EQ(cut.count(kRecordName), 1u);
+  EXPECT_EQ(Undoable(fs), 3);
+  {
+    const auto otherWindow = fs.HoldRecord(JoinPath(kFolder, kRecordName));
+    constexpr std::uint32_t kSharingViolation = 32;
+    FailingFileSystem here(fs, FailingFileSystem::Named("HoldRecord C:\\target"), kSharingViolation);
+    UndoRecord undo(here, kUndoFile);
+    EXPECT_FALSE(SettleDoneJournal(here, ListFolderAt(here, kFolder), &undo));
+    EXPECT_EQ(fs.Tree(kFolder), cut);
+  }
+  ListAgain(fs);
+  EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(cut));
+  EXPECT_EQ(Undoable(fs), 3);
+  EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
 }
 
 // Putting right that cannot make a work folder leaves the cut-off run's

@@ -75,7 +75,8 @@ Content Expected(const Scene& scene, const BatchRenameRequest& request, const Ba
     if (problem) {
       if (problem->reason == NameProblem::kLeftInWorkFolder) {
         where = problem->where.substr(root.size() + 1);
-      } else if (problem->reason == NameProblem::kStoredOtherName) {
+      } else if (problem->reason == NameProblem::kStoredOtherName ||
+                 problem->reason == NameProblem::kRenamedMeanwhile) {
         where = "target\\" + problem->where;
       } else {
         continue;

@@ -28,8 +28,9 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
   // the one that moved: without, files are told apart by size and time,
   // which a file of the folder may share.
   const Case kCases[] = {
+      // A name the file system would not have made of the one asked for.
       {"renamed in the folder, with file numbers", true, u"C:\\target\\other.txt",
-       NameProblem::kStoredOtherName, "other.txt"},
+       NameProblem::kRenamedMeanwhile, "other.txt"},
       {"renamed in the folder, without file numbers", false, u"C:\\target\\other.txt", NameProblem::kVanished,
        ""},
       {"taken out of the folder, without file numbers", false, u"C:\\elsewhere\\xa.txt",

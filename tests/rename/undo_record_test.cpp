@@ -8,8 +8,12 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "rename/earlier_runs.h"
+#include "rename/journal.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 
@@ -165,6 +169,83 @@ TEST_F(UndoRecordTest, WhatTheFileCannotTakeLastsInMemory) {
   EXPECT_EQ(run, RunOf(2));
   EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1)) << "the file could not be told";
   EXPECT_EQ(FoundAnew(FolderNumber(2)), "");
+}
+
+// Two windows of one program keep their runs in one file: of what a window
+// remembers and what the file says, the newer counts, so that each finds the
+// folder's last run, whichever window made it, and a run one window forgot
+// is forgotten in the other too.
+TEST_F(UndoRecordTest, TwoWindowsFindTheFoldersLastRunWhicheverMadeIt) {
+  FailingFileSystem failing(fs_);
+  UndoRecord first(failing, kFile), second(fs_, kFile);
+  std::string run;
+  ASSERT_TRUE(first.Keep(FolderNumber(0), "first's run"));
+  ASSERT_TRUE(second.Keep(FolderNumber(0), "second's run"));
+  ASSERT_TRUE(first.Find(FolderNumber(0), run));
+  EXPECT_EQ(run, "second's run");
+  second.Forget(FolderNumber(0));
+  EXPECT_FALSE(first.Find(FolderNumber(0), run)) << "undone in the other window";
+
+  // What a window could keep in memory only is newer than the file, until
+  // the other window keeps a run there after it.
+  failing.SetPicker(FailingFileSystem::Named("WriteRecord"), 112);
+  EXPECT_FALSE(first.Keep(FolderNumber(1), "first's run in memory"));
+  ASSERT_TRUE(first.Find(FolderNumber(1), run));
+  EXPECT_EQ(run, "first's run in memory");
+  EXPECT_FALSE(second.Find(FolderNumber(1), run));
+  ASSERT_TRUE(second.Keep(FolderNumber(1), "second's later run"));
+  ASSERT_TRUE(first.Find(FolderNumber(1), run));
+  EXPECT_EQ(run, "second's later run");
+}
+
+// A record of the older form, without stamps, is still read, and kept.
+TEST_F(UndoRecordTest, ARecordWithoutStampsIsStillRead) {
+  std::string bytes("VorelU1\n", 8);
+  for (const auto& [folder, journal] : {std::pair{FolderNumber(1), RunOf(1)}, {FolderNumber(0), RunOf(0)}}) {
+    const std::size_t start = bytes.size();
+    const auto u32 = [&](std::uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+    };
+    u32(static_cast<std::uint32_t>(folder.size()));
+    for (char16_t c : fs_.FoldCase(folder)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    u32(static_cast<std::uint32_t>(journal.size()));
+    bytes += journal;
+    u32(Crc32(std::string_view(bytes).substr(start)));
+  }
+  ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
+  EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0));
+  UndoRecord undo(fs_, kFile);
+  ASSERT_TRUE(undo.Keep(FolderNumber(2), RunOf(2)));
+  EXPECT_FALSE(undo.unreadable());
+  EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
+  EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+}
+
+// A record that cannot be read whole says so, and the listing of a folder
+// with nothing to undo passes it on; a file that is not there, or is sound,
+// does not.
+TEST_F(UndoRecordTest, ARecordThatCannotBeReadWholeSaysSo) {
+  const WideString photos = u"C:\\photos";
+  fs_.AddFolder(photos);
+  fs_.AddFile(photos + u"\\a.txt", "a");
+  const auto unreadable = [&] {
+    UndoRecord undo(fs_, kFile);
+    return InspectRuns(fs_, ListFolderAt(fs_, photos), &undo).undoRecordUnreadable;
+  };
+  EXPECT_FALSE(unreadable()) << "no record yet";
+  UndoRecord undo(fs_, kFile);
+  for (int n = 0; n < 3; ++n) undo.Keep(FolderNumber(n), RunOf(n));
+  EXPECT_FALSE(unreadable());
+  std::string bytes;
+  ASSERT_TRUE(fs_.ReadRecord(kFile, bytes));
+  bytes[bytes.size() / 2] ^= 0x20;
+  ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
+  EXPECT_TRUE(unreadable());
+  ASSERT_TRUE(fs_.WriteRecord(kFile, "not a record"));
+  EXPECT_TRUE(unreadable());
+  // Written anew from what could be read, it is sound again.
+  undo.Keep(FolderNumber(3), RunOf(3));
+  EXPECT_FALSE(unreadable());
 }
 
 }  // namespace

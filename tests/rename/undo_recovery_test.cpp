@@ -34,10 +34,15 @@ class RestoreTest : public ::testing::Test {
   std::string Target() const { return temp_ / "target"; }
   WideString Folder() { return fs_.FromAnsi(Target()); }
 
-  void Fresh(const Content& content) {
+  // With empty files of the names `native`, made through Linux first: names
+  // that differ only in letter case, which Win32 cannot make side by side.
+  void Fresh(const Content& content, const std::vector<std::string>& native = {}) {
     SetCurrentDirectoryA(temp_.Path().c_str());
     RemoveTree(Target());
     MakeFolder(Target());
+    if (!native.empty()) {
+      ASSERT_TRUE(MakeEmptyFilesNatively(Target(), native));
+    }
     Content inside;
     for (const auto& [name, data] : content) inside["target\\" + name] = data;
     temp_.Make(inside);
@@ -285,13 +290,62 @@ TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
   EXPECT_EQ(Read(), (Content{{"ya.txt", "a"}}));
 }
 
+// Two windows of one program in one folder: the first renamed there, the
+// second renamed other files since.  The first window's undo gives back the
+// second's run, the folder's last, and then neither window offers a run to
+// undo.
+TEST_F(RestoreTest, AnUndoGivesBackTheFoldersLastRunWhicheverWindowMadeIt) {
+  Fresh({{"a.txt", "a"}, {"b.jpg", "b"}});
+  UndoRecord first(fs_, undo_.path()), second(fs_, undo_.path());
+  ASSERT_EQ(BatchRename(fs_, WithUndo(RequestFor(fs_, Target(), Prefix("x_")), first)).renamed, 2);
+  ASSERT_EQ(BatchRename(fs_, WithUndo(RequestFor(fs_, Target(), Extension("jpg", "jpeg")), second)).renamed,
+            1);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &first).undoable, 1);
+
+  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &first);
+  EXPECT_EQ(undo.restored, 1);
+  EXPECT_TRUE(undo.problems.empty()) << RestoreReport(undo);
+  EXPECT_EQ(Read(), (Content{{"x_a.txt", "a"}, {"x_b.jpg", "b"}}));
+  for (UndoRecord* window : {&first, &second})
+    EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), window).undoable, 0);
+}
+
+// An undo that could not give every file back keeps those in the record:
+// once they are as the run left them again (renamed back by hand, the old
+// name free again), a second undo gives them back.
+TEST_F(RestoreTest, WhatAnUndoCouldNotGiveBackStaysToUndo) {
+  const Content files = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}};
+  Fresh(files);
+  ASSERT_EQ(Rename(Prefix("x")).renamed, 3);
+  ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
+  WriteFile(Target() + "\\b.txt", "a new b");
+  const RestoreResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(first.restored, 1);
+  EXPECT_EQ(first.problems.size(), 2u) << RestoreReport(first);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 2);
+
+  ASSERT_TRUE(MoveFileA((Target() + "\\other.txt").c_str(), (Target() + "\\xa.txt").c_str()));
+  ASSERT_TRUE(DeleteFileA((Target() + "\\b.txt").c_str()));
+  const RestoreResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(second.restored, 2);
+  EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+  EXPECT_EQ(Read(), files);
+  EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
+}
+
 // --- Putting right a run that was cut off ---------------------------------------
 
 struct Scene {
   const char* what;
   Content before;
   Rules rules;
+  std::vector<std::string> native = {};
 };
+
+// Names another system gave: two that differ only in letter case, ones
+// outside Shift_JIS, ones that end in a dot or a blank.
+const Content kNamesOfAnotherSystem = {
+    {"caf{U+00E9}.txt", "cafe"}, {"{U+C0AC}{U+C9C4}.jpg", "photo"}, {"b.", "b"}, {"c ", "c"}, {"d.txt", "d"}};
 
 const Scene kScenes[] = {
     {"shift", {{"1.txt", "one"}, {"2.txt", "two"}, {"3.txt", "three"}}, Numbering(2)},
@@ -305,6 +359,8 @@ const Scene kScenes[] = {
     {"beside a folder of the user's named like a work folder",
      {{"a.txt", "a"}, {"b.txt", "b"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\mine.txt", "mine"}},
      Prefix("x_")},
+    {"names of another system, numbered", kNamesOfAnotherSystem, Numbering(1), {"A.TXT", "a.txt"}},
+    {"names of another system, prefixed", kNamesOfAnotherSystem, Prefix("x"), {"A.TXT", "a.txt"}},
 };
 
 // A crash at every call of a run on real files, then what the next listing
@@ -315,7 +371,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
   int crashes = 0, putRight = 0;
   for (const Scene& scene : kScenes) {
     SCOPED_TRACE(scene.what);
-    Fresh(scene.before);
+    Fresh(scene.before, scene.native);
     const Content before = Read();
     const BatchRenameRequest request = RequestFor(fs_, Target(), scene.rules);
     FailingFileSystem recorder(fs_);
@@ -325,7 +381,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
 
     for (std::size_t k = 0; k < calls; ++k) {
       SCOPED_TRACE("crash at call " + std::to_string(k));
-      Fresh(scene.before);
+      Fresh(scene.before, scene.native);
       FailingFileSystem crashing(fs_, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
       BatchRename(crashing, RequestFor(fs_, Target(), scene.rules));
       ++crashes;
@@ -567,6 +623,52 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
     EXPECT_EQ(Read(), renamed);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }
+}
+
+// A file that another program holds open while it waits in the work folder
+// can take neither name, and the run leaves it there.  Putting the run right
+// would give every file its old name back; it can also be finished: while
+// the file is held, it keeps waiting; once the file is free, it takes its
+// new name, and the run is the one to undo.
+TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
+  const Content files = {{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}};
+  Fresh(files);
+  BatchRenameRequest request = WithUndo(RequestFor(fs_, Target(), Prefix("x")), undo_);
+  HANDLE held = INVALID_HANDLE_VALUE;
+  request.progress = [&](const RunProgress& progress) {
+    if (progress.pass != 2 || held != INVALID_HANDLE_VALUE) return;
+    held = CreateFileA((Target() + "\\$_Temp0_$\\xb.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+  };
+  const BatchRenameResult run = BatchRename(fs_, request);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(run.renamed, 2);
+  ASSERT_EQ(run.problems.size(), 1u);
+  EXPECT_EQ(run.problems[0].reason, NameProblem::kLeftInWorkFolder);
+  FolderRuns runs = InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_);
+  EXPECT_TRUE(runs.unfinished);
+  EXPECT_TRUE(runs.canFinish);
+  EXPECT_EQ(runs.waitingFiles, 1);
+
+  const RestoreResult whileHeld = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(whileHeld.restored, 0);
+  ASSERT_EQ(whileHeld.problems.size(), 1u);
+  EXPECT_EQ(whileHeld.problems[0].reason, NameProblem::kInUse);
+  EXPECT_TRUE(Unfinished());
+
+  CloseHandle(held);
+  const RestoreResult finished = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(finished.restored, 1);
+  EXPECT_TRUE(finished.problems.empty()) << FinishReport(finished);
+  EXPECT_TRUE(finished.foldersLeft.empty());
+  bool journal = true;
+  EXPECT_EQ(Read(&journal), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}, {"xc.txt", "c"}}));
+  EXPECT_FALSE(journal);
+  runs = InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_);
+  EXPECT_FALSE(runs.unfinished);
+  EXPECT_EQ(runs.undoable, 3);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).restored, 3);
+  EXPECT_EQ(Read(), files);
 }
 
 // A rename is refused while the folder holds a run that was cut off.

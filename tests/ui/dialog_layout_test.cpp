@@ -258,10 +258,20 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   GetClientRect(status, &inner);
   EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
   std::vector<std::string> texts = {
-      RenamedText(30000),     RestoredText(30000),    StoppedText(30000),
-      UndoStoppedText(),      kStoppingText,          kFolderNotFoundText,
-      RefusedRowsText(30000), kUnfinishedRunText,     UnfinishedRunText(30000),
-      kHeldElsewhereText,     kFolderTextTooLongText, kFolderNameEndsInDotOrBlankText,
+      RenamedText(30000),
+      RestoredText(30000),
+      StoppedText(30000),
+      UndoStoppedText(),
+      kStoppingText,
+      kFolderNotFoundText,
+      RefusedRowsText(30000),
+      kUnfinishedRunText,
+      UnfinishedRunText(30000),
+      kHeldElsewhereText,
+      kFolderTextTooLongText,
+      kFolderNameEndsInDotOrBlankText,
+      FinishedText(30000),
+      kUndoRecordUnreadableText,
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2}) texts.push_back(ProgressText(RunProgress{pass, 29999, 30000, "", wayBack}));
@@ -270,7 +280,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kStandsElsewhere})
+        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

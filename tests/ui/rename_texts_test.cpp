@@ -57,9 +57,10 @@ TEST(NothingMovedMessage, SaysWhichOfTheThree) {
 // line.
 TEST(RowReasonText, EveryMarkOfThePreviewHasItsOwn) {
   std::vector<std::string> seen;
-  for (NameProblem problem : {NameProblem::kFolderHasName, NameProblem::kFileHasName,
-                              NameProblem::kUnlistedFileHasName, NameProblem::kInvalidName,
-                              NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName}) {
+  for (NameProblem problem :
+       {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
+        NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
+        NameProblem::kNameSharedByCase}) {
     const std::string text = RowReasonText(problem);
     EXPECT_EQ(text.rfind("理由：", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("理由：").size()) << text;
@@ -97,14 +98,15 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
                      Problem("a.txt", "sub", NameProblem::kFolderHasName),
                      Problem("d.txt", "e.txt", NameProblem::kInUse),
                      Problem("c.txt", "d.txt", NameProblem::kLeftInWorkFolder, "Z:\\p\\$_Temp0_$\\d.txt"),
-                     Problem("long.txt", "long-name.txt", NameProblem::kStoredOtherName, "long-na.txt")};
+                     Problem("long.txt", "long-name.txt", NameProblem::kStoredOtherName, "long-na.txt"),
+                     Problem("m.txt", "xm.txt", NameProblem::kRenamedMeanwhile, "mine.txt")};
   for (const std::uint32_t error : {5u, 0u}) {
     result.problems.push_back(Problem("f" + std::to_string(error), "g", NameProblem::kFailed));
     result.problems.back().error = error;
   }
   result.foldersLeft = {"Z:\\p\\$_Temp0_$"};
   const std::string text = RenameReport(result);
-  EXPECT_EQ(text.rfind("8 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
+  EXPECT_EQ(text.rfind("9 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
   const std::size_t folder = text.find(ReasonText(NameProblem::kFolderHasName));
   const std::size_t file = text.find(ReasonText(NameProblem::kFileHasName));
   const std::size_t inUse = text.find(ReasonText(NameProblem::kInUse));
@@ -116,6 +118,11 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
   EXPECT_LT(text.find("b.txt → c.txt"), text.find("d.txt → e.txt")) << "in list order";
   EXPECT_TRUE(Contains(text, "c.txt → d.txt\r\n　　Z:\\p\\$_Temp0_$\\d.txt")) << text;
   EXPECT_TRUE(Contains(text, "long.txt → long-name.txt（保存された名前：long-na.txt）")) << text;
+  // Renamed by another program: not the file system's doing, and the name it has now.
+  EXPECT_TRUE(Contains(text, std::string(ReasonText(NameProblem::kRenamedMeanwhile)) +
+                                 "（1 個）\r\n　m.txt → xm.txt（今の名前：mine.txt）"))
+      << text;
+  EXPECT_FALSE(Contains(ReasonText(NameProblem::kRenamedMeanwhile), "ファイルシステム"));
   EXPECT_TRUE(Contains(text, "作業用のフォルダを削除できませんでした：\r\nZ:\\p\\$_Temp0_$")) << text;
   EXPECT_TRUE(Contains(text, "f5 → g（エラー 5）")) << "the system's code of an other failure";
   EXPECT_TRUE(Contains(text, "f0 → g\r\n")) << "no code when none is known";
@@ -158,4 +165,69 @@ TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
   const std::string unknown = RecoveryQuestion(0);
   EXPECT_EQ(unknown.find("個"), std::string::npos);
   EXPECT_NE(unknown.find("途中で終わった名前の変更が残っています。"), std::string::npos);
+}
+
+// Where the run can also be finished, the question is a Yes/No/Cancel box
+// whose text says what each button does, and how many files wait.
+TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
+  const std::string text = RecoveryQuestion(3000, 1);
+  EXPECT_NE(text.find("（ファイル 3000 個）"), std::string::npos) << text;
+  EXPECT_NE(text.find("1 個のファイルが、作業用のフォルダで新しい名前になるのを待っています"),
+            std::string::npos)
+      << text;
+  const std::size_t yes = text.find("「はい」："), no = text.find("「いいえ」："),
+                    cancel = text.find("「キャンセル」：");
+  ASSERT_NE(cancel, std::string::npos) << text;
+  EXPECT_LT(yes, no);
+  EXPECT_LT(no, cancel);
+  EXPECT_LT(text.find("前の名前に戻します", yes), no)
+      << "Yes puts every file back, as without a way to finish";
+  EXPECT_NE(text.find("名前の変更を終わらせます", no), std::string::npos) << text;
+  EXPECT_LT(text.find("名前の変更を終わらせます", no), cancel) << "No finishes";
+  EXPECT_NE(text.find("何も変更しません", cancel), std::string::npos) << text;
+}
+
+TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
+  EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
+  RestoreResult result;
+  EXPECT_EQ(FinishReport(result), "");
+  result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};
+  const std::string text = FinishReport(result);
+  EXPECT_EQ(text.rfind("1 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", 0), 0u)
+      << text;
+  EXPECT_TRUE(Contains(text, "Z:\\p\\$_Temp0_$\\xb.txt")) << text;
+}
+
+// An undo, or putting right, that could not start says what it did not do
+// and why: never that a rename cannot be done.
+TEST(RestoreRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
+  RestoreResult result;
+  result.planned = 3;
+  struct Case {
+    RestoreKind kind;
+    RenameRefusal refusal;
+    std::vector<std::string> parts;
+  };
+  const Case kCases[] = {
+      {RestoreKind::kUndo,
+       RenameRefusal::kNoJournal,
+       {"作業の記録をフォルダに書き込めないため", "ディスクの空き", "前回の一括変更を元に戻せませんでした",
+        "3 個のファイルは、どれも今の名前のままです"}},
+      {RestoreKind::kUndo,
+       RenameRefusal::kNoWorkFolder,
+       {"作業用のフォルダが作成できないため", "前回の一括変更を元に戻せませんでした", "3 個"}},
+      {RestoreKind::kPutRight,
+       RenameRefusal::kNoJournal,
+       {"作業の記録をフォルダに書き込めないため", "途中で終わった名前の変更を元に戻せませんでした",
+        "3 個のファイルは、どれも今の場所と名前のままです", "もう一度たずねます"}},
+  };
+  for (const Case& c : kCases) {
+    result.refusal = c.refusal;
+    const std::string text = RestoreRefusalMessage(c.kind, result);
+    for (const std::string& part : c.parts) EXPECT_TRUE(Contains(text, part)) << text;
+    EXPECT_FALSE(Contains(text, "名前を変更できません")) << text;
+  }
+  // Other refusals say what they say for a run.
+  result.refusal = RenameRefusal::kHeldElsewhere;
+  EXPECT_EQ(RestoreRefusalMessage(RestoreKind::kUndo, result), RefusalMessage(RenameRefusal::kHeldElsewhere));
 }

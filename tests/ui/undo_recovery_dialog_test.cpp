@@ -313,6 +313,7 @@ TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
         return call.rfind("Move ", 0) == 0 && call.find("$_Temp0_$\\3.txt >") != std::string::npos;
       },
       ERROR_ACCESS_DENIED);
+  catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDCANCEL : 0; });
   PressRename();
   faults_.SetPicker(nullptr, 0);
   ui_test::PumpMessages(window_);
@@ -324,7 +325,37 @@ TEST_F(UndoAndRecovery, TheQuestionNeverComesDuringARun) {
   Content files = Files();
   EXPECT_EQ(files.erase("$_Vorel_$.journal"), 1u);
   EXPECT_EQ(files, (Content{{"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\3.txt", "two"}, {"2.txt", "one"}}))
-      << "answered No";
+      << "answered Cancel";
+}
+
+// A file that could not come back from the work folder (held by another
+// program) waits there for its new name: once it is free, the question
+// offers to finish the run too, and No does; the run can then be undone.
+TEST_F(UndoAndRecovery, ARunWhoseFileWaitsCanBeFinishedFromTheQuestion) {
+  folder_.Make({{"1.txt", "one"}, {"2.txt", "two"}});
+  SetText(IDC_DIR, folder_.Path());
+  SetText(IDC_NUM_START, "2");
+  Click(IDC_NUMBERING, true);
+  faults_.SetPicker(
+      [](std::size_t, const std::string& call) {
+        return call.rfind("Move ", 0) == 0 && call.find("$_Temp0_$\\3.txt >") != std::string::npos;
+      },
+      ERROR_SHARING_VIOLATION);
+  catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDCANCEL : 0; });
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 2u);
+  EXPECT_EQ(catcher_.boxes[1].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
+  EXPECT_EQ(catcher_.boxes[1].text, RecoveryQuestion(2, 1));
+
+  catcher_.boxes.clear();
+  catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDNO : 0; });
+  Undo();
+  ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, and no report";
+  EXPECT_EQ(Files(), (Content{{"2.txt", "one"}, {"3.txt", "two"}})) << "the waiting file took its new name";
+  EXPECT_EQ(Text(IDC_STATUS), FinishedText(1));
+  EXPECT_FALSE(UndoGreyed()) << "the finished run can be undone";
 }
 
 }  // namespace
