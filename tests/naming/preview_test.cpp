@@ -50,6 +50,12 @@ const Case kCases[] = {
      {"a01.bc", "a1.bc", "a01b.c", "a1b.c"},
      NumFix(2),
      {"a01.bc", "a01(1).bc", "a01b.c", "a01b(1).c"}},
+    // Stem "a.b" with extension "c" and stem "a" with extension "b.c" give
+    // the same plain name, but different names with marks.
+    {"a dot of the stem and a dot of the extension are kept apart in the count",
+     {"axb.c", "a.b.c", "Axb.c"},
+     Replace("x", "."),
+     {"a.b.c", "a(1).b.c", "A.b(1).c"}},
     {"numbering from NumStart", {"a", "b", "c"}, Numbering(-1), {"-1.", "0.", "1."}},
     {"empty list", {}, NumFix(), {}},
 };
@@ -227,6 +233,21 @@ TEST(PreviewPass, MatchesTheFoldedPlainScanOverBothForms) {
   EXPECT_EQ(indexed[0], u"0.JPG");
   EXPECT_EQ(indexed[7], u"0(1).jpg");
   EXPECT_EQ(indexed[14], u"0(2).jpg");
+}
+
+// The last marks are kept per form: the rooms differ, so a mark that fits
+// 259 bytes may cut a UTF-16 name.  Eleven rows in the code page take the
+// plain name to (10); the next row, in UTF-16, finds (1) to (9) taken, and
+// its (10) is cut to a name of its own.
+TEST(PreviewPass, TheLastMarksAreKeptPerForm) {
+  RenameOptions options = OptionsOf(NumOnly() + Prefix(std::string(247, 'p')));
+  std::vector<Row> rows(11, Row{"a1.jpg"});
+  rows.push_back({"", u"\u00e91.jpg"});
+  TestFolding folding;
+  const std::vector<std::u16string> names = PassOver(options, rows, folding);
+  EXPECT_EQ(names, PlainScanOver(options, rows, folding));
+  EXPECT_EQ(names[10], std::u16string(247, u'p') + u"1(10).jpg");
+  EXPECT_EQ(names[11], std::u16string(247, u'p') + u"(10).jpg");
 }
 
 TEST(PreviewPass, IsNameTakenSeesOnlyNamesGivenSoFar) {
