@@ -264,7 +264,8 @@ TEST(MakeNewName, MakeUniqueEndsWhenEveryShortMarkIsTaken) {
 }
 
 // Names the code page cannot hold, under each rule, character by character.
-// 😀 is the surrogate pair D83D DE00.
+// Their characters are written as escapes (the sources become CP932 under
+// MinGW): é U+00E9, 한국어, and 😀 U+1F600, the surrogate pair D83D DE00.
 struct Name16Case {
   const char16_t* current;
   Rules rules;
@@ -272,27 +273,29 @@ struct Name16Case {
 };
 
 const Name16Case kName16Cases[] = {
-    {u"café.jpg", Prefix("x_"), u"x_café.jpg"},
-    {u"한국어.txt", Suffix("_2"), u"한국어_2.txt"},
-    {u"😀.png", Numbering(7) + NumFix(3), u"007.png"},
-    {u"😀12.png", NumFix(3), u"😀012.png"},
-    {u"Beyoncé - Halo 3.mp3", NumOnly(), u"3.mp3"},
-    {u"naïve.txt", NumOnly(), u"naïve.txt"},
-    {u"café.jpg", Replace("caf", "Caf"), u"Café.jpg"},
-    {u"café.jpeg", Extension("jpeg", "jpg"), u"café.jpg"},
-    {u"한국어", Prefix("x"), u"x한국어."},
+    {u"caf\u00E9.jpg", Prefix("x_"), u"x_caf\u00E9.jpg"},
+    {u"\uD55C\uAD6D\uC5B4.txt", Suffix("_2"), u"\uD55C\uAD6D\uC5B4_2.txt"},
+    {u"\U0001F600.png", Numbering(7) + NumFix(3), u"007.png"},
+    {u"\U0001F60012.png", NumFix(3), u"\U0001F600012.png"},
+    {u"Beyonc\u00E9 - Halo 3.mp3", NumOnly(), u"3.mp3"},
+    {u"na\u00EFve.txt", NumOnly(), u"na\u00EFve.txt"},
+    {u"caf\u00E9.jpg", Replace("caf", "Caf"), u"Caf\u00E9.jpg"},
+    {u"caf\u00E9.jpeg", Extension("jpeg", "jpg"), u"caf\u00E9.jpg"},
+    {u"\uD55C\uAD6D\uC5B4", Prefix("x"), u"x\uD55C\uAD6D\uC5B4."},
     // Rule texts of the code page, matched and put in as characters.
-    {u"カフェ_한국.txt", Replace("\x83\x4A\x83\x74\x83\x46", "cafe"), u"cafe_한국.txt"},
-    {u"😀.txt", Prefix("\x8E\xCA\x90\x5E_"), u"写真_😀.txt"},
-    {u"写真_café_한국_😀_01.jpg", NumFix(3) + Prefix("x"), u"x写真_café_한국_😀_001.jpg"},
-    {u"写真_café_한국_😀_01.jpg", Replace("_", "-") + Suffix("\x95\x5C"), u"写真-café-한국-😀-01表.jpg"},
+    {u"カフェ_\uD55C\uAD6D.txt", Replace("\x83\x4A\x83\x74\x83\x46", "cafe"), u"cafe_\uD55C\uAD6D.txt"},
+    {u"\U0001F600.txt", Prefix("\x8E\xCA\x90\x5E_"), u"写真_\U0001F600.txt"},
+    {u"写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_01.jpg", NumFix(3) + Prefix("x"),
+     u"x写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_001.jpg"},
+    {u"写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_01.jpg", Replace("_", "-") + Suffix("\x95\x5C"),
+     u"写真-caf\u00E9-\uD55C\uAD6D-\U0001F600-01表.jpg"},
     // Only U+0030 to U+0039 are digits: not the full-width ８, nor ٣.
-    {u"한８.txt", NumFix(3) + NumOnly(), u"한８.txt"},
+    {u"\uD55C８.txt", NumFix(3) + NumOnly(), u"\uD55C８.txt"},
     {u"x\u0663.txt", NumFix(3), u"x\u0663.txt"},
     // The trail byte 0x41 of ア is no letter A here.
     {u"ア.txt", Replace("A", "B"), u"ア.txt"},
-    {u"😀.txt", Extension("txt", "\x83\x41"), u"😀.ア"},
-    {u"한.TXT", Extension("txt", "md"), u"한.TXT"},
+    {u"\U0001F600.txt", Extension("txt", "\x83\x41"), u"\U0001F600.ア"},
+    {u"\uD55C.TXT", Extension("txt", "md"), u"\uD55C.TXT"},
 };
 
 TEST(MakeNewName, Utf16NamesUnderEachRule) {
@@ -301,9 +304,9 @@ TEST(MakeNewName, Utf16NamesUnderEachRule) {
 }
 
 TEST(MakeNewName, Utf16ListsInOrder) {
-  EXPECT_EQ(NewNames16(Numbering(1) + NumFix(2), {u"한.jpg", u"😀.jpg", u"café.jpg"}),
+  EXPECT_EQ(NewNames16(Numbering(1) + NumFix(2), {u"\uD55C.jpg", u"\U0001F600.jpg", u"caf\u00E9.jpg"}),
             (std::vector<std::u16string>{u"01.jpg", u"02.jpg", u"03.jpg"}));
-  EXPECT_EQ(NewNames16(NumOnly(), {u"한1.txt", u"😀1.txt", u"é1.txt"}),
+  EXPECT_EQ(NewNames16(NumOnly(), {u"\uD55C1.txt", u"\U0001F6001.txt", u"\u00E91.txt"}),
             (std::vector<std::u16string>{u"1.txt", u"1(1).txt", u"1(2).txt"}));
 }
 
@@ -319,12 +322,14 @@ TEST(MakeNewName, Utf16ReplacementNeverSplitsAPair) {
   const auto never = [](std::u16string_view) { return false; };
   for (const char16_t* half : {u"\xD83D", u"\xDE00"}) {
     texts.SubFrom = half;
-    EXPECT_EQ(MakeNewName(options, texts, u"😀😀.txt", next, never), u"😀😀.txt") << Units(half);
+    EXPECT_EQ(MakeNewName(options, texts, u"\U0001F600\U0001F600.txt", next, never),
+              u"\U0001F600\U0001F600.txt")
+        << Units(half);
     // A lone half is a character of its own, and matches.
     EXPECT_EQ(MakeNewName(options, texts, std::u16string(half) + u"a.txt", next, never), u"xa.txt");
   }
-  texts.SubFrom = u"😀";
-  EXPECT_EQ(MakeNewName(options, texts, u"a😀😀.txt", next, never), u"axx.txt");
+  texts.SubFrom = u"\U0001F600";
+  EXPECT_EQ(MakeNewName(options, texts, u"a\U0001F600\U0001F600.txt", next, never), u"axx.txt");
 }
 
 // The room of the UTF-16 form is the file system's 255 units; the stem is cut
@@ -338,14 +343,16 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
   RenameOptions longPrefix;
   longPrefix.Prefix = true;
   texts.PreStr = std::u16string(259, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"é.jpg", next, never), std::u16string(251, u'p') + u".jpg");
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, never), std::u16string(251, u'p') + u".jpg");
 
   // 😀 across the cut goes whole: with 250 units before it, it would end at
   // 252 of the stem's 251.
   texts.PreStr = std::u16string(250, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"😀😀.jpg", next, never), std::u16string(250, u'p') + u".jpg");
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
+            std::u16string(250, u'p') + u".jpg");
   texts.PreStr = std::u16string(249, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"😀😀.jpg", next, never), std::u16string(249, u'p') + u"😀.jpg");
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
+            std::u16string(249, u'p') + u"\U0001F600.jpg");
 
   // The byte form keeps 259 bytes of the same prefix: the two rooms differ.
   longPrefix.PreStr = std::string(259, 'p');
@@ -355,7 +362,7 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
   huge.Numbering = huge.NumFix = true;
   huge.FixDigits = 2147483647;
   next = 7;
-  EXPECT_EQ(MakeNewName(huge, {}, u"한.txt", next, never), std::u16string(251, u'0') + u".txt");
+  EXPECT_EQ(MakeNewName(huge, {}, u"\uD55C.txt", next, never), std::u16string(251, u'0') + u".txt");
 
   // The mark takes its room from the stem.
   std::vector<std::u16string> given;
@@ -363,14 +370,14 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
     return std::find(given.begin(), given.end(), c) != given.end();
   };
   texts.PreStr = std::u16string(259, u'p');
-  given.push_back(MakeNewName(longPrefix, texts, u"é.jpg", next, taken));
-  given.push_back(MakeNewName(longPrefix, texts, u"é.jpg", next, taken));
+  given.push_back(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, taken));
+  given.push_back(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, taken));
   EXPECT_EQ(given[1], std::u16string(248, u'p') + u"(1).jpg");
 
   // An extension so long that no stem fits is cut itself, after the mark,
   // and not inside a pair.
   std::u16string extension(252, u'e');
-  extension += u"😀😀";
+  extension += u"\U0001F600\U0001F600";
   given.clear();
   given.push_back(MakeNewName(longPrefix, texts, u"." + extension, next, taken));
   given.push_back(MakeNewName(longPrefix, texts, u"." + extension, next, taken));

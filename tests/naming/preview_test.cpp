@@ -146,11 +146,11 @@ TEST(PreviewPass, LetterCasePairsAreOneName) {
        {u"α01.txt", u"Α01(1).txt"}},
       {"Cyrillic", {{"\x84\x74.txt"}, {"\x84\x44.TXT"}}, Prefix("x"), {u"xд.txt", u"xД(1).TXT"}},
       {"accented Latin in UTF-16",
-       {{"", u"café.jpg"}, {"", u"CAFÉ.JPG"}},
+       {{"", u"caf\u00E9.jpg"}, {"", u"CAF\u00C9.JPG"}},
        Prefix("x"),
-       {u"xcafé.jpg", u"xCAFÉ(1).JPG"}},
+       {u"xcaf\u00E9.jpg", u"xCAF\u00C9(1).JPG"}},
       {"across the forms: a name the code page holds and one it does not",
-       {{"a1.txt"}, {"", u"한1.TXT"}, {"", u"😀01.Txt"}},
+       {{"a1.txt"}, {"", u"\uD55C1.TXT"}, {"", u"\U0001F60001.Txt"}},
        NumOnly() + NumFix(2),
        {u"01.txt", u"01(1).TXT", u"01(2).Txt"}},
       {"no letter case: kana ァ and ア",
@@ -223,7 +223,7 @@ TEST(PreviewPass, MatchesTheFoldedPlainScanOverBothForms) {
     }
   }
   rows.push_back({"2(1).jpg"});
-  rows.push_back({"", u"😀_2(3).JPG"});
+  rows.push_back({"", u"\U0001F600_2(3).JPG"});
 
   RenameOptions options;
   options.NumOnly = true;  // every row wants one of seven names, in two cases
@@ -265,10 +265,10 @@ TEST(PreviewPass, IsNameTakenSeesOnlyNamesGivenSoFar) {
   TestFolding folding;
   PreviewPass folded(options, ConvertRuleTexts(options, FromCodePage), folding);
   EXPECT_EQ(folded.MakeNewName("a.txt", next), "pa.txt");
-  EXPECT_EQ(folded.MakeNewName(std::u16string_view(u"한.txt"), next), u"p한.txt");
+  EXPECT_EQ(folded.MakeNewName(std::u16string_view(u"\uD55C.txt"), next), u"p\uD55C.txt");
   EXPECT_TRUE(folded.IsNameTaken("PA.TXT"));
   EXPECT_TRUE(folded.IsNameTaken(u"pA.txt"));
-  EXPECT_TRUE(folded.IsNameTaken(u"P한.TXT"));
+  EXPECT_TRUE(folded.IsNameTaken(u"P\uD55C.TXT"));
   EXPECT_FALSE(folded.IsNameTaken("p.txt"));
 }
 

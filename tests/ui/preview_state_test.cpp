@@ -7,11 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/fs/memory_file_system.h"
 #include "tests/support/rules.h"
+
+#ifdef _WIN32
+#include "fs/win32_file_system.h"
+#include "rename/batch_rename.h"
+#include "rename/undo.h"
+#include "tests/support/temp_folder.h"
+#endif
 
 namespace {
 
@@ -453,5 +461,131 @@ TEST_F(PreviewStateTest, TheDialogsLookupsFoldLetterCase) {
   EXPECT_EQ(preview_.MakeNewName("A.txt"), "pA(1).txt");
   EXPECT_EQ(preview_.MakeNewName(u"\u00c9.TXT"), u"p\u00c9(1).TXT");
 }
+
+#ifdef _WIN32
+// On real files under Wine, with the file system's own code page (CP932) and
+// letter case: the preview of names the code page cannot hold and of names
+// that differ only in letter case, the run that gives every file the new
+// name the preview showed, and the undo that gives every file its old one
+// back.  Names are written in test_support's form: "{U+00E9}" for é.
+class PreviewStateOnDisk : public ::testing::Test {
+ protected:
+  using Content = test_support::Content;
+
+  // Each file holds its own name, so that its content tells where it went.
+  static Content FilesOf(const std::vector<std::string>& names) {
+    Content files;
+    for (const std::string& name : names) files[name] = name;
+    return files;
+  }
+
+  void RenameAndUndo(const std::vector<std::string>& names, const Rules& rules,
+                     const std::map<std::string, std::string>& newNames) {
+    test_support::TempFolder folder;
+    folder.Make(FilesOf(names));
+    PreviewState preview(fs_);
+    preview.Load(ListFolderAt(fs_, fs_.FromAnsi(folder.Path())), 1);
+    const RenameOptions options = OptionsOf(rules);
+    preview.Update(options);
+
+    Content expected;
+    for (int i = 0; i < static_cast<int>(preview.Rows().size()); ++i) {
+      const std::string current = test_support::NameOf(preview.Rows()[i].file.name);
+      const std::string shown = test_support::NameOf(preview.ExactNewName(i));
+      EXPECT_EQ(shown, newNames.at(current)) << current;
+      EXPECT_EQ(preview.MarkOf(i), NameProblem::kNone) << current;
+      expected[newNames.at(current)] = current;
+    }
+
+    BatchRenameRequest request;
+    request.folderTextEmpty = false;
+    request.folder = preview.ListedFolder();
+    request.ruleInEffect = true;
+    request.rows = preview.Rows();
+    request.unlisted = preview.Unlisted();
+    UndoRecord undo(fs_, {});
+    request.undo = &undo;
+    const BatchRenameResult run = BatchRename(fs_, request);
+    EXPECT_TRUE(run.problems.empty());
+    EXPECT_EQ(folder.Read(), expected) << "every file under the new name the preview showed";
+
+    const RestoreResult undone = UndoLastRun(fs_, request.folder, {}, &undo);
+    EXPECT_TRUE(undone.problems.empty());
+    EXPECT_EQ(folder.Read(), FilesOf(names)) << "every file under its old name again";
+  }
+
+  Win32FileSystem fs_;
+};
+
+TEST_F(PreviewStateOnDisk, NamesOutsideTheCodePageTakeEveryRuleAndComeBack) {
+  const std::vector<std::string> names = {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1.txt",
+                                          "{U+D83D}{U+DE00}.png", "カフェ_{U+D83D}{U+DE00}_07.txt"};
+  struct Case {
+    const char* what;
+    Rules rules;
+    std::vector<std::string> newNames;  // in the order of names
+  };
+  const Case kCases[] = {
+      {"prefix",
+       Prefix("写真_"),
+       {"写真_caf{U+00E9}.jpg", "写真_{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "写真_{U+D83D}{U+DE00}.png",
+        "写真_カフェ_{U+D83D}{U+DE00}_07.txt"}},
+      {"suffix",
+       Suffix("_s"),
+       {"caf{U+00E9}_s.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1_s.txt", "{U+D83D}{U+DE00}_s.png",
+        "カフェ_{U+D83D}{U+DE00}_07_s.txt"}},
+      {"replace",
+       Replace("カフェ", "cafe") + Replace("_", "-"),
+       {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "{U+D83D}{U+DE00}.png",
+        "カフェ-{U+D83D}{U+DE00}-07.txt"}},
+      {"number format",
+       NumFix(3),
+       {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 001.txt", "{U+D83D}{U+DE00}.png",
+        "カフェ_{U+D83D}{U+DE00}_007.txt"}},
+      {"number only", NumOnly(), {"caf{U+00E9}.jpg", "1.txt", "{U+D83D}{U+DE00}.png", "07.txt"}},
+      {"extension",
+       Extension("jpg", "jpeg") + Prefix("x"),
+       {"xcaf{U+00E9}.jpeg", "x{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "x{U+D83D}{U+DE00}.png",
+        "xカフェ_{U+D83D}{U+DE00}_07.txt"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> newNames;
+    for (std::size_t i = 0; i < names.size(); ++i) newNames[names[i]] = c.newNames[i];
+    RenameAndUndo(names, c.rules, newNames);
+  }
+}
+
+// Numbering follows the list, whose order of these names is the code page's
+// byte order of their shown forms: "?.txt", "??.png" (a "?" for each half of
+// the pair), "caf?.jpg", "カ.txt".
+TEST_F(PreviewStateOnDisk, NamesOutsideTheCodePageAreNumbered) {
+  RenameAndUndo({"caf{U+00E9}.jpg", "{U+D55C}.txt", "{U+D83D}{U+DE00}.png", "カ.txt"},
+                Numbering(1) + NumFix(2),
+                {{"{U+D55C}.txt", "01.txt"},
+                 {"{U+D83D}{U+DE00}.png", "02.png"},
+                 {"caf{U+00E9}.jpg", "03.jpg"},
+                 {"カ.txt", "04.txt"}});
+}
+
+// The file system's own letter case: ASCII, full-width Latin, Greek,
+// Cyrillic and accented Latin fold, so the later name of each pair gets a
+// mark, and keeps its letter case.
+TEST_F(PreviewStateOnDisk, NamesThatDifferOnlyInLetterCaseGetMarks) {
+  RenameAndUndo({"IMG_0009.JPG", "img_9.jpg", "Ａ01.txt", "ａ1.txt", "Α01.txt", "α1.txt", "Д01.txt", "д1.txt",
+                 "{U+00C9}01.txt", "{U+00E9}1.txt"},
+                NumFix(2),
+                {{"IMG_0009.JPG", "IMG_09.JPG"},
+                 {"img_9.jpg", "img_09(1).jpg"},
+                 {"Ａ01.txt", "Ａ01.txt"},
+                 {"ａ1.txt", "ａ01(1).txt"},
+                 {"Α01.txt", "Α01.txt"},
+                 {"α1.txt", "α01(1).txt"},
+                 {"Д01.txt", "Д01.txt"},
+                 {"д1.txt", "д01(1).txt"},
+                 {"{U+00C9}01.txt", "{U+00C9}01.txt"},
+                 {"{U+00E9}1.txt", "{U+00E9}01(1).txt"}});
+}
+#endif
 
 }  // namespace
