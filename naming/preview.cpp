@@ -128,7 +128,6 @@ bool PreviewPass::IsNameTaken(std::string_view candidate) const {
 }
 
 bool PreviewPass::IsNameTaken(std::u16string_view candidate) const {
-  assert(folding_ && "UTF-16 names need a pass with a folding");
   KeyInto(candidate, key_);
   return IsKeyTaken();
 }

@@ -43,7 +43,8 @@ class PreviewPass {
   // Makes room for the names of `rows` rows at once.
   void Reserve(std::size_t rows);
 
-  // True when an earlier row of this pass was given this name.
+  // True when an earlier row of this pass was given this name.  Without a
+  // folding a UTF-16 candidate is compared unit for unit with the bytes.
   bool IsNameTaken(std::string_view candidate) const;
   bool IsNameTaken(std::u16string_view candidate) const;
 
