@@ -1,5 +1,6 @@
-// Properties of the new-name builder and the preview pass, for any rules and
-// any names:
+// Properties of the new-name builder and the preview pass in the code page's
+// form (bytes), for any rules and any names; fuzz_name_forms.cpp checks the
+// UTF-16 form, both forms in one pass, and that the two agree:
 //  - a new name has at most kMaxNameBytes bytes and contains a ".";
 //  - the same inputs give the same names;
 //  - a new name is never one the lookup calls taken;

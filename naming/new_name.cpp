@@ -7,17 +7,26 @@
 namespace naming_detail {
 namespace {
 
-constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+template <class Char>
+constexpr bool IsDigit(Char c) {
+  return c >= Char('0') && c <= Char('9');
+}
 
 // A field wider than this is written only this wide.  The new stem never keeps
-// more than kMaxNameBytes bytes, and what a wider field would add lies beyond
-// them, so the kept bytes are the same; an INT32_MAX width costs nothing.
+// more than the room of its form, and what a wider field would add lies beyond
+// it, so the kept units are the same; an INT32_MAX width costs nothing.
 constexpr std::int64_t kMaxFieldWidth = 2 * kMaxNameBytes;
+
+template <class Char>
+void AppendAscii(std::basic_string<Char>& out, std::string_view ascii) {
+  out.append(ascii.begin(), ascii.end());
+}
 
 // printf's "%0*d": at least |width| characters; a positive width fills with
 // zeros between the sign and the digits, a negative one pads with blanks after
 // the number; a width at or below the plain length adds nothing.
-void AppendNumber(std::string& out, std::int32_t value, std::int32_t width) {
+template <class Char>
+void AppendNumber(std::basic_string<Char>& out, std::int32_t value, std::int32_t width) {
   char digits[16];
   const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
   const std::string_view plain(digits, static_cast<std::size_t>(end - digits));
@@ -30,23 +39,24 @@ void AppendNumber(std::string& out, std::int32_t value, std::int32_t width) {
       static_cast<std::size_t>(field) > plain.size() ? static_cast<std::size_t>(field) - plain.size() : 0;
 
   if (leftAligned) {
-    out += plain;
-    out.append(fill, ' ');
+    AppendAscii(out, plain);
+    out.append(fill, Char(' '));
   } else if (value < 0) {
-    out += '-';
-    out.append(fill, '0');
-    out += plain.substr(1);
+    out += Char('-');
+    out.append(fill, Char('0'));
+    AppendAscii(out, plain.substr(1));
   } else {
-    out.append(fill, '0');
-    out += plain;
+    out.append(fill, Char('0'));
+    AppendAscii(out, plain);
   }
 }
 
 // The value of a digit run: the number it spells modulo 2^32, read as a signed
 // 32-bit integer.  Runs of any length wrap the same way.
-std::int32_t RunValue(std::string_view run) {
+template <class Char>
+std::int32_t RunValue(std::basic_string_view<Char> run) {
   std::uint32_t value = 0;
-  for (char c : run) value = value * 10u + static_cast<std::uint32_t>(c - '0');
+  for (Char c : run) value = value * 10u + static_cast<std::uint32_t>(c - Char('0'));
   return static_cast<std::int32_t>(value);
 }
 
@@ -55,7 +65,8 @@ struct DigitRun {
   std::size_t length = 0;
 };
 
-DigitRun FirstDigitRun(std::string_view text) {
+template <class Char>
+DigitRun FirstDigitRun(std::basic_string_view<Char> text) {
   DigitRun run;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (IsDigit(text[i])) {
@@ -68,36 +79,45 @@ DigitRun FirstDigitRun(std::string_view text) {
   return run;
 }
 
-// The stem with its first digit run rewritten as "%0*d" of its value.
-std::string ReformatFirstRun(std::string_view stem, std::int32_t width) {
+// The stem with its first digit run rewritten as "%0*d" of its value, into
+// body.
+template <class Char>
+void ReformatFirstRun(std::basic_string_view<Char> stem, std::int32_t width, std::basic_string<Char>& body) {
   const DigitRun run = FirstDigitRun(stem);
-  if (run.begin == std::string_view::npos) return std::string(stem);
-  std::string body(stem.substr(0, run.begin));
+  if (run.begin == std::string_view::npos) {
+    body.assign(stem);
+    return;
+  }
+  body.assign(stem.substr(0, run.begin));
   AppendNumber(body, RunValue(stem.substr(run.begin, run.length)), width);
   body += stem.substr(run.begin + run.length);
-  return body;
 }
 
-// Every match of `from`, left to right and without overlap, becomes `to`.  The
-// scan goes byte by byte and does not step over double-byte characters.
+// Appends text to out with every match of `from`, left to right and without
+// overlap, made `to`.  The byte form scans byte by byte and does not step over double-byte characters;
+// the UTF-16 form takes only matches of whole characters.
 //
-// A body longer than kMaxNameBytes + 1 bytes is cut when the name is joined,
-// and the cut looks at no byte after that, so the rewriting stops there: a
-// long `to` over a long name costs no more than a short one.
-std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
-  constexpr std::size_t kEnough = kMaxNameBytes + 1;
-  std::string out;
-  out.reserve(text.size());
-  std::size_t pos = 0;
-  while (out.size() <= kEnough) {
-    const std::size_t hit = text.find(from, pos);
+// A body longer than the room + 1 units is cut when the name is joined, and
+// the cut looks at no unit after that, so the rewriting stops there: a long
+// `to` over a long name costs no more than a short one.
+template <class Char>
+void AppendReplaced(std::basic_string_view<Char> text, std::basic_string_view<Char> from,
+                    std::basic_string_view<Char> to, std::basic_string<Char>& out) {
+  const std::size_t enough = out.size() + NameForm<Char>::kRoom + 1;
+  std::size_t copied = 0;
+  std::size_t search = 0;
+  while (out.size() <= enough) {
+    const std::size_t hit = text.find(from, search);
     if (hit == std::string_view::npos) break;
-    out += text.substr(pos, hit - pos);
+    if (!NameForm<Char>::IsWholeMatch(text, hit, from.size())) {
+      search = hit + 1;
+      continue;
+    }
+    out += text.substr(copied, hit - copied);
     out += to;
-    pos = hit + from.size();
+    copied = search = hit + from.size();
   }
-  if (out.size() <= kEnough) out += text.substr(pos);
-  return out;
+  if (out.size() <= enough) out += text.substr(copied);
 }
 
 std::int32_t Successor(std::int32_t n) {
@@ -106,57 +126,67 @@ std::int32_t Successor(std::int32_t n) {
 
 }  // namespace
 
-std::string_view CutToCharBoundary(std::string_view text, std::size_t room) {
+template <class Char>
+std::basic_string_view<Char> CutToCharBoundary(std::basic_string_view<Char> text, std::size_t room) {
   std::size_t end = 0;
   while (end < text.size()) {
-    const std::size_t step =
-        IsLeadByte(static_cast<unsigned char>(text[end])) && end + 1 < text.size() ? 2 : 1;
+    const std::size_t step = NameForm<Char>::CharLength(text, end);
     if (end + step > room) break;
     end += step;
   }
   return text.substr(0, end);
 }
 
-void BuildNameParts(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
-                    NameParts& parts) {
+template <class Char>
+void BuildNameParts(const RenameOptions& options, const RuleTexts<Char>& texts,
+                    std::basic_string_view<Char> currentName, std::int32_t& nextNumber,
+                    NameParts<Char>& parts) {
+  using View = std::basic_string_view<Char>;
   // A name splits at its first dot.  No second byte of a CP932 character is
   // below 0x40, so the byte found is a real dot.
-  const std::size_t dot = currentName.find('.');
-  const std::string_view stem = currentName.substr(0, dot);
-  const std::string_view extension =
-      dot == std::string_view::npos ? std::string_view() : currentName.substr(dot + 1);
+  const std::size_t dot = currentName.find(Char('.'));
+  const View stem = currentName.substr(0, dot);
+  const View extension = dot == View::npos ? View() : currentName.substr(dot + 1);
 
   parts.stem.clear();
-  if (options.Prefix) parts.stem = options.PreStr;
+  if (options.Prefix) parts.stem = texts.PreStr;
 
   if (options.Numbering) {
     AppendNumber(parts.stem, nextNumber, options.NumFix ? options.FixDigits : 0);
     nextNumber = Successor(nextNumber);
   } else {
-    std::string body = options.NumFix ? ReformatFirstRun(stem, options.FixDigits) : std::string(stem);
-    if (options.NumOnly) {
-      const DigitRun run = FirstDigitRun(body);
-      if (run.begin != std::string_view::npos) body = body.substr(run.begin, run.length);
-    } else if (options.SubStr && !options.SubFrom.empty()) {
-      body = ReplaceAll(body, options.SubFrom, options.SubTo);
+    std::basic_string<Char>& body = parts.body;
+    if (options.NumFix) {
+      ReformatFirstRun(stem, options.FixDigits, body);
+    } else {
+      body.assign(stem);
     }
-    parts.stem += body;
+    if (options.NumOnly) {
+      const DigitRun run = FirstDigitRun(View(body));
+      parts.stem += run.begin == View::npos ? View(body) : View(body).substr(run.begin, run.length);
+    } else if (options.SubStr && !texts.SubFrom.empty()) {
+      AppendReplaced(View(body), View(texts.SubFrom), View(texts.SubTo), parts.stem);
+    } else {
+      parts.stem += body;
+    }
   }
 
-  if (options.Suffix) parts.stem += options.SufStr;
+  if (options.Suffix) parts.stem += texts.SufStr;
 
-  parts.extension =
-      options.Extent && extension == options.ExtFrom ? std::string_view(options.ExtTo) : extension;
+  parts.extension = options.Extent && extension == texts.ExtFrom ? View(texts.ExtTo) : extension;
 }
 
-// A name that would outgrow kMaxNameBytes is fitted by cutting the end of its
-// stem, and only when even an empty stem leaves no room, the end of its
-// extension; the dot and the mark in brackets are never cut, and no cut splits
-// a double-byte character.  Such a name keeps as much of what the user asked
-// for as the room allows, and different marks still give different names: for
-// one digit count of the mark the kept stem and extension are the same and the
-// marks differ, so the make-unique loop ends.
-void JoinCandidate(const NameParts& parts, std::int32_t mark, std::string& name) {
+// A name that would outgrow its room is fitted by cutting the end of its stem,
+// and only when even an empty stem leaves no room, the end of its extension;
+// the dot and the mark in brackets are never cut, and no cut splits a
+// character.  Such a name keeps as much of what the user asked for as the
+// room allows, and different marks still give different names: for one digit
+// count of the mark the kept stem and extension are the same and the marks
+// differ, so the make-unique loop ends.
+template <class Char>
+void JoinCandidate(const NameParts<Char>& parts, std::int32_t mark, std::basic_string<Char>& name) {
+  using View = std::basic_string_view<Char>;
+  constexpr std::size_t kRoom = NameForm<Char>::kRoom;
   char markText[16];
   std::size_t markLength = 0;
   if (mark > 0) {
@@ -166,32 +196,58 @@ void JoinCandidate(const NameParts& parts, std::int32_t mark, std::string& name)
     markLength = static_cast<std::size_t>(end + 1 - markText);
   }
 
-  std::string_view stem = parts.stem;
-  std::string_view extension = parts.extension;
+  View stem = parts.stem;
+  View extension = parts.extension;
   const std::size_t fixed = markLength + 1;  // the mark and the dot
-  if (stem.size() + fixed + extension.size() > kMaxNameBytes) {
-    if (fixed + extension.size() <= kMaxNameBytes) {
-      stem = CutToCharBoundary(stem, kMaxNameBytes - fixed - extension.size());
+  if (stem.size() + fixed + extension.size() > kRoom) {
+    if (fixed + extension.size() <= kRoom) {
+      stem = CutToCharBoundary(stem, kRoom - fixed - extension.size());
     } else {
       stem = {};
-      extension = CutToCharBoundary(extension, kMaxNameBytes - fixed);
+      extension = CutToCharBoundary(extension, kRoom - fixed);
     }
   }
 
   name.assign(stem);
-  name.append(markText, markLength);
-  name += '.';
+  AppendAscii(name, std::string_view(markText, markLength));
+  name += Char('.');
   name += extension;
 }
 
+template void BuildNameParts(const RenameOptions&, const RuleTexts<char>&, std::string_view, std::int32_t&,
+                             NameParts<char>&);
+template void BuildNameParts(const RenameOptions&, const RuleTexts<char16_t>&, std::u16string_view,
+                             std::int32_t&, NameParts<char16_t>&);
+template void JoinCandidate(const NameParts<char>&, std::int32_t, std::string&);
+template void JoinCandidate(const NameParts<char16_t>&, std::int32_t, std::u16string&);
+template std::string_view CutToCharBoundary(std::string_view, std::size_t);
+template std::u16string_view CutToCharBoundary(std::u16string_view, std::size_t);
+
 }  // namespace naming_detail
+
+namespace {
+
+template <class Char, class IsTaken>
+std::basic_string<Char> MakeNewNameOf(const RenameOptions& options, const RuleTexts<Char>& texts,
+                                      std::basic_string_view<Char> currentName, std::int32_t& nextNumber,
+                                      const IsTaken& isTaken) {
+  naming_detail::NameParts<Char> parts;
+  naming_detail::BuildNameParts(options, texts, currentName, nextNumber, parts);
+  std::int32_t mark = 0;
+  std::basic_string<Char> name;
+  naming_detail::MakeUnique(parts, isTaken, mark, name);
+  return name;
+}
+
+}  // namespace
 
 std::string MakeNewName(const RenameOptions& options, std::string_view currentName, std::int32_t& nextNumber,
                         const std::function<bool(std::string_view)>& isTaken) {
-  naming_detail::NameParts parts;
-  naming_detail::BuildNameParts(options, currentName, nextNumber, parts);
-  std::int32_t mark = 0;
-  std::string name;
-  naming_detail::MakeUnique(parts, isTaken, mark, name);
-  return name;
+  return MakeNewNameOf(options, RuleTextsOf(options), currentName, nextNumber, isTaken);
+}
+
+std::u16string MakeNewName(const RenameOptions& options, const RuleTexts<char16_t>& texts,
+                           std::u16string_view currentName, std::int32_t& nextNumber,
+                           const std::function<bool(std::u16string_view)>& isTaken) {
+  return MakeNewNameOf(options, texts, currentName, nextNumber, isTaken);
 }

@@ -1,103 +1,215 @@
 #include "naming/preview.h"
 
+#include <cassert>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <type_traits>
 #include <utility>
-
-#include "naming/new_name.h"
 
 namespace {
 
-// Names are copied into blocks of this size; every name fits, so a block is
-// never split between two of them.
-constexpr std::size_t kBlockBytes = 64 * 1024;
-static_assert(kBlockBytes > kMaxNameBytes);
+// Texts are copied into blocks of this many units; every name fits, so a
+// block is never split between two of them.
+constexpr std::size_t kBlockUnits = 32 * 1024;
+static_assert(kBlockUnits > kMaxNameBytes && kBlockUnits > kMaxNameUnits);
 
 constexpr std::size_t kFirstSlots = 64;
 
-// Stem and extension as one key; the length in front keeps "a.b"+"c" apart
-// from "a"+"b.c".
-std::string MarkKey(const naming_detail::NameParts& parts) {
-  std::string key = std::to_string(parts.stem.size());
-  key += ':';
-  key += parts.stem;
-  key += parts.extension;
-  return key;
+// Tells the two forms apart in the key of the last marks: their rooms differ,
+// so equal keys can still be cut differently.
+constexpr char16_t kByteForm = u'b';
+constexpr char16_t kWideForm = u'w';
+
+template <class Char>
+constexpr char16_t FormTag();
+template <>
+constexpr char16_t FormTag<char>() {
+  return kByteForm;
+}
+template <>
+constexpr char16_t FormTag<char16_t>() {
+  return kWideForm;
+}
+
+void AppendLength(std::u16string& key, std::size_t length) {
+  key += static_cast<char16_t>(length >> 16);
+  key += static_cast<char16_t>(length & 0xFFFF);
 }
 
 }  // namespace
 
-PreviewPass::PreviewPass(RenameOptions options) : options_(std::move(options)) {}
-
-void PreviewPass::Reserve(std::size_t rows) {
-  // At most half full, so that probes stay short.
-  if (rows * 2 > slots_.size()) Grow(rows * 2);
+template <class Char>
+std::basic_string_view<Char> PreviewPass::TextBlocks<Char>::Keep(std::basic_string_view<Char> text) {
+  if (blocks_.empty() || used_ + text.size() > kBlockUnits) {
+    blocks_.push_back(std::make_unique_for_overwrite<Char[]>(kBlockUnits));
+    used_ = 0;
+  }
+  Char* copy = blocks_.back().get() + used_;
+  std::memcpy(copy, text.data(), text.size() * sizeof(Char));
+  used_ += text.size();
+  return {copy, text.size()};
 }
 
-void PreviewPass::Grow(std::size_t minimumSlots) {
+PreviewPass::PreviewPass(RenameOptions options) : options_(std::move(options)) {
+  bytes_.texts = RuleTextsOf(options_);
+}
+
+PreviewPass::PreviewPass(RenameOptions options, RuleTexts<char16_t> wideTexts, NameFolding& folding)
+    : options_(std::move(options)), folding_(&folding) {
+  bytes_.texts = RuleTextsOf(options_);
+  wide_.texts = std::move(wideTexts);
+}
+
+template <>
+PreviewPass::Form<char>& PreviewPass::FormOf<char>() {
+  return bytes_;
+}
+template <>
+PreviewPass::Form<char16_t>& PreviewPass::FormOf<char16_t>() {
+  return wide_;
+}
+
+void PreviewPass::KeyTable::Reserve(std::size_t keys) {
+  if (keys * 2 > slots_.size()) Grow(keys * 2);
+}
+
+void PreviewPass::KeyTable::Grow(std::size_t minimumSlots) {
   std::size_t size = kFirstSlots;
   while (size < minimumSlots) size *= 2;
-  std::vector<std::string_view> old = std::exchange(slots_, std::vector<std::string_view>(size));
-  for (std::string_view name : old) {
-    if (name.data()) slots_[Slot(name)] = name;
+  std::vector<Entry> old = std::exchange(slots_, std::vector<Entry>(size));
+  for (const Entry& entry : old) {
+    if (entry.data) slots_[Find({entry.data, entry.size})] = entry;
   }
 }
 
-// The slot that holds name, or the empty slot where it would go.
-std::size_t PreviewPass::Slot(std::string_view name) const {
+std::size_t PreviewPass::KeyTable::Find(std::u16string_view key) const {
+  if (slots_.empty()) return 0;
   const std::size_t mask = slots_.size() - 1;
-  std::size_t slot = std::hash<std::string_view>{}(name)&mask;
-  while (slots_[slot].data() && slots_[slot] != name) slot = (slot + 1) & mask;
+  std::size_t slot = std::hash<std::u16string_view>{}(key)&mask;
+  while (slots_[slot].data && std::u16string_view(slots_[slot].data, slots_[slot].size) != key)
+    slot = (slot + 1) & mask;
   return slot;
 }
 
-bool PreviewPass::IsNameTaken(std::string_view candidate) const {
-  return !slots_.empty() && slots_[Slot(candidate)].data() != nullptr;
+std::size_t PreviewPass::KeyTable::Add(std::size_t slot, std::u16string_view key, std::int32_t number) {
+  const std::u16string_view stored = keys_.Keep(key);
+  if ((count_ + 1) * 2 > slots_.size()) {
+    Grow((count_ + 1) * 2);
+    slot = Find(stored);
+  }
+  slots_[slot] = {stored.data(), static_cast<std::uint32_t>(stored.size()), number};
+  ++count_;
+  return slot;
 }
 
-std::string_view PreviewPass::Remember(std::string_view name) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow((count_ + 1) * 2);
-  if (blocks_.empty() || blockUsed_ + name.size() > kBlockBytes) {
-    blocks_.push_back(std::make_unique<char[]>(kBlockBytes));
-    blockUsed_ = 0;
+void PreviewPass::Reserve(std::size_t rows) { given_.Reserve(rows); }
+
+// Without a folding a code-page name is its own key, a byte to a unit.
+template <class Char>
+void PreviewPass::KeyInto(std::basic_string_view<Char> name, std::u16string& key) const {
+  if (folding_) {
+    folding_->FoldInto(name, key);
+    return;
   }
-  char* copy = blocks_.back().get() + blockUsed_;
-  std::memcpy(copy, name.data(), name.size());
-  blockUsed_ += name.size();
-  const std::string_view stored(copy, name.size());
-  slots_[Slot(stored)] = stored;
-  ++count_;
-  return stored;
+  key.resize(name.size());
+  for (std::size_t i = 0; i < name.size(); ++i)
+    key[i] = static_cast<char16_t>(static_cast<std::make_unsigned_t<Char>>(name[i]));
+}
+
+bool PreviewPass::IsKeyTaken() const {
+  slot_ = given_.Find(key_);
+  return given_.Holds(slot_);
+}
+
+bool PreviewPass::IsNameTaken(std::string_view candidate) const {
+  KeyInto(candidate, key_);
+  return IsKeyTaken();
+}
+
+bool PreviewPass::IsNameTaken(std::u16string_view candidate) const {
+  KeyInto(candidate, key_);
+  return IsKeyTaken();
+}
+
+// The form, the lengths of stem and extension, and the key of the plain
+// candidate (in key_).  Rows with equal mark keys have, for every mark,
+// candidates that are one name: every candidate is the plain one's stem and
+// extension, or a beginning of them where the room cuts, between the same
+// lengths; and under the folding's rules equal keys and lengths put the cut
+// and the dot at the same places.
+template <class Char>
+const std::u16string& PreviewPass::MarkKey(const naming_detail::NameParts<Char>& parts) {
+  markKey_.assign(1, FormTag<Char>());
+  AppendLength(markKey_, parts.stem.size());
+  AppendLength(markKey_, parts.extension.size());
+  markKey_ += key_;
+  return markKey_;
+}
+
+template <class Char>
+std::basic_string_view<Char> PreviewPass::GiveName(std::basic_string_view<Char> currentName,
+                                                   std::int32_t& nextNumber) {
+  Form<Char>& form = FormOf<Char>();
+  naming_detail::BuildNameParts(options_, form.texts, currentName, nextNumber, form.parts);
+  naming_detail::JoinCandidate(form.parts, 0, form.candidate);
+  KeyInto(std::basic_string_view<Char>(form.candidate), key_);
+  if (IsKeyTaken()) {
+    // The plain name is taken: try marks.  Names are only ever added during a
+    // pass, so every mark that an earlier row with the same mark key tried,
+    // and the one it took, is still taken; the search goes on after it.
+    const std::u16string& markKey = MarkKey(form.parts);
+    std::size_t lastSlot = lastMarks_.Find(markKey);
+    if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, markKey, 0);
+    std::int32_t& last = lastMarks_.NumberAt(lastSlot);
+    std::int32_t mark = last == std::numeric_limits<std::int32_t>::max() ? last : last + 1;
+    // The last candidate looked up is the one taken, and its key is in key_.
+    naming_detail::MakeUnique(
+        form.parts,
+        [this](std::basic_string_view<Char> candidate) {
+          KeyInto(candidate, key_);
+          return IsKeyTaken();
+        },
+        mark, form.candidate);
+    last = mark;
+  }
+  given_.Add(slot_, key_, 0);
+  return form.names.Keep(form.candidate);
 }
 
 std::string_view PreviewPass::MakeNewName(std::string_view currentName, std::int32_t& nextNumber) {
-  naming_detail::BuildNameParts(options_, currentName, nextNumber, parts_);
-  naming_detail::JoinCandidate(parts_, 0, candidate_);
-  if (!IsNameTaken(candidate_)) return Remember(candidate_);
-
-  // The plain name is taken: try marks.  Names are only ever added during a
-  // pass, so every mark that an earlier row with the same stem and extension
-  // tried, and the one it took, is still taken; the search goes on after it.
-  const auto last = lastMark_.try_emplace(MarkKey(parts_), 0).first;
-  std::int32_t mark =
-      last->second == std::numeric_limits<std::int32_t>::max() ? last->second : last->second + 1;
-  naming_detail::MakeUnique(
-      parts_, [this](std::string_view candidate) { return IsNameTaken(candidate); }, mark, candidate_);
-  last->second = mark;
-  return Remember(candidate_);
+  return GiveName(currentName, nextNumber);
 }
 
-std::vector<std::string> ComputePreview(const RenameOptions& options,
-                                        const std::vector<std::string>& currentNames,
-                                        std::int32_t& nextNumber) {
+std::u16string_view PreviewPass::MakeNewName(std::u16string_view currentName, std::int32_t& nextNumber) {
+  assert(folding_ && "UTF-16 names need a pass with a folding");
+  return GiveName(currentName, nextNumber);
+}
+
+namespace {
+
+std::vector<std::string> RunPass(PreviewPass pass, const RenameOptions& options,
+                                 const std::vector<std::string>& currentNames, std::int32_t& nextNumber) {
   std::vector<std::string> newNames(currentNames.size());
   if (IsRuleEmpty(options)) return newNames;
 
   nextNumber = options.NumStart;
-  PreviewPass pass(options);
   pass.Reserve(currentNames.size());
   for (std::size_t row = 0; row < currentNames.size(); ++row)
     newNames[row] = pass.MakeNewName(currentNames[row], nextNumber);
   return newNames;
+}
+
+}  // namespace
+
+std::vector<std::string> ComputePreview(const RenameOptions& options,
+                                        const std::vector<std::string>& currentNames,
+                                        std::int32_t& nextNumber) {
+  return RunPass(PreviewPass(options), options, currentNames, nextNumber);
+}
+
+std::vector<std::string> ComputePreview(const RenameOptions& options,
+                                        const std::vector<std::string>& currentNames,
+                                        std::int32_t& nextNumber, NameFolding& folding) {
+  return RunPass(PreviewPass(options, {}, folding), options, currentNames, nextNumber);
 }

@@ -10,3 +10,13 @@ bool IsRuleEmpty(const RenameOptions& options) {
   if (options.Extent && !options.ExtFrom.empty()) return false;
   return true;
 }
+
+RuleTexts<char> RuleTextsOf(const RenameOptions& options) {
+  return {options.SubFrom, options.SubTo, options.PreStr, options.SufStr, options.ExtFrom, options.ExtTo};
+}
+
+RuleTexts<char16_t> ConvertRuleTexts(const RenameOptions& options,
+                                     const std::function<std::u16string(std::string_view)>& convert) {
+  return {convert(options.SubFrom), convert(options.SubTo),   convert(options.PreStr),
+          convert(options.SufStr),  convert(options.ExtFrom), convert(options.ExtTo)};
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 // The rule set: a snapshot of the main dialog's rule controls.  Each field
 // bears the name of its settings key.
@@ -30,3 +32,23 @@ inline constexpr std::size_t kMaxPatternBytes = 255;  // SubFrom, SubTo, ExtFrom
 
 // True when no rule would act on any name.
 bool IsRuleEmpty(const RenameOptions& options);
+
+// The six texts of the rules in one form of names: the options' own bytes,
+// or those converted to UTF-16 for the names that the code page cannot hold.
+// The switches and numbers always come from RenameOptions.
+template <class Char>
+struct RuleTexts {
+  using Text = std::basic_string<Char>;
+  Text SubFrom;
+  Text SubTo;
+  Text PreStr;
+  Text SufStr;
+  Text ExtFrom;
+  Text ExtTo;
+};
+
+RuleTexts<char> RuleTextsOf(const RenameOptions& options);
+// Each text of options through convert (the code page to UTF-16, which
+// naming/ leaves to its caller).
+RuleTexts<char16_t> ConvertRuleTexts(const RenameOptions& options,
+                                     const std::function<std::u16string(std::string_view)>& convert);

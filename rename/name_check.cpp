@@ -105,20 +105,35 @@ std::uint32_t NameChecker::Claimant(WideView folded) const {
 
 bool NameChecker::IsClaimed(WideView folded) const { return Claimant(folded) != kNoFile; }
 
-void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName,
-                    NameCheck& check) {
+namespace {
+
+void StartCheck(const ListedFile& file, NameCheck& check) {
   check.current = file.name;
   check.problem = NameProblem::kNone;
   check.target.clear();
+}
+
+// Whether the file itself can be moved by its name: kNone when it can.
+NameProblem ProblemOfTheFile(const ListedFile& file) {
+  if (!IsPlainFileName(WideView(file.name))) return NameProblem::kUnusableName;
+  if (file.elsewhere) return NameProblem::kStandsElsewhere;
+  return NameProblem::kNone;
+}
+
+// Stored without trailing dots and blanks; none when that is the file's own.
+void SetTarget(const ListedFile& file, NameCheck& check) {
+  while (!check.target.empty() && (check.target.back() == u'.' || check.target.back() == u' '))
+    check.target.pop_back();
+  if (check.target == file.name) check.target.clear();
+}
+
+}  // namespace
+
+void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName,
+                    NameCheck& check) {
+  StartCheck(file, check);
   if (newName == file.shown) return;
-  if (!IsPlainFileName(WideView(file.name))) {
-    check.problem = NameProblem::kUnusableName;
-    return;
-  }
-  if (file.elsewhere) {
-    check.problem = NameProblem::kStandsElsewhere;
-    return;
-  }
+  if ((check.problem = ProblemOfTheFile(file)) != NameProblem::kNone) return;
   // A '?' in a new name of a file whose shown name holds stand-ins came
   // from there: the character it stands for is not known to the rules.
   if (!file.exact && newName.find(kStandIn) != std::string_view::npos) {
@@ -130,10 +145,32 @@ void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_
     return;
   }
   fileSystem.FromAnsiInto(newName, check.target);
-  // Stored without trailing dots and blanks.
-  while (!check.target.empty() && (check.target.back() == u'.' || check.target.back() == u' '))
-    check.target.pop_back();
-  if (check.target == file.name) check.target.clear();
+  SetTarget(file, check);
+}
+
+void CheckExactName(const ListedFile& file, WideView newName, NameCheck& check) {
+  StartCheck(file, check);
+  if (newName == file.name) return;
+  if ((check.problem = ProblemOfTheFile(file)) != NameProblem::kNone) return;
+  if (!IsPlainFileName(newName)) {
+    check.problem = NameProblem::kInvalidName;
+    return;
+  }
+  check.target.assign(newName);
+  SetTarget(file, check);
+}
+
+WideString ExactNewNameOf(FileSystem& fileSystem, const RenameRow& row) {
+  if (!row.file.exact && !row.exactNewName.empty()) return row.exactNewName;
+  return fileSystem.FromAnsi(row.newName);
+}
+
+void CheckNewName(FileSystem& fileSystem, const RenameRow& row, NameCheck& check) {
+  if (!row.file.exact && !row.exactNewName.empty()) {
+    CheckExactName(row.file, row.exactNewName, check);
+  } else {
+    CheckShownName(fileSystem, row.file, row.newName, check);
+  }
 }
 
 namespace {
@@ -207,7 +244,7 @@ void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vecto
       checks[i].target.clear();
       checks[i].problem = found[i];
     } else {
-      CheckShownName(fileSystem, rows[i].file, rows[i].newName, checks[i]);
+      CheckNewName(fileSystem, rows[i], checks[i]);
     }
   }
   RefuseNamesSharedByCase(fileSystem, taken, rows, checks);

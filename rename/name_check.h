@@ -110,15 +110,33 @@ class NameChecker {
 
 // What the byte-level rules say about a row's new name: empty target when it
 // keeps its name, else the name to store; the problem, if the new name cannot
-// be used at all.  Into `check`, whose room is reused.
+// be used at all.  Into `check`, whose room is reused.  A new name of a file
+// whose shown name holds stand-ins is refused with kStandIn where it keeps a
+// '?': the rules could not see the character it stands for.
 void CheckShownName(FileSystem& fileSystem, const ListedFile& file, std::string_view newName,
                     NameCheck& check);
+// The same for a new name made from the file's exact name.
+void CheckExactName(const ListedFile& file, WideView newName, NameCheck& check);
 
 // One row of the file list: the file as listed, and the name it is to get.
 struct RenameRow {
   ListedFile file;
+  // The new name as the list shows it, in the program's code page; '?'
+  // stands for a character the code page cannot hold.
   std::string newName;
+  // For a file whose name the code page cannot hold (file.exact false): the
+  // new name exactly, made by the rules from the file's exact name.  Empty
+  // for every other file, and where the row's maker had only the shown names
+  // (such a row keeps its name where its new name keeps a stand-in).
+  WideString exactNewName = {};
 };
+
+// The new name of a row exactly, whatever its characters.
+WideString ExactNewNameOf(FileSystem& fileSystem, const RenameRow& row);
+
+// What the rules say about a row's new name: through its exact new name where
+// it has one, else through the shown one.
+void CheckNewName(FileSystem& fileSystem, const RenameRow& row, NameCheck& check);
 
 // The check of the rows of a list, which the preview marks and the run
 // refuses.  `found`, where not empty, holds per row what the run found out

@@ -173,12 +173,15 @@ make_trip_folder() {
 
 # Photos from a camera, a phone and a friend's phone, the phones' shared as
 # ".jpeg": the extension rule makes those ".jpg".  One new name is that of an
-# edited copy kept beside its original (letter case aside), and two names are
-# Korean, which Shift_JIS cannot hold: those three rows are marked, and the
-# run refuses them.
+# edited copy kept beside its original in another letter case, the same name
+# to the file system: the preview tells the two apart with "(1)".  Two names
+# are Korean, which Shift_JIS cannot hold: they take the rule all the same.
+# A folder beside the photos holds the moving part of a live photo under the
+# name its still would get: that row is marked, and the run refuses it.
 seoul_files=(DSC_0031.JPG DSC_0032.JPG IMG_1019.jpeg IMG_1020.jpeg IMG_1021.jpeg IMG_1022.jpeg img_1022.jpg
   IMG_1023.jpeg 경복궁.jpeg 남산타워.jpeg 屋台.jpg)
-seoul_refused=(IMG_1022.jpeg '???.jpeg' '????.jpeg')
+seoul_folder=IMG_1020.JPG
+seoul_refused=(IMG_1020.jpeg)
 make_seoul_folder() {
   local folder="$pictures/ソウル旅行" name
   rm -rf "$folder"
@@ -189,6 +192,8 @@ make_seoul_folder() {
     touch -d "2026-10-03 14:$((10 + minute * 3)):00" "$folder/$name"
     minute=$((minute + 1))
   done
+  mkdir "$folder/$seoul_folder"
+  touch -d "2026-10-03 14:40:00" "$folder/$seoul_folder"
   write_settings ソウル旅行 Extent=1 ExtFrom=jpeg ExtTo=jpg
 }
 
@@ -301,6 +306,8 @@ render() {
   [ "$(poke rows | wc -l)" -eq "${#seoul_files[@]}" ] || fail "the list does not show the ${#seoul_files[@]} files of ソウル旅行"
   capture "$scratch/marks.ppm" "$geometry"
   expect_marks "$scratch/marks.ppm" "${seoul_refused[@]}"
+  poke rows | cut -f2,3 | grep -qxF "$(printf 'img_1022.jpg\timg_1022(1).jpg')" ||
+    fail "the edited copy img_1022.jpg is not told apart from IMG_1022.jpg as img_1022(1).jpg"
   local status
   status="$(poke text "$(control_id IDC_STATUS)")"
   [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）" ] ||
@@ -312,8 +319,7 @@ render() {
   expect_on_screen "the error box" "$geometry"
   local line
   for line in Error "${#seoul_refused[@]} 個のファイルは新しい名前にできませんでした。" \
-    '■ 同じ名前のファイルがあります（大文字と小文字は区別されません）（1 個）' \
-    '■ Shift_JIS で表せない文字（? と表示）を含んでいます（2 個）'; do
+    '■ 同じ名前のフォルダがあります（1 個）'; do
     grep -qxF "$line" "$scratch/box.txt" ||
       fail "the box after the run lacks the line \"$line\":$(printf '\n%s' "$(cat "$scratch/box.txt")")"
   done

@@ -5,13 +5,22 @@
 
 #include "fs/names.h"
 
+void FileSystemFolding::FoldInto(std::string_view name, std::u16string& key) {
+  m_fileSystem.FromAnsiInto(name, m_exact);
+  m_fileSystem.FoldCaseInto(m_exact, key);
+}
+
+void FileSystemFolding::FoldInto(std::u16string_view name, std::u16string& key) {
+  m_fileSystem.FoldCaseInto(name, key);
+}
+
 void PreviewState::Clear() {
   m_rows.clear();
   m_rows.shrink_to_fit();
   m_marks.clear();
   m_checks.clear();
   m_changing = 0;
-  m_pass = PreviewPass();
+  m_pass = NoPass();
 }
 
 void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
@@ -30,10 +39,8 @@ void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
 void PreviewState::SetOrder(FileOrder order) {
   if (order == m_order) return;
   m_order = order;
-  for (RenameRow& row : m_rows) row.newName.clear();
-  m_marks.assign(m_rows.size(), NameProblem::kNone);
-  m_changing = 0;
-  m_pass = PreviewPass();
+  DropNewNames();
+  m_pass = NoPass();
   PutRowsInOrder();
 }
 
@@ -48,20 +55,50 @@ void PreviewState::PutRowsInOrder() {
   m_rows = std::move(rows);
 }
 
-void PreviewState::Update(const RenameOptions& options) {
-  for (RenameRow& row : m_rows) row.newName.clear();
+// The pass of no rule: it gives no names, and finds none taken.
+PreviewPass PreviewState::NoPass() { return PreviewPass(RenameOptions(), {}, m_folding); }
+
+void PreviewState::DropNewNames() {
+  for (RenameRow& row : m_rows) {
+    row.newName.clear();
+    row.exactNewName.clear();
+  }
   m_marks.assign(m_rows.size(), NameProblem::kNone);
   m_changing = 0;
-  const bool ruleInEffect = !IsRuleEmpty(options);
-  m_pass = ruleInEffect ? PreviewPass(options) : PreviewPass();
-  if (!ruleInEffect) return;
+}
 
+void PreviewState::Update(const RenameOptions& options) {
+  DropNewNames();
+  if (IsRuleEmpty(options)) {
+    m_pass = NoPass();
+    return;
+  }
+  // The texts of the fields are in the code page; the rows named from their
+  // exact names take them in that form.
+  RuleTexts<char16_t> wideTexts =
+      ConvertRuleTexts(options, [this](std::string_view text) { return m_fileSystem.FromAnsi(text); });
+  m_pass = PreviewPass(options, std::move(wideTexts), m_folding);
   m_nNextNumber = options.NumStart;
   m_pass.Reserve(m_rows.size());
-  // Shown as the file system will store it: a name that ends in dots or
-  // blanks loses them, and may then be the row's own.
-  for (RenameRow& row : m_rows) row.newName = StoredName(MakeNewName(row.file.shown));
-  // The same check as the run's, against the names the listing found.
+  GiveNewNames();
+  MarkTheRows();
+}
+
+// Shown as the file system will store it: a name that ends in dots or blanks
+// loses them, and may then be the row's own.
+void PreviewState::GiveNewNames() {
+  for (RenameRow& row : m_rows) {
+    if (row.file.exact) {
+      row.newName = StoredName(MakeNewName(row.file.shown));
+    } else {
+      row.exactNewName = StoredName(MakeNewName(WideView(row.file.name)));
+      row.newName = m_fileSystem.Shown(row.exactNewName);
+    }
+  }
+}
+
+// The same check as the run's, against the names the listing found.
+void PreviewState::MarkTheRows() {
   CheckRows(m_fileSystem, m_taken, m_rows, {}, m_checker, m_checks);
   for (std::size_t i = 0; i < m_rows.size(); ++i) {
     m_marks[i] = m_checks[i].problem;
@@ -76,9 +113,18 @@ std::string_view PreviewState::MakeNewName(std::string_view currentName) {
   return name.substr(0, std::min(name.size(), kNameBufferBytes - 1));
 }
 
+std::u16string_view PreviewState::MakeNewName(std::u16string_view currentName) {
+  return m_pass.MakeNewName(currentName, m_nNextNumber);
+}
+
 const RenameRow* PreviewState::RowAt(int index) const {
   if (index < 0 || static_cast<std::size_t>(index) >= m_rows.size()) return nullptr;
   return &m_rows[index];
+}
+
+WideString PreviewState::ExactNewName(int index) const {
+  const RenameRow* row = RowAt(index);
+  return row ? ExactNewNameOf(m_fileSystem, *row) : WideString();
 }
 
 NameProblem PreviewState::MarkOf(int index) const {

@@ -13,6 +13,7 @@
 #include "folder/file_order.h"
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
+#include "naming/name_folding.h"
 #include "naming/preview.h"
 #include "naming/rename_options.h"
 #include "rename/name_check.h"
@@ -29,9 +30,26 @@ struct PreviewCounts {
   std::size_t marked = 0;
 };
 
+// New names compared as the file system finds names: a name of the code
+// page turned into its exact form, and letter case folded as the file system
+// folds it.
+class FileSystemFolding final : public NameFolding {
+ public:
+  explicit FileSystemFolding(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+  void FoldInto(std::string_view name, std::u16string& key) override;
+  void FoldInto(std::u16string_view name, std::u16string& key) override;
+
+ private:
+  FileSystem& m_fileSystem;
+  WideString m_exact;
+};
+
 class PreviewState {
  public:
-  explicit PreviewState(FileSystem& fileSystem) : m_fileSystem(fileSystem) {}
+  explicit PreviewState(FileSystem& fileSystem)
+      : m_fileSystem(fileSystem), m_folding(fileSystem), m_pass(NoPass()) {}
+  // The pass holds the folding by its address.
+  PreviewState(const PreviewState&) = delete;
 
   // Drops every row, its copy of its name included, and the pass.  The
   // listed folder and the sequence counter stay.
@@ -48,21 +66,31 @@ class PreviewState {
   FileOrder Order() const { return m_order; }
 
   // One pass over the rows: their new names, as the file system will store
-  // them, and marks under these rules.  With no rule in effect every new
-  // name is empty and nothing is marked.
+  // them, and marks under these rules.  A row whose name the code page holds
+  // is named from its shown name, byte by byte; any other from its exact
+  // name, character by character, with the rules' texts converted.  Names
+  // that are one to the file system (letter case aside) are told apart with
+  // a mark in brackets.  With no rule in effect every new name is empty and
+  // nothing is marked.
   void Update(const RenameOptions& options);
 
   // The next row's new name in the current pass; advances the counter as the
   // numbering rule does.
   std::string_view MakeNewName(std::string_view currentName);
-  // True when an earlier row of the current pass was given this name.
+  std::u16string_view MakeNewName(std::u16string_view currentName);
+  // True when an earlier row of the current pass was given this name, letter
+  // case aside.
   bool IsNameTaken(std::string_view candidate) const { return m_pass.IsNameTaken(candidate); }
+  bool IsNameTaken(std::u16string_view candidate) const { return m_pass.IsNameTaken(candidate); }
 
   // In the order: each file as listed, with its exact name on disk, and its
   // new name.  A row's address stays until the next Clear, Load or SetOrder.
   const std::vector<RenameRow>& Rows() const { return m_rows; }
   // nullptr out of range.
   const RenameRow* RowAt(int index) const;
+  // Row `index`'s new name exactly, whatever its characters (empty out of
+  // range, or with no rule in effect).
+  WideString ExactNewName(int index) const;
   // Why row `index` will not get its new name; kNone when it will, when it
   // keeps its name, or out of range.
   NameProblem MarkOf(int index) const;
@@ -77,8 +105,13 @@ class PreviewState {
 
  private:
   void PutRowsInOrder();
+  PreviewPass NoPass();
+  void DropNewNames();
+  void GiveNewNames();
+  void MarkTheRows();
 
   FileSystem& m_fileSystem;
+  FileSystemFolding m_folding;
   std::vector<RenameRow> m_rows;
   // Per row.
   std::vector<NameProblem> m_marks;

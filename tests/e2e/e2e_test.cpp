@@ -74,10 +74,11 @@ TEST_F(EndToEnd, NumbersAFolderWithThreeDigits) {
 }
 
 // A rename that partly fails is reported, and nothing is lost: x.jpeg cannot
-// become x.jpg beside X.jpg (names compare without letter case), a.jpeg can.
+// become x.jpg beside the folder X.jpg (names compare without letter case),
+// a.jpeg can.
 TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   Put("x.jpeg", "x");
-  Put("X.jpg", "big x");
+  test_support::MakeFolder(photosFolder_ / "X.jpg");
   Put("a.jpeg", "a");
   App app(*installation_);
   app.SetText(IDC_DIR, photos_);
@@ -85,7 +86,7 @@ TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   app.Click(IDC_EXTENT);
   app.SetText(IDC_EXT_FROM, "jpeg");
   app.SetText(IDC_EXT_TO, "jpg");
-  EXPECT_EQ(app.Column(1), (std::vector<std::string>{"X.jpg", "a.jpg", "x.jpg"}));
+  EXPECT_EQ(app.Column(1), (std::vector<std::string>{"a.jpg", "x.jpg"}));
 
   app.ClickAsync(IDC_RENAME_ALL);
   std::string caption, text;
@@ -95,7 +96,7 @@ TEST_F(EndToEnd, PartlyFailingRunIsReportedAndLosesNothing) {
   EXPECT_NE(text.find("x.jpg"), std::string::npos) << text;
   app.CloseMessageBox();
   ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
-  EXPECT_EQ(Photos(), (Content{{"X.jpg", "big x"}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
+  EXPECT_EQ(Photos(), (Content{{"X.jpg\\", test_support::kFolderMark}, {"a.jpg", "a"}, {"x.jpeg", "x"}}));
   ASSERT_TRUE(app.Close());
 }
 

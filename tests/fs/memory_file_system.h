@@ -1,11 +1,12 @@
 #pragma once
 
 // A volume in memory with the rules of the Windows file system that the folder
-// operations depend on: names are found without regard to letter case (ASCII
-// letters here) and keep theirs, a move never replaces anything and keeps the
-// file's number, size and time, a folder goes only when empty, paths are
-// absolute ("C:\..."), taken as they are.  Names are shown in a code page
-// that holds ASCII only: every other character shows as '?'.
+// operations depend on: names are found without regard to letter case (the
+// letters of tests/support/letter_case.h here) and keep theirs, a move never
+// replaces anything and keeps the file's number, size and time, a folder goes
+// only when empty, paths are absolute ("C:\..."), taken as they are.  Names
+// are shown in a code page that holds ASCII only: every other character shows
+// as '?'.
 //
 // As under Wine on Linux, the volume can hold names that differ only in
 // letter case, where set up so (AddFile): a name finds the entry of exactly
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "fs/file_system.h"
+#include "tests/support/letter_case.h"
 
 namespace folder_test {
 
@@ -259,9 +261,7 @@ class MemoryFileSystem final : public FileSystem {
 
   static WideString Key(WideView name) {
     WideString key(name);
-    for (char16_t& c : key) {
-      if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    }
+    for (char16_t& c : key) c = test_letter_case::UpperCaseOf(c);
     while (key.size() > 2 && key.back() == u'\\') key.pop_back();
     return key;
   }

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/naming/test_code_page.h"
 #include "tests/support/rules.h"
 
 namespace {
 
 using namespace test_rules;
+using test_code_page::FromCodePage;
 
 // The builder over a list, with the plain lookup: a scan of the names given to
 // earlier rows.
@@ -30,6 +32,37 @@ std::vector<std::string> NewNames(const Rules& rules, const std::vector<std::str
 }
 
 std::string NewName(const Rules& rules, const std::string& name) { return NewNames(rules, {name})[0]; }
+
+// The same in the UTF-16 form, with the rules' texts converted as the caller
+// converts the fields.
+std::vector<std::u16string> NewNames16(const Rules& rules, const std::vector<std::u16string>& names) {
+  RenameOptions options;
+  rules(options);
+  const RuleTexts<char16_t> texts = ConvertRuleTexts(options, FromCodePage);
+  std::int32_t next = options.NumStart;
+  std::vector<std::u16string> given;
+  for (const std::u16string& name : names) {
+    given.push_back(MakeNewName(options, texts, name, next, [&](std::u16string_view candidate) {
+      return std::find(given.begin(), given.end(), candidate) != given.end();
+    }));
+  }
+  return given;
+}
+
+std::u16string NewName16(const Rules& rules, const std::u16string& name) {
+  return NewNames16(rules, {name})[0];
+}
+
+// For a failure message.
+std::string Units(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) {
+    char unit[8];
+    std::snprintf(unit, sizeof unit, c < 0x80 ? "%c" : "<%04X>", c < 0x80 ? static_cast<char>(c) : c);
+    out += unit;
+  }
+  return out;
+}
 
 struct NameCase {
   const char* current;
@@ -228,6 +261,149 @@ TEST(MakeNewName, MakeUniqueEndsWhenEveryShortMarkIsTaken) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
   EXPECT_EQ(given[119], std::string(250, 'p') + "(119).jpg");
+}
+
+// Names the code page cannot hold, under each rule, character by character.
+// Their characters are written as escapes (the sources become CP932 under
+// MinGW): é U+00E9, 한국어, and 😀 U+1F600, the surrogate pair D83D DE00.
+struct Name16Case {
+  const char16_t* current;
+  Rules rules;
+  const char16_t* expected;
+};
+
+const Name16Case kName16Cases[] = {
+    {u"caf\u00E9.jpg", Prefix("x_"), u"x_caf\u00E9.jpg"},
+    {u"\uD55C\uAD6D\uC5B4.txt", Suffix("_2"), u"\uD55C\uAD6D\uC5B4_2.txt"},
+    {u"\U0001F600.png", Numbering(7) + NumFix(3), u"007.png"},
+    {u"\U0001F60012.png", NumFix(3), u"\U0001F600012.png"},
+    {u"Beyonc\u00E9 - Halo 3.mp3", NumOnly(), u"3.mp3"},
+    {u"na\u00EFve.txt", NumOnly(), u"na\u00EFve.txt"},
+    {u"caf\u00E9.jpg", Replace("caf", "Caf"), u"Caf\u00E9.jpg"},
+    {u"caf\u00E9.jpeg", Extension("jpeg", "jpg"), u"caf\u00E9.jpg"},
+    {u"\uD55C\uAD6D\uC5B4", Prefix("x"), u"x\uD55C\uAD6D\uC5B4."},
+    // Rule texts of the code page, matched and put in as characters.
+    {u"カフェ_\uD55C\uAD6D.txt", Replace("\x83\x4A\x83\x74\x83\x46", "cafe"), u"cafe_\uD55C\uAD6D.txt"},
+    {u"\U0001F600.txt", Prefix("\x8E\xCA\x90\x5E_"), u"写真_\U0001F600.txt"},
+    {u"写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_01.jpg", NumFix(3) + Prefix("x"),
+     u"x写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_001.jpg"},
+    {u"写真_caf\u00E9_\uD55C\uAD6D_\U0001F600_01.jpg", Replace("_", "-") + Suffix("\x95\x5C"),
+     u"写真-caf\u00E9-\uD55C\uAD6D-\U0001F600-01表.jpg"},
+    // Only U+0030 to U+0039 are digits: not the full-width ８, nor ٣.
+    {u"\uD55C８.txt", NumFix(3) + NumOnly(), u"\uD55C８.txt"},
+    {u"x\u0663.txt", NumFix(3), u"x\u0663.txt"},
+    // The trail byte 0x41 of ア is no letter A here.
+    {u"ア.txt", Replace("A", "B"), u"ア.txt"},
+    {u"\U0001F600.txt", Extension("txt", "\x83\x41"), u"\U0001F600.ア"},
+    {u"\uD55C.TXT", Extension("txt", "md"), u"\uD55C.TXT"},
+};
+
+TEST(MakeNewName, Utf16NamesUnderEachRule) {
+  for (const Name16Case& c : kName16Cases)
+    EXPECT_EQ(NewName16(c.rules, c.current), c.expected) << Units(c.current);
+}
+
+TEST(MakeNewName, Utf16ListsInOrder) {
+  EXPECT_EQ(NewNames16(Numbering(1) + NumFix(2), {u"\uD55C.jpg", u"\U0001F600.jpg", u"caf\u00E9.jpg"}),
+            (std::vector<std::u16string>{u"01.jpg", u"02.jpg", u"03.jpg"}));
+  EXPECT_EQ(NewNames16(NumOnly(), {u"\uD55C1.txt", u"\U0001F6001.txt", u"\u00E91.txt"}),
+            (std::vector<std::u16string>{u"1.txt", u"1(1).txt", u"1(2).txt"}));
+}
+
+// A replacement takes whole characters: a text that is half a surrogate
+// pair (which no field of the code page gives, but the form takes any
+// texts) never matches inside the pair.
+TEST(MakeNewName, Utf16ReplacementNeverSplitsAPair) {
+  RenameOptions options;
+  options.SubStr = true;
+  RuleTexts<char16_t> texts;
+  texts.SubTo = u"x";
+  std::int32_t next = 1;
+  const auto never = [](std::u16string_view) { return false; };
+  for (const char16_t* half : {u"\xD83D", u"\xDE00"}) {
+    texts.SubFrom = half;
+    EXPECT_EQ(MakeNewName(options, texts, u"\U0001F600\U0001F600.txt", next, never),
+              u"\U0001F600\U0001F600.txt")
+        << Units(half);
+    // A lone half is a character of its own, and matches.
+    EXPECT_EQ(MakeNewName(options, texts, std::u16string(half) + u"a.txt", next, never), u"xa.txt");
+  }
+  texts.SubFrom = u"\U0001F600";
+  EXPECT_EQ(MakeNewName(options, texts, u"a\U0001F600\U0001F600.txt", next, never), u"axx.txt");
+}
+
+// The room of the UTF-16 form is the file system's 255 units; the stem is cut
+// from its end and never inside a surrogate pair; the extension, the dot and
+// the mark stay.
+TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
+  const auto never = [](std::u16string_view) { return false; };
+  std::int32_t next = 1;
+  RuleTexts<char16_t> texts;
+
+  RenameOptions longPrefix;
+  longPrefix.Prefix = true;
+  texts.PreStr = std::u16string(259, u'p');
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, never), std::u16string(251, u'p') + u".jpg");
+
+  // 😀 across the cut goes whole: with 250 units before it, it would end at
+  // 252 of the stem's 251.
+  texts.PreStr = std::u16string(250, u'p');
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
+            std::u16string(250, u'p') + u".jpg");
+  texts.PreStr = std::u16string(249, u'p');
+  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
+            std::u16string(249, u'p') + u"\U0001F600.jpg");
+
+  // The byte form keeps 259 bytes of the same prefix: the two rooms differ.
+  longPrefix.PreStr = std::string(259, 'p');
+  EXPECT_EQ(MakeNewName(longPrefix, "e.jpg", next, [](std::string_view) { return false; }).size(), 259u);
+
+  RenameOptions huge;
+  huge.Numbering = huge.NumFix = true;
+  huge.FixDigits = 2147483647;
+  next = 7;
+  EXPECT_EQ(MakeNewName(huge, {}, u"\uD55C.txt", next, never), std::u16string(251, u'0') + u".txt");
+
+  // The mark takes its room from the stem.
+  std::vector<std::u16string> given;
+  const auto taken = [&](std::u16string_view c) {
+    return std::find(given.begin(), given.end(), c) != given.end();
+  };
+  texts.PreStr = std::u16string(259, u'p');
+  given.push_back(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, taken));
+  given.push_back(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, taken));
+  EXPECT_EQ(given[1], std::u16string(248, u'p') + u"(1).jpg");
+
+  // An extension so long that no stem fits is cut itself, after the mark,
+  // and not inside a pair.
+  std::u16string extension(252, u'e');
+  extension += u"\U0001F600\U0001F600";
+  given.clear();
+  given.push_back(MakeNewName(longPrefix, texts, u"." + extension, next, taken));
+  given.push_back(MakeNewName(longPrefix, texts, u"." + extension, next, taken));
+  EXPECT_EQ(given[0], u"." + extension.substr(0, 254));
+  EXPECT_EQ(given[1], u"(1)." + extension.substr(0, 251));
+}
+
+// Both forms come from one builder: every worked example of the byte form
+// gives, in the UTF-16 form, the same name converted; apart from where the
+// byte form matches SubFrom at the second byte of a double-byte character.
+TEST(MakeNewName, TheTwoFormsAgreeOnTheWorkedExamples) {
+  for (const NameCase& c : kNameCases) {
+    const std::u16string utf16Form = NewName16(c.rules, FromCodePage(c.current));
+    // The byte form makes ア (83 41) イ (83 42) there.
+    if (std::string_view(c.current) == "\x83\x41.txt") {
+      EXPECT_EQ(utf16Form, u"ア.txt");
+      continue;
+    }
+    EXPECT_EQ(utf16Form, FromCodePage(c.expected)) << c.current;
+  }
+  for (const ListCase& c : kListCases) {
+    std::vector<std::u16string> current, expected;
+    for (const std::string& name : c.current) current.push_back(FromCodePage(name));
+    for (const std::string& name : c.expected) expected.push_back(FromCodePage(name));
+    EXPECT_EQ(NewNames16(c.rules, current), expected) << c.current[0];
+  }
 }
 
 }  // namespace

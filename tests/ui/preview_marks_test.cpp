@@ -127,14 +127,16 @@ TEST_F(PreviewMarks, TheRowsMarkedBeforeTheRunAreTheRowsItReports) {
          t.Click(IDC_SUB_STR, true);
        },
        {{"a.txt", NameProblem::kFolderHasName}}},
-      {"a kept name that differs only in letter case",
-       {{"x.jpeg", "x"}, {"X.jpg", "X"}, {"y.jpeg", "y"}},
+      // A file beside it in another letter case no longer marks a row: the
+      // preview tells the two names apart with a mark in brackets.
+      {"a subfolder's name in another letter case",
+       {{"x.jpeg", "x"}, {"X.JPG\\", kFolderMark}, {"y.jpeg", "y"}},
        [](PreviewMarks& t) {
          t.SetText(IDC_EXT_FROM, "jpeg");
          t.SetText(IDC_EXT_TO, "jpg");
          t.Click(IDC_EXTENT, true);
        },
-       {{"x.jpeg", NameProblem::kFileHasName}}},
+       {{"x.jpeg", NameProblem::kFolderHasName}}},
       {"a hidden system file's name",
        {{"a.txt", "a"}, {"DESKTOP.INI", "system"}, {"b.txt", "b"}},
        [](PreviewMarks& t) {
@@ -150,7 +152,9 @@ TEST_F(PreviewMarks, TheRowsMarkedBeforeTheRunAreTheRowsItReports) {
          SetFileAttributesA((folder + "\\DESKTOP.INI").c_str(),
                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
        }},
-      {"invalid characters, a stand-in, and a plain rename beside them",
+      // The rules act on a name the code page cannot hold as on any other.
+      {"invalid characters, in a name the code page holds and in one it does not, and a plain rename beside "
+       "them",
        {{"a.txt", "a"}, {"Caf{U+00E9}.txt", "cafe"}, {"good.txt", "g"}},
        [](PreviewMarks& t) {
          t.SetText(IDC_PRE_STR, "x");
@@ -159,7 +163,7 @@ TEST_F(PreviewMarks, TheRowsMarkedBeforeTheRunAreTheRowsItReports) {
          t.SetText(IDC_SUB_TO, "a:b");
          t.Click(IDC_SUB_STR, true);
        },
-       {{"a.txt", NameProblem::kInvalidName}, {"Caf?.txt", NameProblem::kStandIn}}},
+       {{"a.txt", NameProblem::kInvalidName}, {"Caf?.txt", NameProblem::kInvalidName}}},
       {"a name too long",
        {{"l.txt", "l"}, {"good.txt", "g"}},
        [](PreviewMarks& t) {

@@ -6,11 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/fs/memory_file_system.h"
 #include "tests/support/rules.h"
+
+#ifdef _WIN32
+#include "fs/win32_file_system.h"
+#include "rename/batch_rename.h"
+#include "rename/undo.h"
+#include "tests/support/temp_folder.h"
+#endif
 
 namespace {
 
@@ -39,6 +48,17 @@ class PreviewStateTest : public ::testing::Test {
   std::vector<std::string> NewNames() const {
     std::vector<std::string> names;
     for (const RenameRow& row : preview_.Rows()) names.push_back(row.newName);
+    return names;
+  }
+  std::vector<WideString> ExactNewNames() const {
+    std::vector<WideString> names;
+    for (int i = 0; i < static_cast<int>(preview_.Rows().size()); ++i)
+      names.push_back(preview_.ExactNewName(i));
+    return names;
+  }
+  std::vector<WideString> ExactNames() const {
+    std::vector<WideString> names;
+    for (const RenameRow& row : preview_.Rows()) names.push_back(row.file.name);
     return names;
   }
   std::vector<NameProblem> Marks() const {
@@ -166,19 +186,46 @@ TEST_F(PreviewStateTest, MarksSayWhyARowWillNotGetItsNewName) {
       {"names that move on", {u"1.txt", u"2.txt"}, {}, {}, Numbering(2), {P::kNone, P::kNone}, 2},
       {"a subfolder", {u"a.txt", u"b.txt"}, {u"2.txt"}, {}, Numbering(1), {P::kNone, P::kFolderHasName}, 1},
       {"a subfolder, letter case aside", {u"a.txt"}, {u"X_A.TXT"}, {}, Prefix("x_"), {P::kFolderHasName}, 0},
+      // A.txt, which keeps its name, beside b.txt made a.txt no longer shows
+      // this: the preview tells a.txt from A.txt with a mark in brackets.  A
+      // row that keeps its name for a reason of its own still does.
       {"another row that keeps its name",
-       {u"A.txt", u"b.txt"},
+       {u"1.txt", u"2.txt"},
+       {u"3.txt"},
        {},
-       {},
-       Replace("b", "a"),
-       {P::kNone, P::kFileHasName},
+       Numbering(2),
+       {P::kFileHasName, P::kFolderHasName},
        0},
       {"a file not listed", {u"a.txt"}, {}, {u"x_a.txt"}, Prefix("x_"), {P::kUnlistedFileHasName}, 0},
       {"a device name", {u"a.txt", u"b.txt"}, {}, {}, Replace("a", "NUL"), {P::kInvalidName, P::kNone}, 0},
       {"a character no name holds", {u"a.txt"}, {}, {}, Prefix("*"), {P::kInvalidName}, 0},
       {"too long", {longStem + u".txt"}, {}, {}, Suffix("_long"), {P::kTooLong}, 0},
-      {"a stand-in kept", {u"\u00e9.txt"}, {}, {}, Prefix("x_"), {P::kStandIn}, 0},
-      {"a stand-in numbered away", {u"\u00e9.txt"}, {}, {}, Numbering(1), {P::kNone}, 1},
+      // A name the code page cannot hold takes the rules on its exact name.
+      {"a name outside the code page", {u"\u00e9.txt"}, {}, {}, Prefix("x_"), {P::kNone}, 1},
+      {"a name outside the code page, numbered", {u"\u00e9.txt"}, {}, {}, Numbering(1), {P::kNone}, 1},
+      // Cut to the file system's room by the rules, as the code page's names
+      // are cut to theirs.
+      {"a name outside the code page, cut",
+       {WideString(245, u'n') + u"\u00e9.txt"},
+       {},
+       {},
+       Suffix("_long"),
+       {P::kNone},
+       1},
+      {"a name outside the code page, and a character no name holds",
+       {u"\uD55C.txt"},
+       {},
+       {},
+       Suffix(":"),
+       {P::kInvalidName},
+       0},
+      {"a name outside the code page, taken by a subfolder",
+       {u"caf\u00e9.jpg"},
+       {u"X_CAF\u00c9.JPG"},
+       {},
+       Prefix("x_"),
+       {P::kFolderHasName},
+       0},
   };
   for (const Case& c : kCases) {
     fs_ = MemoryFileSystem();
@@ -258,5 +305,287 @@ TEST_F(PreviewStateTest, MarksInBracketsFollowTheOrderShown) {
   EXPECT_EQ(NewNames(), (std::vector<std::string>{"a01.txt", "a01(1).txt", "a01(2).txt"}));
   ExpectCounts(preview_.Counts(), 3, 3, 0, "told apart");
 }
+
+// Names the code page cannot hold (this volume's holds ASCII only, so kana
+// too) take every rule on their exact names, character by character; the
+// list's shown new name keeps '?' where the code page cannot hold a
+// character, and the exact new name is the one the run stores.
+TEST_F(PreviewStateTest, NamesOutsideTheCodePageTakeEveryRule) {
+  const WideString kana = u"\u30AB\u30D5\u30A7", hangul = u"\uD55C\uAD6D\uC5B4", emoji = u"\U0001F600";
+  AddFiles({u"caf\u00e9.jpg", hangul + u" 1.txt", emoji + u".png", kana + u"_" + emoji + u"_07.txt"});
+  Load();
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"??.png", "??? 1.txt", "???_??_07.txt", "caf?.jpg"}));
+  struct Case {
+    const char* what;
+    Rules rules;
+    std::vector<WideString> exact;
+    std::vector<std::string> shown;
+    std::size_t changing;
+  };
+  const Case kCases[] = {
+      {"prefix",
+       Prefix("x_"),
+       {u"x_" + emoji + u".png", u"x_" + hangul + u" 1.txt", u"x_" + kana + u"_" + emoji + u"_07.txt",
+        u"x_caf\u00e9.jpg"},
+       {"x_??.png", "x_??? 1.txt", "x_???_??_07.txt", "x_caf?.jpg"},
+       4},
+      {"suffix",
+       Suffix("+"),
+       {emoji + u"+.png", hangul + u" 1+.txt", kana + u"_" + emoji + u"_07+.txt", u"caf\u00e9+.jpg"},
+       {"??+.png", "??? 1+.txt", "???_??_07+.txt", "caf?+.jpg"},
+       4},
+      {"replace",
+       Replace("_", "+"),
+       {emoji + u".png", hangul + u" 1.txt", kana + u"+" + emoji + u"+07.txt", u"caf\u00e9.jpg"},
+       {"??.png", "??? 1.txt", "???+??+07.txt", "caf?.jpg"},
+       1},
+      {"number format",
+       NumFix(3),
+       {emoji + u".png", hangul + u" 001.txt", kana + u"_" + emoji + u"_007.txt", u"caf\u00e9.jpg"},
+       {"??.png", "??? 001.txt", "???_??_007.txt", "caf?.jpg"},
+       2},
+      {"number only",
+       NumOnly(),
+       {emoji + u".png", u"1.txt", u"07.txt", u"caf\u00e9.jpg"},
+       {"??.png", "1.txt", "07.txt", "caf?.jpg"},
+       2},
+      {"numbering",
+       Numbering(1),
+       {u"1.png", u"2.txt", u"3.txt", u"4.jpg"},
+       {"1.png", "2.txt", "3.txt", "4.jpg"},
+       4},
+      {"extension",
+       Extension("jpg", "jpeg"),
+       {emoji + u".png", hangul + u" 1.txt", kana + u"_" + emoji + u"_07.txt", u"caf\u00e9.jpeg"},
+       {"??.png", "??? 1.txt", "???_??_07.txt", "caf?.jpeg"},
+       1},
+      {"extension taken away: stored without the dot",
+       Extension("png", ""),
+       {emoji, hangul + u" 1.txt", kana + u"_" + emoji + u"_07.txt", u"caf\u00e9.jpg"},
+       {"??", "??? 1.txt", "???_??_07.txt", "caf?.jpg"},
+       1},
+  };
+  for (const Case& c : kCases) {
+    preview_.Update(OptionsOf(c.rules));
+    EXPECT_EQ(ExactNewNames(), c.exact) << c.what;
+    EXPECT_EQ(NewNames(), c.shown) << c.what;
+    EXPECT_EQ(Marks(), std::vector<NameProblem>(4, NameProblem::kNone)) << c.what;
+    ExpectCounts(preview_.Counts(), 4, c.changing, 0, c.what);
+  }
+  preview_.Update(OptionsOf(NoRule()));
+  EXPECT_EQ(ExactNewNames(), std::vector<WideString>(4)) << "no rule, no new names";
+}
+
+// Names that are one to the file system get a mark in brackets, whatever
+// their letter case and form, and so are never refused for each other; a
+// name that keeps its case as the rules give it.
+TEST_F(PreviewStateTest, NamesThatDifferOnlyInLetterCaseAreToldApart) {
+  struct Case {
+    const char* what;
+    std::vector<WideString> files;
+    Rules rules;
+    std::vector<WideString> exact;
+  };
+  const Case kCases[] = {
+      {"ASCII", {u"IMG_0009.JPG", u"img_9.jpg"}, NumFix(2), {u"IMG_09.JPG", u"img_09(1).jpg"}},
+      {"a kept name",
+       {u"X.jpg", u"x.jpeg", u"y.jpeg"},
+       Extension("jpeg", "jpg"),
+       {u"X.jpg", u"x(1).jpg", u"y.jpg"}},
+      {"full-width",
+       {u"\uFF21"
+        u"01.txt",
+        u"\uFF41"
+        u"1.txt"},
+       NumFix(2),
+       {u"\uFF21"
+        u"01.txt",
+        u"\uFF41"
+        u"01(1).txt"}},
+      {"Greek",
+       {u"\u0391"
+        u"01.txt",
+        u"\u03B1"
+        u"1.txt"},
+       NumFix(2),
+       {u"\u0391"
+        u"01.txt",
+        u"\u03B1"
+        u"01(1).txt"}},
+      {"Cyrillic",
+       {u"\u0414"
+        u"01.txt",
+        u"\u0434"
+        u"1.txt"},
+       NumFix(2),
+       {u"\u0414"
+        u"01.txt",
+        u"\u0434"
+        u"01(1).txt"}},
+      {"accented Latin",
+       {u"CAF\u00c9_1.jpg", u"caf\u00e9_01.JPG"},
+       NumFix(2),
+       {u"CAF\u00c9_01.jpg", u"caf\u00e9_01(1).JPG"}},
+      {"across the forms",
+       {u"a1.txt",
+        u"\uD55C"
+        u"01.TXT"},
+       NumOnly() + NumFix(2),
+       {u"01(1).txt", u"01.TXT"}},
+  };
+  for (const Case& c : kCases) {
+    fs_ = MemoryFileSystem();
+    fs_.AddFolder(kFolder);
+    AddFiles(c.files);
+    Load();
+    preview_.Update(OptionsOf(c.rules));
+    std::vector<WideString> byName = ExactNewNames();
+    // In the order of the files as given.
+    std::vector<WideString> expected;
+    for (const WideString& file : ExactNames()) {
+      const auto at = std::find(c.files.begin(), c.files.end(), file) - c.files.begin();
+      expected.push_back(c.exact[static_cast<std::size_t>(at)]);
+    }
+    EXPECT_EQ(byName, expected) << c.what;
+    EXPECT_EQ(Marks(), std::vector<NameProblem>(c.files.size(), NameProblem::kNone)) << c.what;
+  }
+}
+
+// The dialog's lookups fold letter case too, in both forms.
+TEST_F(PreviewStateTest, TheDialogsLookupsFoldLetterCase) {
+  AddFiles({u"a.txt", u"\u00e9.txt"});
+  Load();
+  preview_.Update(OptionsOf(Prefix("p")));
+  EXPECT_TRUE(preview_.IsNameTaken("PA.TXT"));
+  EXPECT_TRUE(preview_.IsNameTaken(u"P\u00c9.TXT"));
+  EXPECT_EQ(preview_.MakeNewName("A.txt"), "pA(1).txt");
+  EXPECT_EQ(preview_.MakeNewName(u"\u00c9.TXT"), u"p\u00c9(1).TXT");
+}
+
+#ifdef _WIN32
+// On real files under Wine, with the file system's own code page (CP932) and
+// letter case: the preview of names the code page cannot hold and of names
+// that differ only in letter case, the run that gives every file the new
+// name the preview showed, and the undo that gives every file its old one
+// back.  Names are written in test_support's form: "{U+00E9}" for é.
+class PreviewStateOnDisk : public ::testing::Test {
+ protected:
+  using Content = test_support::Content;
+
+  // Each file holds its own name, so that its content tells where it went.
+  static Content FilesOf(const std::vector<std::string>& names) {
+    Content files;
+    for (const std::string& name : names) files[name] = name;
+    return files;
+  }
+
+  void RenameAndUndo(const std::vector<std::string>& names, const Rules& rules,
+                     const std::map<std::string, std::string>& newNames) {
+    test_support::TempFolder folder;
+    folder.Make(FilesOf(names));
+    PreviewState preview(fs_);
+    preview.Load(ListFolderAt(fs_, fs_.FromAnsi(folder.Path())), 1);
+    const RenameOptions options = OptionsOf(rules);
+    preview.Update(options);
+
+    Content expected;
+    for (int i = 0; i < static_cast<int>(preview.Rows().size()); ++i) {
+      const std::string current = test_support::NameOf(preview.Rows()[i].file.name);
+      const std::string shown = test_support::NameOf(preview.ExactNewName(i));
+      EXPECT_EQ(shown, newNames.at(current)) << current;
+      EXPECT_EQ(preview.MarkOf(i), NameProblem::kNone) << current;
+      expected[newNames.at(current)] = current;
+    }
+
+    BatchRenameRequest request;
+    request.folderTextEmpty = false;
+    request.folder = preview.ListedFolder();
+    request.ruleInEffect = true;
+    request.rows = preview.Rows();
+    request.unlisted = preview.Unlisted();
+    UndoRecord undo(fs_, {});
+    request.undo = &undo;
+    const BatchRenameResult run = BatchRename(fs_, request);
+    EXPECT_TRUE(run.problems.empty());
+    EXPECT_EQ(folder.Read(), expected) << "every file under the new name the preview showed";
+
+    const RestoreResult undone = UndoLastRun(fs_, request.folder, {}, &undo);
+    EXPECT_TRUE(undone.problems.empty());
+    EXPECT_EQ(folder.Read(), FilesOf(names)) << "every file under its old name again";
+  }
+
+  Win32FileSystem fs_;
+};
+
+TEST_F(PreviewStateOnDisk, NamesOutsideTheCodePageTakeEveryRuleAndComeBack) {
+  const std::vector<std::string> names = {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1.txt",
+                                          "{U+D83D}{U+DE00}.png", "カフェ_{U+D83D}{U+DE00}_07.txt"};
+  struct Case {
+    const char* what;
+    Rules rules;
+    std::vector<std::string> newNames;  // in the order of names
+  };
+  const Case kCases[] = {
+      {"prefix",
+       Prefix("写真_"),
+       {"写真_caf{U+00E9}.jpg", "写真_{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "写真_{U+D83D}{U+DE00}.png",
+        "写真_カフェ_{U+D83D}{U+DE00}_07.txt"}},
+      {"suffix",
+       Suffix("_s"),
+       {"caf{U+00E9}_s.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1_s.txt", "{U+D83D}{U+DE00}_s.png",
+        "カフェ_{U+D83D}{U+DE00}_07_s.txt"}},
+      {"replace",
+       Replace("カフェ", "cafe") + Replace("_", "-"),
+       {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "{U+D83D}{U+DE00}.png",
+        "カフェ-{U+D83D}{U+DE00}-07.txt"}},
+      {"number format",
+       NumFix(3),
+       {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4} 001.txt", "{U+D83D}{U+DE00}.png",
+        "カフェ_{U+D83D}{U+DE00}_007.txt"}},
+      {"number only", NumOnly(), {"caf{U+00E9}.jpg", "1.txt", "{U+D83D}{U+DE00}.png", "07.txt"}},
+      {"extension",
+       Extension("jpg", "jpeg") + Prefix("x"),
+       {"xcaf{U+00E9}.jpeg", "x{U+D55C}{U+AD6D}{U+C5B4} 1.txt", "x{U+D83D}{U+DE00}.png",
+        "xカフェ_{U+D83D}{U+DE00}_07.txt"}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::map<std::string, std::string> newNames;
+    for (std::size_t i = 0; i < names.size(); ++i) newNames[names[i]] = c.newNames[i];
+    RenameAndUndo(names, c.rules, newNames);
+  }
+}
+
+// Numbering follows the list, whose order of these names is the code page's
+// byte order of their shown forms: "?.txt", "??.png" (a "?" for each half of
+// the pair), "caf?.jpg", "カ.txt".
+TEST_F(PreviewStateOnDisk, NamesOutsideTheCodePageAreNumbered) {
+  RenameAndUndo({"caf{U+00E9}.jpg", "{U+D55C}.txt", "{U+D83D}{U+DE00}.png", "カ.txt"},
+                Numbering(1) + NumFix(2),
+                {{"{U+D55C}.txt", "01.txt"},
+                 {"{U+D83D}{U+DE00}.png", "02.png"},
+                 {"caf{U+00E9}.jpg", "03.jpg"},
+                 {"カ.txt", "04.txt"}});
+}
+
+// The file system's own letter case: ASCII, full-width Latin, Greek,
+// Cyrillic and accented Latin fold, so the later name of each pair gets a
+// mark, and keeps its letter case.
+TEST_F(PreviewStateOnDisk, NamesThatDifferOnlyInLetterCaseGetMarks) {
+  RenameAndUndo({"IMG_0009.JPG", "img_9.jpg", "Ａ01.txt", "ａ1.txt", "Α01.txt", "α1.txt", "Д01.txt", "д1.txt",
+                 "{U+00C9}01.txt", "{U+00E9}1.txt"},
+                NumFix(2),
+                {{"IMG_0009.JPG", "IMG_09.JPG"},
+                 {"img_9.jpg", "img_09(1).jpg"},
+                 {"Ａ01.txt", "Ａ01.txt"},
+                 {"ａ1.txt", "ａ01(1).txt"},
+                 {"Α01.txt", "Α01.txt"},
+                 {"α1.txt", "α01(1).txt"},
+                 {"Д01.txt", "Д01.txt"},
+                 {"д1.txt", "д01(1).txt"},
+                 {"{U+00C9}01.txt", "{U+00C9}01.txt"},
+                 {"{U+00E9}1.txt", "{U+00E9}01(1).txt"}});
+}
+#endif
 
 }  // namespace

@@ -338,6 +338,17 @@ TEST_F(RenameAllRuns, RenamesOnDiskAndListsTheNewNames) {
        {"2.txt", "3.txt"},
        {"2.txt", "3.txt"},
        "$_Temp0_$"},
+      // X.jpg stays, and x.jpeg, which would be x.jpg, the same name to the
+      // file system, gets a mark in brackets.
+      {"a name that differs only in letter case from one that stays",
+       {"X.jpg", "x.jpeg", "y.jpeg"},
+       {},
+       [](RenameAll& t) { t.Extension("jpeg", "jpg"); },
+       {"x.jpeg", "y.jpeg"},
+       {{"X.jpg", "X.jpg"}, {"x(1).jpg", "x.jpeg"}, {"y.jpg", "y.jpeg"}},
+       {"X.jpg", "x(1).jpg", "y.jpg"},
+       {"X.jpg", "x(1).jpg", "y.jpg"},
+       "$_Temp0_$"},
       {"letter case only",
        {"a.txt", "b.txt"},
        {},
@@ -384,10 +395,12 @@ TEST_F(RenameAll, FilesThatCannotTakeTheirNamesAreReportedInOneBox) {
     const char* renamedFrom;
   };
   const Case kCases[] = {
-      {"a name taken by letter case",
-       {"x.jpeg", "X.jpg", "y.jpeg"},
-       {},
-       {{"x.jpeg", "x.jpeg"}, {"X.jpg", "X.jpg"}, {"y.jpg", "y.jpeg"}},
+      // A file's name in another letter case no longer fails a run: the
+      // preview tells the two apart with a mark (see the runs above).
+      {"a name a subfolder holds in another letter case",
+       {"x.jpeg", "y.jpeg"},
+       {"X.JPG"},
+       {{"x.jpeg", "x.jpeg"}, {"y.jpg", "y.jpeg"}},
        "x.jpeg",
        "x.jpg",
        "y.jpeg"},

@@ -342,8 +342,9 @@ TEST_F(RenameDialog, CollidingNamesGetMarksInListOrder) {
   SetText(IDC_DIR, folder.Path());
   SetText(IDC_DIGITS, "2");
   Click(IDC_NUM_FIX, true);
-  // Letter case counts: A01.txt does not take a01.txt.
-  EXPECT_EQ(Column(1), (std::vector<std::string>{"A01.txt", "a01.txt", "a01(1).txt", "b01.txt"}));
+  // Letter case does not count: to the file system A01.txt and a01.txt are
+  // one name.
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A01.txt", "a01(1).txt", "a01(2).txt", "b01.txt"}));
 }
 
 TEST_F(RenameDialog, ReadsTheRulesCutToTheirLimits) {
