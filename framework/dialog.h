@@ -100,8 +100,9 @@ inline constexpr bool kUnsupportedHandler = false;
 //   {WM_COMMAND, EN_CHANGE, IDC_DIR, &Thunk<&CRenameDlg::OnChangeDir>}
 // Supported signatures: void(); void(WPARAM) for WM_TIMER; void(UINT, LPARAM)
 // for WM_SYSCOMMAND and WM_ACTIVATE; void(HWND, LPARAM) for WM_CONTEXTMENU;
-// void(HDROP) for WM_DROPFILES; HCURSOR() for WM_QUERYDRAGICON; void(NMHDR*)
-// and LRESULT(NMHDR*) for WM_NOTIFY.
+// void(HDROP) for WM_DROPFILES; HCURSOR() for WM_QUERYDRAGICON; LRESULT() for
+// a message whose answer is all there is (WM_NOTIFYFORMAT); void(NMHDR*) and
+// LRESULT(NMHDR*) for WM_NOTIFY.
 template <auto Member>
 LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
   using Handler = decltype(Member);
@@ -122,6 +123,8 @@ LRESULT Thunk(CDialog& dialog, WPARAM wParam, LPARAM lParam) {
   } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(HDROP)>) {
     (self.*Member)(reinterpret_cast<HDROP>(wParam));
     return 0;
+  } else if constexpr (std::is_same_v<Handler, LRESULT (Dialog::*)()>) {
+    return (self.*Member)();
   } else if constexpr (std::is_same_v<Handler, HCURSOR (Dialog::*)()>) {
     return reinterpret_cast<LRESULT>((self.*Member)());
   } else if constexpr (std::is_same_v<Handler, void (Dialog::*)(NMHDR*)>) {

@@ -69,7 +69,8 @@ class BatchRun {
     watch.beforeMove = [this](int pass, std::size_t done, std::size_t all, std::size_t entry) {
       const RenameRow& row = rows_[rowOf_[entry]];
       if (pass == 1 && request_.beforeMove) request_.beforeMove(row.file.shown);
-      if (request_.progress) request_.progress({pass, done, all, pass == 1 ? row.file.shown : row.newName});
+      if (request_.progress)
+        request_.progress({pass, done, all, pass == 1 ? row.file.name : checks_[rowOf_[entry]].target});
     };
     watch.stopRequested = request_.stopRequested;
     return RunPlan(
@@ -143,7 +144,7 @@ class BatchRun {
       result_.workFolder = fs_.Shown(name);
       const WideString path = JoinPath(request_.folder, name);
       if (!fs_.MakeFolder(path)) continue;
-      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(fs_.Shown(path));
+      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(path);
       return true;
     }
     return false;
@@ -222,8 +223,8 @@ class BatchRun {
     for (std::size_t row = 0; row < rows_.size(); ++row) {
       RenameProblem problem;
       problem.row = row;
-      problem.currentName = rows_[row].file.shown;
-      problem.newName = rows_[row].newName;
+      problem.currentName = rows_[row].file.name;
+      problem.newName = ExactNewNameOf(fs_, rows_[row]);
       problem.reason = checks_[row].problem;
       if (const EntryResult* end = ended[row]) {
         switch (end->end) {
@@ -241,14 +242,14 @@ class BatchRun {
           case EntryEnd::kElsewhere:
           case EntryEnd::kLeft:
             problem.reason = end->problem;
-            problem.where = fs_.Shown(end->where);
+            problem.where = end->where;
             break;
         }
         problem.error = end->error;
       }
       if (problem.reason != NameProblem::kNone) result_.problems.push_back(std::move(problem));
     }
-    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(fs_.Shown(path));
+    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(path);
   }
 
   FileSystem& fs_;

@@ -18,13 +18,13 @@
 // How far an operation that moves files is: pass 1 moves the files into the
 // work folder, pass 2 back under their new names; done of all that pass's
 // moves are behind, and `name` is the next file's, as shown (its name before
-// the move).  The way back of a stopped run (its files put back where they
-// were) is a two-pass run of its own, told with wayBack set.
+// the move), exactly.  The way back of a stopped run (its files put back where
+// they were) is a two-pass run of its own, told with wayBack set.
 struct RunProgress {
   int pass = 1;
   std::size_t done = 0;
   std::size_t all = 0;
-  std::string name;
+  WideString name;
   bool wayBack = false;
 };
 
@@ -80,16 +80,18 @@ enum class RenameRefusal {
 };
 
 // A file that did not get its new name.
+// Its names exactly, whatever their characters: the report shows them in
+// full.
 struct RenameProblem {
   std::size_t row = 0;
-  std::string currentName;  // as shown
-  std::string newName;
+  WideString currentName;
+  WideString newName;
   NameProblem reason = NameProblem::kNone;
   // It went into the work folder and came back under its old name.
   bool movedBack = false;
-  // For kLeftInWorkFolder the file's full path, for kStoredOtherName the
-  // name it has now; as shown.
-  std::string where;
+  // For kLeftInWorkFolder the file's full path, for kStoredOtherName (and
+  // kRenamedMeanwhile) the name it has now.
+  WideString where;
   std::uint32_t error = 0;  // for kFailed
 };
 
@@ -109,8 +111,8 @@ struct BatchRenameResult {
   int putBack = 0;
   // In list order (for a stopped run, in the order of its record).
   std::vector<RenameProblem> problems;
-  // Full paths (as shown) of work folders that could not be removed.
-  std::vector<std::string> foldersLeft;
+  // Full paths of work folders that could not be removed.
+  std::vector<WideString> foldersLeft;
   // The undo record's file could not take the run: it can be undone only
   // as long as the record lasts in memory.
   bool undoKeptInMemoryOnly = false;

@@ -139,7 +139,7 @@ class Recovery {
       candidates_.push_back({where.place, *where.name, goal, identity});
       return;
     }
-    result_.problems.push_back(ProblemOf(fs_, entry.target, goal, NameProblem::kNotFound));
+    result_.problems.push_back(ProblemOf(entry.target, goal, NameProblem::kNotFound));
   }
 
   // Everything else in a work folder goes back under its own name.
@@ -243,15 +243,14 @@ class Finishing {
   }
 
   void MoveOne(const WideString& name, const WideString& target, const FileIdentity* identity) {
-    if (watch_->progress)
-      watch_->progress({2, static_cast<std::size_t>(result_.planned), all_, fs_.Shown(name)});
+    if (watch_->progress) watch_->progress({2, static_cast<std::size_t>(result_.planned), all_, name});
     ++result_.planned;
     const WideString from = JoinPath(work_, name);
     const MoveResult moved = fs_.Move(from, JoinPath(folder_, target), identity);
     if (moved == MoveResult::kMoved) {
       ++result_.restored;
     } else {
-      result_.problems.push_back(ProblemOf(fs_, name, target, ProblemOfFinishing(moved), from));
+      result_.problems.push_back(ProblemOf(name, target, ProblemOfFinishing(moved), from));
     }
   }
 
@@ -260,7 +259,7 @@ class Finishing {
   bool RemoveTheWorkFolder() {
     std::vector<FindEntry> left;
     if (fs_.ListFolder(work_, left) && left.empty() && fs_.RemoveFolder(work_)) return true;
-    result_.foldersLeft.push_back(fs_.Shown(work_));
+    result_.foldersLeft.push_back(work_);
     return false;
   }
 

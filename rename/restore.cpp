@@ -49,7 +49,7 @@ class Restoration {
       result_.refusal = RenameRefusal::kNoJournal;
       return;
     }
-    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(fs_.Shown(path));
+    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(path);
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) Report(i, run.entries[i]);
     FinishTheJournal();
   }
@@ -94,8 +94,8 @@ class Restoration {
         plan_.entries.push_back(candidates[i]);
         known_.push_back(checks_[i].problem);
       } else {
-        result_.problems.push_back(ProblemOf(fs_, candidates[i].from, candidates[i].target,
-                                             checks_[i].problem, PlacePath(plan_, candidates[i])));
+        result_.problems.push_back(ProblemOf(candidates[i].from, candidates[i].target, checks_[i].problem,
+                                             PlacePath(plan_, candidates[i])));
       }
     }
   }
@@ -107,12 +107,12 @@ class Restoration {
   // Work folders that are empty go; putting a run right is then done.
   void MoveNothing() {
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
-      result_.problems.push_back(ProblemOf(fs_, plan_.entries[i].from, plan_.entries[i].target, known_[i],
+      result_.problems.push_back(ProblemOf(plan_.entries[i].from, plan_.entries[i].target, known_[i],
                                            PlacePath(plan_, plan_.entries[i])));
     }
     for (const WideString& name : earlierWorkFolders_) {
       const WideString path = JoinPath(now_.folder, name);
-      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(fs_.Shown(path));
+      if (!fs_.RemoveFolder(path)) result_.foldersLeft.push_back(path);
     }
     if (ending_.kind == PlanKind::kRecovery && ending_.hadJournal) FinishTheJournal();
     result_.nothingToDo = result_.problems.empty();
@@ -127,7 +127,7 @@ class Restoration {
     if (operation.progress) {
       watch.beforeMove = [&](int pass, std::size_t done, std::size_t all, std::size_t entry) {
         const PlanEntry& moving = plan_.entries[entry];
-        operation.progress({pass, done, all, fs_.Shown(pass == 1 ? moving.from : moving.target)});
+        operation.progress({pass, done, all, pass == 1 ? moving.from : moving.target});
       };
     }
     watch.stopRequested = operation.stopRequested;
@@ -150,18 +150,17 @@ class Restoration {
         break;
       case EntryEnd::kNotMoved:
       case EntryEnd::kBack:
-        result_.problems.push_back(
-            ProblemOf(fs_, entry.from, entry.target, end.problem, PlacePath(plan_, entry)));
+        result_.problems.push_back(ProblemOf(entry.from, entry.target, end.problem, PlacePath(plan_, entry)));
         break;
       case EntryEnd::kElsewhere:
         result_.problems.push_back(
-            ProblemOf(fs_, entry.from, entry.target, end.problem, JoinPath(now_.folder, end.where)));
+            ProblemOf(entry.from, entry.target, end.problem, JoinPath(now_.folder, end.where)));
         break;
       case EntryEnd::kLeft:
-        result_.problems.push_back(ProblemOf(fs_, entry.from, entry.target, end.problem, end.where));
+        result_.problems.push_back(ProblemOf(entry.from, entry.target, end.problem, end.where));
         break;
       case EntryEnd::kGone:
-        result_.problems.push_back(ProblemOf(fs_, entry.from, entry.target, end.problem));
+        result_.problems.push_back(ProblemOf(entry.from, entry.target, end.problem));
         break;
     }
   }
@@ -207,13 +206,12 @@ class Restoration {
 
 }  // namespace
 
-RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView target, NameProblem why,
-                        const WideString& where) {
+RenameProblem ProblemOf(WideView current, WideView target, NameProblem why, const WideString& where) {
   RenameProblem problem;
-  problem.currentName = fileSystem.Shown(current);
-  problem.newName = fileSystem.Shown(target);
+  problem.currentName = WideString(current);
+  problem.newName = WideString(target);
   problem.reason = why;
-  if (!where.empty()) problem.where = fileSystem.Shown(where);
+  problem.where = where;
   return problem;
 }
 

@@ -31,8 +31,8 @@ struct RestoreResult {
   // Files that did not, each with why and, where it is not in the folder
   // under the name shown, where it is.
   std::vector<RenameProblem> problems;
-  // Full paths (as shown) of work folders that could not be removed.
-  std::vector<std::string> foldersLeft;
+  // Full paths of work folders that could not be removed.
+  std::vector<WideString> foldersLeft;
   // The journal could not be read: the work folders' files were moved back
   // under the names they carry there.
   bool journalDamaged = false;
@@ -59,8 +59,7 @@ struct Ending {
 
 // A file that keeps the name `current` instead of `target`; `where` is where
 // it is, when that is not the folder under `current`.
-RenameProblem ProblemOf(FileSystem& fileSystem, WideView current, WideView target, NameProblem why,
-                        const WideString& where = {});
+RenameProblem ProblemOf(WideView current, WideView target, NameProblem why, const WideString& where = {});
 
 // Gives the candidates the names they are to have, in one run of the engine,
 // those that can have them; the rest are reported where they are.  What

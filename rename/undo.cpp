@@ -11,9 +11,8 @@ namespace {
 
 // A renamed file goes back where it is still as the run left it; any other is
 // reported as changed since.
-std::vector<PlanEntry> FilesToGiveBack(FileSystem& fileSystem, const FolderListing& now,
-                                       const Journal& journal, const std::vector<std::uint32_t>& renamed,
-                                       RestoreResult& result) {
+std::vector<PlanEntry> FilesToGiveBack(const FolderListing& now, const Journal& journal,
+                                       const std::vector<std::uint32_t>& renamed, RestoreResult& result) {
   std::unordered_map<WideView, const ListedFile*> files;
   for (const ListedFile& file : now.files) files.emplace(file.name, &file);
   std::vector<PlanEntry> candidates;
@@ -23,8 +22,7 @@ std::vector<PlanEntry> FilesToGiveBack(FileSystem& fileSystem, const FolderListi
     if (entry.place == 0 && file != files.end() && IsSameFile(entry.identity, file->second->identity)) {
       candidates.push_back({0, entry.target, entry.from, file->second->identity});
     } else {
-      result.problems.push_back(
-          ProblemOf(fileSystem, entry.target, entry.from, NameProblem::kChangedSinceRun));
+      result.problems.push_back(ProblemOf(entry.target, entry.from, NameProblem::kChangedSinceRun));
     }
   }
   return candidates;
@@ -75,7 +73,7 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
     return result;
   }
   RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
-  const std::vector<PlanEntry> candidates = FilesToGiveBack(fileSystem, now, journal, renamed, result);
+  const std::vector<PlanEntry> candidates = FilesToGiveBack(now, journal, renamed, result);
   // One level: once the undo has run, the run is offered again only for the
   // files it could not give back; one that could move nothing stays as it
   // was.

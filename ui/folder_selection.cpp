@@ -39,7 +39,7 @@ bool ExactPathOf(PCIDLIST_ABSOLUTE item, WideString& path) {
 void CRenameDlg::TakeFolder(const WideString& folder) {
   const std::optional<std::string> text = FolderFieldText(m_fileSystem, folder);
   if (!text) {
-    ShowErrorBox(kFolderNotInCodePageMessage + std::string("\n") + m_fileSystem.Shown(folder));
+    ShowErrorBox(m_fileSystem.FromAnsi(kFolderNotInCodePageMessage) + u"\n" + folder);
     return;
   }
   SetDlgItemTextA(m_hWnd, IDC_DIR, text->c_str());

@@ -8,6 +8,7 @@
 #include "ui/rename_dlg.h"
 #include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
+#include "ui/win32_text.h"
 
 namespace {
 
@@ -71,7 +72,10 @@ void CRenameDlg::EnterWayBack() {
   EnableWindow(button, FALSE);
 }
 
-void CRenameDlg::ShowProgress(const std::string& text) { SetDlgItemTextA(m_hWnd, IDC_STATUS, text.c_str()); }
+// The names in it exactly, whatever their characters.
+void CRenameDlg::ShowProgress(const WideString& text) {
+  SetDlgItemTextW(m_hWnd, IDC_STATUS, WideChars(text));
+}
 
 void CRenameDlg::TakeMessages() {
   MSG message;

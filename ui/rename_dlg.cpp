@@ -19,6 +19,7 @@
 #include "ui/file_time_text.h"
 #include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
+#include "ui/win32_text.h"
 
 namespace {
 
@@ -193,7 +194,12 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_COMMAND, EN_CHANGE, IDC_EXT_TO, &Thunk<&CRenameDlg::OnChangeRule>},
       {WM_COMMAND, BN_CLICKED, IDC_RENAME_ALL, &Thunk<&CRenameDlg::OnRenameAll>},
       // The file list holds no rows of its own: it asks for what it shows.
+      // It asks in UTF-16 (see OnNotifyFormat), so that every name shows
+      // exactly; the ANSI forms answer a list that asks so all the same.
+      {WM_NOTIFYFORMAT, 0, 0, &Thunk<&CRenameDlg::OnNotifyFormat>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_GETDISPINFOW), IDC_FILES, &Thunk<&CRenameDlg::OnGetDispInfoW>},
       {WM_NOTIFY, static_cast<UINT>(LVN_GETDISPINFOA), IDC_FILES, &Thunk<&CRenameDlg::OnGetDispInfo>},
+      {WM_NOTIFY, static_cast<UINT>(LVN_ODFINDITEMW), IDC_FILES, &Thunk<&CRenameDlg::OnFindItemW>},
       {WM_NOTIFY, static_cast<UINT>(LVN_ODFINDITEMA), IDC_FILES, &Thunk<&CRenameDlg::OnFindItem>},
       {WM_NOTIFY, static_cast<UINT>(NM_CUSTOMDRAW), IDC_FILES, &Thunk<&CRenameDlg::OnCustomDrawFiles>},
       {WM_NOTIFY, static_cast<UINT>(LVN_GETINFOTIPA), IDC_FILES, &Thunk<&CRenameDlg::OnGetInfoTipA>},
@@ -258,6 +264,9 @@ BOOL CRenameDlg::OnInitDialog() {
     m_lcFiles.InsertColumn(i, column);
   }
   ShowOrderOnHeads();
+  // The list was made with the template, before this dialog could say that
+  // it wants its notifications in UTF-16: it asks again now.
+  SendMessageW(m_lcFiles.m_hWnd, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(m_hWnd), NF_REQUERY);
   SetWindowSubclass(m_lcFiles.m_hWnd, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
   EnumChildWindows(
       m_hWnd,
@@ -412,6 +421,26 @@ void CRenameDlg::OnGetDispInfo(NMHDR* header) {
   if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->file.shown.c_str());
 }
 
+// The names exactly as they are on disk, whatever their characters.
+void CRenameDlg::OnGetDispInfoW(NMHDR* header) {
+  LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(header)->item;
+  const RenameRow* row = RowAt(item.iItem);
+  if (!row) return;
+  if (item.mask & LVIF_TEXT) {
+    if (item.iSubItem == kTimeColumn) {
+      CopyCutWide(m_fileSystem.FromAnsi(LastWriteText(row->file.identity.lastWriteTime)), item.pszText,
+                  item.cchTextMax);
+    } else if (item.iSubItem == kNameColumn) {
+      CopyCutWide(row->file.name, item.pszText, item.cchTextMax);
+    } else {
+      CopyCutWide(m_session.Rows().ExactNewName(item.iItem), item.pszText, item.cchTextMax);
+    }
+  }
+  if (item.mask & LVIF_PARAM) item.lParam = reinterpret_cast<LPARAM>(row->file.shown.c_str());
+}
+
+LRESULT CRenameDlg::OnNotifyFormat() { return NFR_UNICODE; }
+
 void CRenameDlg::OnColumnClick(NMHDR* header) {
   // The rows of an operation under way stay as they are.
   if (m_session.Busy()) return;
@@ -503,6 +532,30 @@ LRESULT CRenameDlg::OnFindItem(NMHDR* header) {
   return -1;
 }
 
+// Type-ahead over the exact names, letter case aside as the list view's own
+// search does.
+LRESULT CRenameDlg::OnFindItemW(NMHDR* header) {
+  const LVFINDINFOW& find = reinterpret_cast<NMLVFINDITEMW*>(header)->lvfi;
+  const std::vector<RenameRow>& rows = m_session.Rows().Rows();
+  const int count = static_cast<int>(rows.size());
+  if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz || count == 0) return -1;
+  const int typed = lstrlenW(find.psz);
+  const bool whole = !(find.flags & LVFI_PARTIAL);
+  const int start = std::clamp(reinterpret_cast<NMLVFINDITEMW*>(header)->iStart, 0, count);
+  const int steps = (find.flags & LVFI_WRAP) ? count : count - start;
+  for (int step = 0; step < steps; ++step) {
+    const int index = (start + step) % count;
+    const WideString& name = rows[index].file.name;
+    const int compared =
+        whole ? static_cast<int>(name.size()) : std::min(static_cast<int>(name.size()), typed);
+    if (!whole && compared < typed) continue;
+    if (CompareStringW(LOCALE_USER_DEFAULT, NORM_IGNORECASE, WideChars(name), compared, find.psz,
+                       whole ? -1 : typed) == CSTR_EQUAL)
+      return index;
+  }
+  return -1;
+}
+
 RenameOptions CRenameDlg::ReadRenameOptions() const {
   RenameOptions options;
   options.Numbering = IsTicked(m_hWnd, IDC_NUMBERING);
@@ -586,12 +639,12 @@ void CRenameDlg::UpdateRenameButton(bool ruleInEffect) {
   EnableWindow(button, mayRun);
 }
 
+// The names in it exactly, whatever their characters.
 void CRenameDlg::ShowStatus() {
   if (m_bInitializing) return;
-  const std::string text = m_session.StatusText(RowInFocus());
-  char shown[kNameBufferBytes] = "";
-  GetDlgItemTextA(m_hWnd, IDC_STATUS, shown, sizeof shown);
-  if (text != shown) SetDlgItemTextA(m_hWnd, IDC_STATUS, text.c_str());
+  const WideString text = m_session.StatusLine(RowInFocus());
+  HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
+  if (text != WideWindowText(status)) SetWindowTextW(status, WideChars(text));
 }
 
 ControlsNow CRenameDlg::ReadControlsNow() const {
@@ -610,16 +663,19 @@ void CRenameDlg::ShowOutcome(const Outcome& outcome) {
   UpdateRenameButton(!IsRuleEmpty(ReadRenameOptions()));
   m_lcFiles.Invalidate(FALSE);
   ShowStatus();
-  for (const std::string& box : outcome.boxes) ShowErrorBox(box);
+  for (const WideString& box : outcome.boxes) ShowErrorBox(box);
 }
 
-void CRenameDlg::ShowErrorBox(const std::string& text) {
+// A report shows the names in it exactly.
+void CRenameDlg::ShowErrorBox(const WideString& text) {
   {
     const RenameSession::BoxOpen open(m_session);
-    MessageBoxA(m_hWnd, text.c_str(), "Error", MB_OK | MB_ICONERROR);
+    MessageBoxW(m_hWnd, WideChars(text), L"Error", MB_OK | MB_ICONERROR);
   }
   AfterBusy();
 }
+
+void CRenameDlg::ShowErrorBox(const std::string& text) { ShowErrorBox(m_fileSystem.FromAnsi(text)); }
 
 // A text sent to a field while files moved, or a cut-off run found by a
 // listing meanwhile, is taken up once the session is free again.

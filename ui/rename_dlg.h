@@ -112,8 +112,12 @@ class CRenameDlg : public CDialog, private RunHost {
   // While another window holds the listed folder, looks now and then whether
   // it still does, and lists the folder once it is free.
   void OnTimer(WPARAM timer);
-  // The list view's questions about the rows it does not hold.
+  // The list view's questions about the rows it does not hold, in UTF-16
+  // (every name exactly) and in ANSI.
+  LRESULT OnNotifyFormat();
+  void OnGetDispInfoW(NMHDR* header);
   void OnGetDispInfo(NMHDR* header);
+  LRESULT OnFindItemW(NMHDR* header);
   LRESULT OnFindItem(NMHDR* header);
   // Rows that will not get their new names are drawn red, and their tip says
   // why.
@@ -202,7 +206,7 @@ class CRenameDlg : public CDialog, private RunHost {
   void RunStarts(const WideString& folder) override;
   void EnterRun(bool stoppable) override;
   void EnterWayBack() override;
-  void ShowProgress(const std::string& text) override;
+  void ShowProgress(const WideString& text) override;
   void TakeMessages() override;
   void LeaveRun() override;
 
@@ -216,6 +220,7 @@ class CRenameDlg : public CDialog, private RunHost {
   // The file list's context menu, as it is now; the caller destroys it.
   HMENU MakeFileListMenu() const;
   // An "Error" box; what waited for it comes after it.
+  void ShowErrorBox(const WideString& text);
   void ShowErrorBox(const std::string& text);
   // The clock that paces the window while files move (a test's may step).
   std::uint64_t Now() override;

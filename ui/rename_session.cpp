@@ -91,8 +91,12 @@ void RenameSession::SetOrder(FileOrder order) {
 
 // --- What the window shows ---------------------------------------------------
 
+WideString RenameSession::StatusLine(int rowInFocus) const {
+  return Moving() ? progress_ : fs_.FromAnsi(StatusText(rowInFocus));
+}
+
 std::string RenameSession::StatusText(int rowInFocus) const {
-  if (Moving()) return progress_;
+  if (Moving()) return fs_.Shown(progress_);
   const NameProblem mark = preview_.MarkOf(rowInFocus);
   if (mark != NameProblem::kNone) return RowReasonText(mark);
   if (folderRefusal_) return folderRefusal_;
@@ -125,7 +129,7 @@ bool RenameSession::HoldHasEnded() {
 bool RenameSession::AskStop() {
   if (phase_ != Phase::kMoving || !stoppable_) return false;
   phase_ = Phase::kStopAsked;
-  progress_ = kStoppingText;
+  progress_ = fs_.FromAnsi(kStoppingText);
   return true;
 }
 
@@ -166,7 +170,7 @@ void RenameSession::OnProgress(const RunProgress& progress, RunHost& host) {
   lastServed_ = now;
   // Once a stop is asked, the line says so until the way back begins.
   if (phase_ != Phase::kStopAsked) {
-    progress_ = ProgressText(progress);
+    progress_ = ProgressText(fs_, progress);
     host.ShowProgress(progress_);
   }
   host.TakeMessages();
@@ -207,13 +211,13 @@ Outcome RenameSession::Rename(const ControlsNow& now, RunHost& host) {
   if (Busy()) return outcome;
   BusyScope busy(*this);
   if (folderRefusalMessage_) {
-    outcome.boxes.push_back(folderRefusalMessage_);
+    outcome.boxes.push_back(fs_.FromAnsi(folderRefusalMessage_));
     return outcome;
   }
   // As listed; the run itself finds out again whether another window holds
   // the folder now.
   if (runs_.heldElsewhere) {
-    outcome.boxes.push_back(RefusalMessage(RenameRefusal::kHeldElsewhere));
+    outcome.boxes.push_back(fs_.FromAnsi(RefusalMessage(RenameRefusal::kHeldElsewhere)));
     return outcome;
   }
   note_.clear();
@@ -243,15 +247,16 @@ void RenameSession::ShowRenameResult(const BatchRenameResult& result, const Cont
   if (result.stopped && result.refusal == RenameRefusal::kNone) {
     AfterTheOperation(now, outcome);
     SetNote(StoppedText(result.putBack), false, now.controls);
-    if (HasRenameProblems(result)) outcome.boxes.push_back(StoppedReport(result));
+    if (HasRenameProblems(result)) outcome.boxes.push_back(StoppedReport(fs_, result));
     return;
   }
   if (result.refusal != RenameRefusal::kNone) {
-    std::string text = result.refusal == RenameRefusal::kNothingMoved
-                           ? NothingMovedMessage(preview_.Rows().size(), HasRenameProblems(result))
-                           : RefusalMessage(result.refusal);
+    WideString text =
+        fs_.FromAnsi(result.refusal == RenameRefusal::kNothingMoved
+                         ? NothingMovedMessage(preview_.Rows().size(), HasRenameProblems(result))
+                         : RefusalMessage(result.refusal));
     // When nothing moved because no file could, the same box says why.
-    if (HasRenameProblems(result)) text += "\r\n\r\n" + RenameReport(result);
+    if (HasRenameProblems(result)) text += u"\r\n\r\n" + RenameReport(fs_, result);
     // A stopped run that could not be put right is a run cut off: the
     // listing finds it and asks.
     if (result.stopped) AfterTheOperation(now, outcome);
@@ -260,10 +265,10 @@ void RenameSession::ShowRenameResult(const BatchRenameResult& result, const Cont
   }
   AfterTheOperation(now, outcome);
   SetNote(RenamedText(result.renamed), true, now.controls);
-  if (HasRenameProblems(result)) outcome.boxes.push_back(RenameReport(result));
+  if (HasRenameProblems(result)) outcome.boxes.push_back(RenameReport(fs_, result));
   // Too long for the status line, and it matters: the user is to know that
   // the run cannot be undone once the window is closed.
-  if (result.undoKeptInMemoryOnly) outcome.boxes.push_back(kUndoKeptInMemoryText);
+  if (result.undoKeptInMemoryOnly) outcome.boxes.push_back(fs_.FromAnsi(kUndoKeptInMemoryText));
 }
 
 // Counted again now: another window may have renamed in the folder since
@@ -320,12 +325,12 @@ Outcome RenameSession::Finish(const ControlsNow& now, RunHost& host) {
     return FinishCutOffRun(fs_, folder, own_, undo_.get(), watch);
   });
   if (result.refusal != RenameRefusal::kNone) {
-    outcome.boxes.push_back(RestoreRefusalMessage(RestoreKind::kPutRight, result));
+    outcome.boxes.push_back(fs_.FromAnsi(RestoreRefusalMessage(RestoreKind::kPutRight, result)));
     return outcome;
   }
   AfterTheOperation(now, outcome);
   SetNote(FinishedText(result.restored), false, now.controls);
-  const std::string report = FinishReport(result);
+  const WideString report = FinishReport(fs_, result);
   if (!report.empty()) outcome.boxes.push_back(report);
   return outcome;
 }
@@ -336,11 +341,12 @@ void RenameSession::ShowRestoreResult(const RestoreResult& result, const Control
     // A stopped undo that could not be put right is a run cut off.
     if (result.stopped) AfterTheOperation(now, outcome);
     outcome.boxes.push_back(
-        RestoreRefusalMessage(undo ? RestoreKind::kUndo : RestoreKind::kPutRight, result));
+        fs_.FromAnsi(RestoreRefusalMessage(undo ? RestoreKind::kUndo : RestoreKind::kPutRight, result)));
     return;
   }
   AfterTheOperation(now, outcome);
   SetNote(result.stopped ? UndoStoppedText() : RestoredText(result.restored), false, now.controls);
-  const std::string report = undo && result.stopped ? StoppedUndoReport(result) : RestoreReport(result);
+  const WideString report =
+      undo && result.stopped ? StoppedUndoReport(fs_, result) : RestoreReport(fs_, result);
   if (!report.empty()) outcome.boxes.push_back(report);
 }

@@ -37,7 +37,7 @@ class RunHost {
   virtual void EnterRun(bool stoppable) = 0;
   // The stopped run's files go back: the stop button takes no input either.
   virtual void EnterWayBack() = 0;
-  virtual void ShowProgress(const std::string& text) = 0;
+  virtual void ShowProgress(const WideString& text) = 0;
   // Takes the messages that wait: the window repaints and the stop button
   // answers; input for the disabled controls goes nowhere.
   virtual void TakeMessages() = 0;
@@ -59,10 +59,10 @@ struct ControlsNow {
 };
 
 // What the window is to show once an operation (or its refusal) is over: the
-// "Error" boxes, in order, and whether a question about a cut-off run is to
-// be asked.
+// "Error" boxes, in order (their names in full), and whether a question about
+// a cut-off run is to be asked.
 struct Outcome {
-  std::vector<std::string> boxes;
+  std::vector<WideString> boxes;
   // The listing after the operation found a cut-off run to ask about.
   bool askRecovery = false;
   // The work folder's name a rename tried last; empty when it tried none.
@@ -127,6 +127,8 @@ class RenameSession {
   // found, how many rows will not get their new names, an undo record that
   // could not be read.
   std::string StatusText(int rowInFocus) const;
+  // The same with the names of the progress exactly, for the window.
+  WideString StatusLine(int rowInFocus) const;
   // Whether the rename button can be pressed (while no operation is under
   // way): a rule is in effect, the folder holds no cut-off run, and the
   // rules or the folder changed since the last finished run.
@@ -243,7 +245,7 @@ class RenameSession {
   Phase phase_ = Phase::kIdle;
   bool stoppable_ = false;
   bool changeWaiting_ = false;
-  std::string progress_;
+  WideString progress_;
   std::uint64_t lastServed_ = 0;
   bool servedOnce_ = false;
 

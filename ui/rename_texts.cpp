@@ -86,43 +86,69 @@ const char* ReasonText(NameProblem problem) {
   return "";
 }
 
-std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem>& problems,
-                          const std::vector<std::string>& foldersLeft) {
-  std::string text;
+namespace {
+
+// A text of the program's code page with exact names in it.
+class WideText {
+ public:
+  explicit WideText(FileSystem& fileSystem) : fs_(fileSystem) {}
+  WideText& operator<<(std::string_view words) {
+    text_ += fs_.FromAnsi(words);
+    return *this;
+  }
+  WideText& operator<<(WideView name) {
+    text_ += name;
+    return *this;
+  }
+  WideText& operator<<(const WideString& name) { return *this << WideView(name); }
+  WideText& operator<<(const char* words) { return *this << std::string_view(words); }
+  WideText& operator<<(const std::string& words) { return *this << std::string_view(words); }
+  bool empty() const { return text_.empty(); }
+  WideString Take() { return std::move(text_); }
+
+ private:
+  FileSystem& fs_;
+  WideString text_;
+};
+
+}  // namespace
+
+WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
+                         const std::vector<RenameProblem>& problems,
+                         const std::vector<WideString>& foldersLeft) {
+  WideText text(fileSystem);
   if (!problems.empty()) {
-    text += std::to_string(problems.size());
-    text += firstLine;
+    text << std::to_string(problems.size()) << firstLine;
     std::map<NameProblem, std::vector<const RenameProblem*>> groups;
     for (const RenameProblem& problem : problems) groups[problem.reason].push_back(&problem);
     for (const auto& [reason, files] : groups) {
-      text += "\r\n\r\n■ ";
-      text += ReasonText(reason);
-      text += "（" + std::to_string(files.size()) + " 個）";
+      text << "\r\n\r\n■ " << ReasonText(reason) << "（" << std::to_string(files.size()) << " 個）";
       const std::size_t shown = std::min(files.size(), kFilesShownPerReason);
       for (std::size_t i = 0; i < shown; ++i) {
         const RenameProblem& problem = *files[i];
-        text += "\r\n　" + problem.currentName + " → " + problem.newName;
+        text << "\r\n　" << problem.currentName << " → " << problem.newName;
         const bool nameNow =
             reason == NameProblem::kStoredOtherName || reason == NameProblem::kRenamedMeanwhile;
-        if (reason == NameProblem::kStoredOtherName) text += "（保存された名前：" + problem.where + "）";
-        if (reason == NameProblem::kRenamedMeanwhile) text += "（今の名前：" + problem.where + "）";
+        if (reason == NameProblem::kStoredOtherName) text << "（保存された名前：" << problem.where << "）";
+        if (reason == NameProblem::kRenamedMeanwhile) text << "（今の名前：" << problem.where << "）";
         if (reason == NameProblem::kFailed && problem.error != 0)
-          text += "（エラー " + std::to_string(problem.error) + "）";
-        if (!nameNow && !problem.where.empty()) text += "\r\n　　" + problem.where;
+          text << "（エラー " << std::to_string(problem.error) << "）";
+        if (!nameNow && !problem.where.empty()) text << "\r\n　　" << problem.where;
       }
-      if (shown < files.size()) text += "\r\n　ほか " + std::to_string(files.size() - shown) + " 個";
+      if (shown < files.size()) text << "\r\n　ほか " << std::to_string(files.size() - shown) << " 個";
     }
   }
   if (!foldersLeft.empty()) {
-    if (!text.empty()) text += "\r\n\r\n";
-    text += "作業用のフォルダを削除できませんでした：";
-    for (const std::string& folder : foldersLeft) text += "\r\n" + folder;
+    if (!text.empty()) text << "\r\n\r\n";
+    text << "作業用のフォルダを削除できませんでした：";
+    for (const WideString& folder : foldersLeft) text << "\r\n" << folder;
   }
-  return text;
+  return text.Take();
 }
 
-std::string RenameReport(const BatchRenameResult& result) {
-  return ProblemReport(" 個のファイルは新しい名前にできませんでした。", result.problems, result.foldersLeft);
+WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+  return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
+                       result.foldersLeft);
 }
 
 const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem) {
@@ -130,12 +156,15 @@ const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem) {
   return anyProblem ? "新しい名前にできるファイルがありません" : "名前が変わるファイルはありません";
 }
 
-std::string ProgressText(const RunProgress& progress) {
+WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress) {
   // The count is of the moves done, and names the one under way.  The way
   // back of a stopped run moves its files twice too.
   const char* pass = progress.wayBack ? (progress.pass == 1 ? "戻す準備 " : "元に戻し中 ")
                                       : (progress.pass == 1 ? "移動中 " : "改名中 ");
-  return pass + std::to_string(progress.done + 1) + "/" + std::to_string(progress.all) + "：" + progress.name;
+  WideText text(fileSystem);
+  text << pass << std::to_string(progress.done + 1) << "/" << std::to_string(progress.all) << "："
+       << progress.name;
+  return text.Take();
 }
 
 std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
@@ -147,14 +176,15 @@ std::string StoppedText(int putBack) {
   return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました";
 }
 
-std::string StoppedReport(const BatchRenameResult& result) {
-  return ProblemReport(" 個のファイルは元の名前に戻せませんでした。", result.problems, result.foldersLeft);
+WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+  return ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。", result.problems,
+                       result.foldersLeft);
 }
 
 std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
 
-std::string StoppedUndoReport(const RestoreResult& result) {
-  return ProblemReport(" 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
+WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result) {
+  return ProblemReport(fileSystem, " 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
 
@@ -227,17 +257,17 @@ std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
 }
 
-std::string RestoreReport(const RestoreResult& result) {
-  std::string text;
+WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result) {
+  WideText text(fileSystem);
   if (result.journalDamaged) {
-    text =
-        "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻しまし"
-        "た。";
+    text << "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻し"
+            "まし"
+            "た。";
   }
-  const std::string problems =
-      ProblemReport(" 個のファイルは元の名前に戻せませんでした。", result.problems, result.foldersLeft);
-  if (!problems.empty()) text += (text.empty() ? "" : "\r\n\r\n") + problems;
-  return text;
+  const WideString problems = ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。",
+                                            result.problems, result.foldersLeft);
+  if (!problems.empty()) text << (text.empty() ? "" : "\r\n\r\n") << problems;
+  return text.Take();
 }
 
 std::string RecoveryQuestion(int files) {
@@ -263,9 +293,9 @@ std::string FinishedText(int count) {
   return "中断された変更を終えました（" + std::to_string(count) + " 個）";
 }
 
-std::string FinishReport(const RestoreResult& result) {
-  return ProblemReport(" 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", result.problems,
-                       result.foldersLeft);
+WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result) {
+  return ProblemReport(fileSystem, " 個のファイルは新しい名前にできず、作業用のフォルダで待っています。",
+                       result.problems, result.foldersLeft);
 }
 
 std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result) {

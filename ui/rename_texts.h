@@ -2,7 +2,9 @@
 
 // The texts the user reads about a run: refusals, the report of files that
 // did not get their names, the status line, the questions.  The folder
-// operations hand back kinds and data; the words are all here.
+// operations hand back kinds and data; the words are all here.  A text with
+// file names in it is UTF-16, the names exactly as they are on disk; the
+// other texts are in the program's code page.
 
 #include <cstddef>
 #include <string>
@@ -26,10 +28,11 @@ const char* ReasonText(NameProblem problem);
 // The report of files that did not get their names: a first line that says
 // how many, then one group per reason with the first files of each, then the
 // work folders that stay.  Empty when there is nothing to report.
-std::string ProblemReport(const char* firstLine, const std::vector<RenameProblem>& problems,
-                          const std::vector<std::string>& foldersLeft);
+WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
+                         const std::vector<RenameProblem>& problems,
+                         const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
-std::string RenameReport(const BatchRenameResult& result);
+WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result);
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those
@@ -38,7 +41,7 @@ const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
 
 // The status line in either pass of an operation that moves files: how far
 // it is, and the file; and while a stopped run's files go back.
-std::string ProgressText(const RunProgress& progress);
+WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress);
 // The status line after a run.
 std::string RenamedText(int count);
 
@@ -49,11 +52,11 @@ extern const char kStopButtonText[];
 extern const char kStoppingText[];
 std::string StoppedText(int putBack);
 // The report of the files a stopped run could not give their names back.
-std::string StoppedReport(const BatchRenameResult& result);
+WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result);
 // The status line after a stopped undo, which left the folder as the run
 // left it; and the report of the files its way back could not return there.
 std::string UndoStoppedText();
-std::string StoppedUndoReport(const RestoreResult& result);
+WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result);
 
 // The status line about the listing and the preview: a folder that cannot be
 // found, how many rows will not get their new names, and why the selected
@@ -94,7 +97,7 @@ std::string UnfinishedRunText(int waitingFiles);
 std::string RestoredText(int count);
 // The report of the files an undo or a recovery could not give their old
 // names, with where each is; empty when there is nothing to report.
-std::string RestoreReport(const RestoreResult& result);
+WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result);
 
 // The question whether to put right a run that was cut off.
 std::string RecoveryQuestion(int files);
@@ -107,7 +110,7 @@ std::string RecoveryQuestion(int files, int waiting);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.
 std::string FinishedText(int count);
-std::string FinishReport(const RestoreResult& result);
+WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result);
 
 // What an undo, or putting a run right, that could not start says: what was
 // not undone and why (a full disk, no work folder), or the refusal's message.

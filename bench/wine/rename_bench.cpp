@@ -93,8 +93,8 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   request.undo = &undo;
   // The dialog's status text for every move of both passes, and its question
   // whether to stop.
-  request.progress = [](const RunProgress& progress) {
-    volatile std::size_t sink = ProgressText(progress).size();
+  request.progress = [&fileSystem](const RunProgress& progress) {
+    volatile std::size_t sink = ProgressText(fileSystem, progress).size();
     (void)sink;
   };
   request.stopRequested = [] { return false; };

@@ -68,9 +68,10 @@ class BatchRenameTest : public ::testing::Test {
   std::vector<Problem> Problems(const BatchRenameResult& result) const {
     std::vector<Problem> problems;
     for (const RenameProblem& p : result.problems) {
-      std::string where = p.where;
+      std::string where = test_support::NameOf(p.where);
       if (where.rfind(temp_.Path() + "\\", 0) == 0) where = where.substr(temp_.Path().size() + 1);
-      problems.push_back({p.currentName, p.newName, p.reason, p.movedBack, where});
+      problems.push_back({test_support::NameOf(p.currentName), test_support::NameOf(p.newName), p.reason,
+                          p.movedBack, where});
     }
     return problems;
   }
@@ -462,7 +463,7 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
       Problems(result),
       (std::vector<Problem>{{"2.txt", "3.txt", Why::kLeftInWorkFolder, false, "target\\$_Temp0_$\\3.txt"}}));
   ASSERT_EQ(result.foldersLeft.size(), 1u);
-  EXPECT_EQ(result.foldersLeft[0], Target() + "\\$_Temp0_$");
+  EXPECT_EQ(test_support::NameOf(result.foldersLeft[0]), Target() + "\\$_Temp0_$");
   bool journal = false;
   EXPECT_EQ(ReadTarget(journal), Under("target", {{"2.txt", "one"},
                                                   {"3.txt\\", kFolderMark},
@@ -609,7 +610,7 @@ TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
     request.progress = [&](const RunProgress& progress) {
       // The second move back: one file is under its new name already.
       if (progress.pass == 2 && ++movesBack == 2 && !c.stored) {
-        const std::string renamed = Target() + "\\" + (progress.name == "xa.txt" ? "xb.txt" : "xa.txt");
+        const std::string renamed = Target() + "\\" + (progress.name == u"xa.txt" ? "xb.txt" : "xa.txt");
         ASSERT_TRUE(MoveFileA(renamed.c_str(), (Target() + "\\mine.txt").c_str()));
       }
     };
@@ -619,7 +620,7 @@ TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, c.reason);
-    EXPECT_EQ(result.problems[0].where, c.where);
+    EXPECT_EQ(test_support::NameOf(result.problems[0].where), c.where);
     EXPECT_EQ(ReadTarget().count("target\\" + std::string(c.where)), 1u);
   }
 }
@@ -632,7 +633,7 @@ TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
   const BatchRenameResult result = Rename(Prefix("x"), &keepsFolders);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_TRUE(result.problems.empty());
-  EXPECT_EQ(result.foldersLeft, std::vector<std::string>{Target() + "\\$_Temp0_$"});
+  EXPECT_EQ(result.foldersLeft, std::vector<WideString>{fileSystem_.FromAnsi(Target() + "\\$_Temp0_$")});
   EXPECT_TRUE(HasRenameProblems(result));
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
 }

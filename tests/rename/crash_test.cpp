@@ -366,7 +366,7 @@ TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
   const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
   EXPECT_EQ(undo.restored, 2);
   ASSERT_EQ(undo.problems.size(), 1u);
-  EXPECT_EQ(undo.problems[0].currentName, "4.txt");
+  EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
   EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
   EXPECT_EQ(Undoable(probe), 1);
   const Tree undone = probe.Tree(kFolder);

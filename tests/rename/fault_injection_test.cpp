@@ -59,8 +59,8 @@ Content SceneTree(const Scene& scene) {
 Content Expected(const Scene& scene, const BatchRenameRequest& request, const BatchRenameResult& result,
                  const std::string& root) {
   Content expected = SceneTree(scene);
-  for (const std::string& folder : result.foldersLeft)
-    expected[folder.substr(root.size() + 1) + "\\"] = kFolderMark;
+  for (const WideString& folder : result.foldersLeft)
+    expected[test_support::NameOf(folder).substr(root.size() + 1) + "\\"] = kFolderMark;
   const bool ran = result.refusal == RenameRefusal::kNone || result.refusal == RenameRefusal::kNothingMoved;
   if (!ran) return expected;
   std::vector<std::pair<std::string, std::string>> arrivals;  // where, content
@@ -74,10 +74,10 @@ Content Expected(const Scene& scene, const BatchRenameRequest& request, const Ba
     std::string where = "target\\" + StoredName(r.newName);
     if (problem) {
       if (problem->reason == NameProblem::kLeftInWorkFolder) {
-        where = problem->where.substr(root.size() + 1);
+        where = test_support::NameOf(problem->where).substr(root.size() + 1);
       } else if (problem->reason == NameProblem::kStoredOtherName ||
                  problem->reason == NameProblem::kRenamedMeanwhile) {
-        where = "target\\" + problem->where;
+        where = "target\\" + test_support::NameOf(problem->where);
       } else {
         continue;
       }
@@ -146,15 +146,16 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
           }
           // The report names every file (the scenes have fewer per reason
           // than it shows), and where the file is when it is not at home.
-          const std::string report = RenameReport(result);
+          const WideString report = RenameReport(real, result);
           for (const RenameProblem& p : result.problems) {
-            EXPECT_NE(report.find(p.currentName + " → " + p.newName), std::string::npos) << report;
+            EXPECT_NE(report.find(p.currentName + u" → " + p.newName), WideString::npos)
+                << test_support::NameOf(report);
             if (!p.where.empty()) {
-              EXPECT_NE(report.find(p.where), std::string::npos) << report;
+              EXPECT_NE(report.find(p.where), WideString::npos) << test_support::NameOf(report);
             }
           }
-          for (const std::string& folder : result.foldersLeft) {
-            EXPECT_NE(report.find(folder), std::string::npos) << report;
+          for (const WideString& folder : result.foldersLeft) {
+            EXPECT_NE(report.find(folder), WideString::npos) << test_support::NameOf(report);
           }
         }
       }

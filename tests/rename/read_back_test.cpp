@@ -11,6 +11,7 @@
 #include "rename/batch_rename.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/fs/wide_text.h"
 #include "tests/rename/rename_request.h"
 
 namespace folder_test {
@@ -58,9 +59,9 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
     const BatchRenameResult result = BatchRename(watched, request);
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
-    EXPECT_EQ(result.problems[0].currentName, "a.txt");
+    EXPECT_EQ(result.problems[0].currentName, u"a.txt");
     EXPECT_EQ(result.problems[0].reason, c.reason);
-    EXPECT_EQ(result.problems[0].where, c.where);
+    EXPECT_EQ(Utf8(result.problems[0].where), c.where);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "rename/earlier_runs.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/fs/wide_text.h"
 #include "tests/rename/rename_request.h"
 #include "tests/rename/scene.h"
 
@@ -86,7 +87,7 @@ TEST(StopARun, ProgressCountsEveryMoveOfBothPasses) {
       EXPECT_EQ(seen[i].pass, c.seen[i].pass);
       EXPECT_EQ(seen[i].done, c.seen[i].done);
       EXPECT_EQ(seen[i].all, c.seen[i].all);
-      names[seen[i].pass - 1].insert(seen[i].name);
+      names[seen[i].pass - 1].insert(Utf8(seen[i].name));
     }
     // The first pass names each file by its current name, the second by its
     // new one (in the order the work folder lists them).

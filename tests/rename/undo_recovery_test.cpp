@@ -150,14 +150,15 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(undo.restored, 1);
   std::map<std::string, NameProblem> why;
-  for (const RenameProblem& p : undo.problems) why[p.currentName + ">" + p.newName] = p.reason;
+  for (const RenameProblem& p : undo.problems)
+    why[NameOf(p.currentName) + ">" + NameOf(p.newName)] = p.reason;
   EXPECT_EQ(why, (std::map<std::string, NameProblem>{{"xa.txt>a.txt", NameProblem::kChangedSinceRun},
                                                      {"xb.txt>b.txt", NameProblem::kChangedSinceRun},
                                                      {"xc.txt>c.txt", NameProblem::kChangedSinceRun},
                                                      {"xe.txt>e.txt", NameProblem::kTakenSinceRun}}));
   for (const RenameProblem& p : undo.problems) {
     if (p.reason == NameProblem::kTakenSinceRun) {
-      EXPECT_EQ(p.where, Target() + "\\xe.txt");
+      EXPECT_EQ(NameOf(p.where), Target() + "\\xe.txt");
     }
   }
   EXPECT_EQ(Read(), (Content{{"other.txt", "a"},
@@ -204,11 +205,12 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
           EXPECT_EQ(home + static_cast<int>(undo.problems.size()), 3);
           EXPECT_LE(undo.restored, home);
         }
-        const std::string report = RestoreReport(undo);
+        const std::string report = NameOf(RestoreReport(fs_, undo));
         for (const RenameProblem& p : undo.problems) {
-          EXPECT_NE(report.find(p.currentName + " → " + p.newName), std::string::npos) << report;
+          EXPECT_NE(report.find(NameOf(p.currentName) + " → " + NameOf(p.newName)), std::string::npos)
+              << report;
           if (!p.where.empty()) {
-            EXPECT_NE(report.find(p.where), std::string::npos) << report;
+            EXPECT_NE(report.find(NameOf(p.where)), std::string::npos) << report;
           }
         }
       }
@@ -263,13 +265,13 @@ TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
   ASSERT_EQ(Rename(Prefix("x")).renamed, 2);
   OperationWatch watch;
   watch.progress = [&](const RunProgress& progress) {
-    if (progress.pass == 1 && progress.name == "xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
+    if (progress.pass == 1 && progress.name == u"xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
   };
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, watch);
   EXPECT_EQ(undo.restored, 1);
   ASSERT_EQ(undo.problems.size(), 1u);
   EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
-  EXPECT_EQ(undo.problems[0].where, Target() + "\\xa.txt");
+  EXPECT_EQ(NameOf(undo.problems[0].where), Target() + "\\xa.txt");
   EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"b.txt", "b"}, {"xa.txt", "a"}}));
 }
 
@@ -304,7 +306,7 @@ TEST_F(RestoreTest, AnUndoGivesBackTheFoldersLastRunWhicheverWindowMadeIt) {
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &first);
   EXPECT_EQ(undo.restored, 1);
-  EXPECT_TRUE(undo.problems.empty()) << RestoreReport(undo);
+  EXPECT_TRUE(undo.problems.empty()) << NameOf(RestoreReport(fs_, undo));
   EXPECT_EQ(Read(), (Content{{"x_a.txt", "a"}, {"x_b.jpg", "b"}}));
   for (UndoRecord* window : {&first, &second})
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), window).undoable, 0);
@@ -321,14 +323,14 @@ TEST_F(RestoreTest, WhatAnUndoCouldNotGiveBackStaysToUndo) {
   WriteFile(Target() + "\\b.txt", "a new b");
   const RestoreResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(first.restored, 1);
-  EXPECT_EQ(first.problems.size(), 2u) << RestoreReport(first);
+  EXPECT_EQ(first.problems.size(), 2u) << NameOf(RestoreReport(fs_, first));
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 2);
 
   ASSERT_TRUE(MoveFileA((Target() + "\\other.txt").c_str(), (Target() + "\\xa.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\b.txt").c_str()));
   const RestoreResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(second.restored, 2);
-  EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+  EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
   EXPECT_EQ(Read(), files);
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
 }
@@ -388,7 +390,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
       if (Unfinished()) {
         ++putRight;
         const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-        EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+        EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
         bool journal = true;
         EXPECT_EQ(Read(&journal), before);
         EXPECT_FALSE(journal);
@@ -437,8 +439,8 @@ TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
     EXPECT_TRUE(result.journalDamaged);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
-    EXPECT_EQ(result.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
-    EXPECT_NE(RestoreReport(result).find("作業の記録が壊れていた"), std::string::npos);
+    EXPECT_EQ(NameOf(result.problems[0].where), Target() + "\\$_Temp0_$\\2.txt");
+    EXPECT_NE(NameOf(RestoreReport(fs_, result)).find("作業の記録が壊れていた"), std::string::npos);
     // Nothing in the folder itself moved.
     const Content now = Read();
     EXPECT_EQ(now.at("2.txt"), "two");
@@ -465,7 +467,7 @@ TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
   const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
   EXPECT_FALSE(result.ran);
   EXPECT_EQ(result.restored, 0);
-  EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
   EXPECT_EQ(Read(), before);
 
   const BatchRenameResult run = Rename(Prefix("x_"));
@@ -519,7 +521,7 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
   ASSERT_TRUE(Unfinished());
 
   const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-  EXPECT_TRUE(result.problems.empty()) << RestoreReport(result);
+  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
   EXPECT_EQ(Read(&journal), before);
   EXPECT_FALSE(journal);
 }
@@ -566,13 +568,13 @@ TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
     EXPECT_EQ(first.restored, 1);
     ASSERT_EQ(first.problems.size(), 1u);
     EXPECT_EQ(first.problems[0].reason, scene.reason);
-    EXPECT_EQ(first.problems[0].where, Target() + "\\$_Temp0_$\\2.txt");
+    EXPECT_EQ(NameOf(first.problems[0].where), Target() + "\\$_Temp0_$\\2.txt");
     EXPECT_TRUE(Unfinished());
 
     ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
     const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(second.restored, 1);
-    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
     bool journal = true;
     EXPECT_EQ(Read(&journal), before);
     EXPECT_FALSE(journal);
@@ -611,7 +613,7 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
 
     const RestoreResult first = RecoverRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(first.restored, scene.restoredFirst);
-    EXPECT_EQ(first.problems.size(), scene.taken.size()) << RestoreReport(first);
+    EXPECT_EQ(first.problems.size(), scene.taken.size()) << NameOf(RestoreReport(fs_, first));
     bool journal = false;
     Read(&journal);
     EXPECT_TRUE(journal);
@@ -619,7 +621,7 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
 
     for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
     const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
-    EXPECT_TRUE(second.problems.empty()) << RestoreReport(second);
+    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
     EXPECT_EQ(Read(), renamed);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }
@@ -659,7 +661,7 @@ TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
   CloseHandle(held);
   const RestoreResult finished = FinishCutOffRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(finished.restored, 1);
-  EXPECT_TRUE(finished.problems.empty()) << FinishReport(finished);
+  EXPECT_TRUE(finished.problems.empty()) << NameOf(FinishReport(fs_, finished));
   EXPECT_TRUE(finished.foldersLeft.empty());
   bool journal = true;
   EXPECT_EQ(Read(&journal), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}, {"xc.txt", "c"}}));

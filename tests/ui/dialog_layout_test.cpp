@@ -274,7 +274,9 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kUndoRecordUnreadableText,
   };
   for (const bool wayBack : {false, true}) {
-    for (const int pass : {1, 2}) texts.push_back(ProgressText(RunProgress{pass, 29999, 30000, "", wayBack}));
+    for (const int pass : {1, 2})
+      texts.push_back(
+          fileSystem_.Shown(ProgressText(fileSystem_, RunProgress{pass, 29999, 30000, u"", wayBack})));
   }
   // Every reason a row of the preview can be drawn red for.
   for (NameProblem problem :

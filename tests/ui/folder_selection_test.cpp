@@ -252,7 +252,7 @@ TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsRefusedNotTakenForAnother)
                {"sub\\s.txt", "s"}});
   const std::string sub = folder / "sub";
   const std::string cafe = folder / "cafe";
-  const std::vector<std::string> subRows = {"??.jpg", "s.txt"};
+  const std::vector<std::string> subRows = {"{U+C0AC}{U+C9C4}.jpg", "s.txt"};
   const std::vector<std::string> cafeRows = {"a.txt"};
   const std::string refused = std::string("Error: ") + kFolderNotInCodePageMessage + "\n" + folder.Path();
   struct Case {
@@ -269,14 +269,14 @@ TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsRefusedNotTakenForAnother)
        folder / "caf{U+00E9}\\a.txt",
        sub,
        subRows,
-       {refused + "\\caf?"}},
-      {"the accented folder itself", sub, folder / "caf{U+00E9}", sub, subRows, {refused + "\\caf?"}},
+       {refused + "\\caf{U+00E9}"}},
+      {"the accented folder itself", sub, folder / "caf{U+00E9}", sub, subRows, {refused + "\\caf{U+00E9}"}},
       {"a file in the Korean folder",
        sub,
        folder / "{U+C0AC}{U+C9C4}\\b.txt",
        sub,
        subRows,
-       {refused + "\\??"}},
+       {refused + "\\{U+C0AC}{U+C9C4}"}},
       {"a file named outside the code page", cafe, folder / "sub\\{U+C0AC}{U+C9C4}.jpg", sub, subRows, {}},
       {"cafe itself", sub, folder / "cafe\\a.txt", cafe, cafeRows, {}},
   };

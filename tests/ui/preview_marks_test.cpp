@@ -163,7 +163,7 @@ TEST_F(PreviewMarks, TheRowsMarkedBeforeTheRunAreTheRowsItReports) {
          t.SetText(IDC_SUB_TO, "a:b");
          t.Click(IDC_SUB_STR, true);
        },
-       {{"a.txt", NameProblem::kInvalidName}, {"Caf?.txt", NameProblem::kInvalidName}}},
+       {{"a.txt", NameProblem::kInvalidName}, {"Caf{U+00E9}.txt", NameProblem::kInvalidName}}},
       {"a name too long",
        {{"l.txt", "l"}, {"good.txt", "g"}},
        [](PreviewMarks& t) {

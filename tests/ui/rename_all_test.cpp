@@ -7,6 +7,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -301,7 +302,8 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(Column(1), c.previewAfter);
     std::vector<std::string> progress;
     for (const std::string& name : c.moved)
-      progress.push_back(ProgressText(RunProgress{1, progress.size(), c.moved.size(), name}));
+      progress.push_back(fileSystem_.Shown(ProgressText(
+          fileSystem_, RunProgress{1, progress.size(), c.moved.size(), fileSystem_.FromAnsi(name)})));
     EXPECT_EQ(ProgressTexts(1), progress);
     EXPECT_EQ(ProgressTexts(2).size(), c.moved.size());
     EXPECT_EQ(Text(IDC_STATUS), std::to_string(c.moved.size()) + " 個のファイルを改名しました。");
@@ -523,6 +525,62 @@ TEST_F(RenameAll, RelativeFolderTextRenamesTheListedFolder) {
   EXPECT_EQ(Text(IDC_STATUS), "2 個のファイルを改名しました。");
   EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(listed.Path() + "\\sub"));
   SetCurrentDirectoryA(start.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// Names that Shift_JIS cannot hold (accented Latin, Hangul, an emoji as a
+// surrogate pair, one mixing them with kana) show in the list exactly as
+// they are on disk, get their new names under the rules, move under them,
+// and show exactly on the status line while they move and in the report of
+// one that cannot move.
+TEST_F(RenameAll, NamesOutsideTheCodePageShowAndRenameExactly) {
+  Folder folder;
+  const std::vector<std::string> names = {"caf{U+00E9}.jpg", "{U+D55C}{U+AD6D}{U+C5B4}.txt",
+                                          "{U+D83D}{U+DE00}.png", "かな_na{U+00EF}ve.txt"};
+  MakeFiles(folder, names);
+  // A subfolder holds the emoji's new name: that row stays, and says so.
+  MakeFolders(folder, {"x_{U+D83D}{U+DE00}.png"});
+  // The status line as the program has it, without this test's recorder,
+  // which reads it through the code page.
+  recorder_.Detach();
+  SetText(IDC_DIR, folder.Path());
+  Prefix("x_");
+  // In byte order of the names the code page shows, "?" for each character
+  // it cannot hold.
+  const std::vector<std::string> listed = {"{U+D83D}{U+DE00}.png", "{U+D55C}{U+AD6D}{U+C5B4}.txt",
+                                           "caf{U+00E9}.jpg", "かな_na{U+00EF}ve.txt"};
+  EXPECT_EQ(Column(0), listed);
+  std::vector<std::string> prefixed;
+  for (const std::string& name : listed) prefixed.push_back("x_" + name);
+  EXPECT_EQ(Column(1), prefixed);
+
+  // What the status line shows while each file moves, read exactly.
+  std::vector<std::string> shown;
+  HWND status = Item(IDC_STATUS);
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) == 0) shown.push_back(ui_test::WindowText(status));
+        return false;
+      },
+      0);
+  PressRename();
+  faults_.SetPicker(nullptr, 0);
+
+  EXPECT_EQ(ReadFolder(folder.Path()),
+            Expected({{"x_caf{U+00E9}.jpg", "caf{U+00E9}.jpg"},
+                      {"x_{U+D55C}{U+AD6D}{U+C5B4}.txt", "{U+D55C}{U+AD6D}{U+C5B4}.txt"},
+                      {"{U+D83D}{U+DE00}.png", "{U+D83D}{U+DE00}.png"},
+                      {"x_かな_na{U+00EF}ve.txt", "かな_na{U+00EF}ve.txt"}},
+                     {"x_{U+D83D}{U+DE00}.png"}));
+  // The first and the last move of a pass always show.
+  for (const char* text : {"移動中 1/3：{U+D55C}{U+AD6D}{U+C5B4}.txt", "移動中 3/3：かな_na{U+00EF}ve.txt"})
+    EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
+  const std::string report = OnlyErrorText();
+  EXPECT_NE(report.find("{U+D83D}{U+DE00}.png → x_{U+D83D}{U+DE00}.png"), std::string::npos) << report;
+  EXPECT_EQ(Text(IDC_STATUS), RenamedText(3));
 }
 
 }  // namespace

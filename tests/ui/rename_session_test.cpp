@@ -40,7 +40,13 @@ class FakeHost final : public RunHost {
   void RunStarts(const WideString&) override { events.push_back("starts"); }
   void EnterRun(bool stoppable) override { events.push_back(stoppable ? "enter stoppable" : "enter"); }
   void EnterWayBack() override { events.push_back("way back"); }
-  void ShowProgress(const std::string& text) override { shown.push_back(text); }
+  // The volume in memory widens each byte of a text to one unit; narrowed
+  // back, the words read as the program's literals hold them.
+  void ShowProgress(const WideString& text) override {
+    std::string bytes;
+    for (char16_t c : text) bytes += c < 0x100 ? static_cast<char>(c) : '?';
+    shown.push_back(bytes);
+  }
   void TakeMessages() override {
     ++served;
     if (input) input();

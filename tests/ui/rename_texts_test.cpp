@@ -8,7 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "fs/win32_file_system.h"
+
 namespace {
+
+// Texts with names in them come in UTF-16; the rest is read as the program's
+// code page.
+Win32FileSystem fs;
+std::string Shown(const WideString& text) { return fs.Shown(text); }
 
 bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
@@ -33,13 +40,16 @@ TEST(StatusTexts, ProgressAndCount) {
   };
   // The file under way is counted: the first of three is 1/3.
   const Case kCases[] = {
-      {{1, 0, 3, "a&b.txt"}, "移動中 1/3：a&b.txt"},
-      {{1, 2, 3, "c.txt"}, "移動中 3/3：c.txt"},
-      {{2, 0, 3000, "0001.JPG"}, "改名中 1/3000：0001.JPG"},
-      {{1, 0, 2, "0002.JPG", true}, "戻す準備 1/2：0002.JPG"},
-      {{2, 1, 2, "0001.JPG", true}, "元に戻し中 2/2：0001.JPG"},
+      {{1, 0, 3, u"a&b.txt"}, "移動中 1/3：a&b.txt"},
+      {{1, 2, 3, u"c.txt"}, "移動中 3/3：c.txt"},
+      {{2, 0, 3000, u"0001.JPG"}, "改名中 1/3000：0001.JPG"},
+      {{1, 0, 2, u"0002.JPG", true}, "戻す準備 1/2：0002.JPG"},
+      {{2, 1, 2, u"0001.JPG", true}, "元に戻し中 2/2：0001.JPG"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(ProgressText(c.progress), c.text);
+  for (const Case& c : kCases) EXPECT_EQ(Shown(ProgressText(fs, c.progress)), c.text);
+  // A name the code page cannot hold, exactly.
+  EXPECT_EQ(ProgressText(fs, {1, 0, 1, u"caf\u00E9 \U0001F600.jpg"}),
+            fs.FromAnsi("移動中 1/1：") + u"caf\u00E9 \U0001F600.jpg");
   EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
   EXPECT_EQ(StoppedText(2), "中止しました。2 個を元の名前に戻しました");
   EXPECT_EQ(RefusedRowsText(4), "4 個は新しい名前にできません（赤字）");
@@ -80,12 +90,13 @@ TEST(ReasonText, EveryProblemHasOneAndNoneHasNone) {
   }
 }
 
-RenameProblem Problem(std::string from, std::string to, NameProblem why, std::string where = {}) {
+RenameProblem Problem(const std::string& from, const std::string& to, NameProblem why,
+                      const std::string& where = {}) {
   RenameProblem problem;
-  problem.currentName = std::move(from);
-  problem.newName = std::move(to);
+  problem.currentName = fs.FromAnsi(from);
+  problem.newName = fs.FromAnsi(to);
   problem.reason = why;
-  problem.where = std::move(where);
+  problem.where = fs.FromAnsi(where);
   return problem;
 }
 
@@ -104,8 +115,8 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
     result.problems.push_back(Problem("f" + std::to_string(error), "g", NameProblem::kFailed));
     result.problems.back().error = error;
   }
-  result.foldersLeft = {"Z:\\p\\$_Temp0_$"};
-  const std::string text = RenameReport(result);
+  result.foldersLeft = {u"Z:\\p\\$_Temp0_$"};
+  const std::string text = Shown(RenameReport(fs, result));
   EXPECT_EQ(text.rfind("9 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
   const std::size_t folder = text.find(ReasonText(NameProblem::kFolderHasName));
   const std::size_t file = text.find(ReasonText(NameProblem::kFileHasName));
@@ -128,12 +139,26 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
   EXPECT_TRUE(Contains(text, "f0 → g\r\n")) << "no code when none is known";
 }
 
+// Names the code page cannot hold are named in full, as they are on disk.
+TEST(RenameReport, NamesOutsideTheCodePageInFull) {
+  BatchRenameResult result;
+  RenameProblem problem;
+  problem.currentName = u"caf\u00E9.jpg";
+  problem.newName = u"x_caf\u00E9.jpg";
+  problem.reason = NameProblem::kInUse;
+  result.problems = {problem};
+  result.foldersLeft = {u"Z:\\\uC0AC\uC9C4\\$_Temp0_$"};
+  const WideString text = RenameReport(fs, result);
+  EXPECT_NE(text.find(u"caf\u00E9.jpg \u2192 x_caf\u00E9.jpg"), WideString::npos) << Shown(text);
+  EXPECT_NE(text.find(u"\r\nZ:\\\uC0AC\uC9C4\\$_Temp0_$"), WideString::npos) << Shown(text);
+}
+
 TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
   BatchRenameResult result;
   for (int i = 0; i < 8; ++i)
     result.problems.push_back(Problem("f" + std::to_string(i), "g" + std::to_string(i), NameProblem::kInUse));
   result.problems.push_back(Problem("h", "i", NameProblem::kInvalidName));
-  const std::string text = RenameReport(result);
+  const std::string text = Shown(RenameReport(fs, result));
   EXPECT_EQ(text.rfind("9 個", 0), 0u) << text;
   EXPECT_TRUE(Contains(text, "f4 → g4")) << text;
   EXPECT_FALSE(Contains(text, "f5 → g5")) << text;
@@ -145,10 +170,10 @@ TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
 TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
   BatchRenameResult result;
   EXPECT_FALSE(HasRenameProblems(result));
-  EXPECT_EQ(RenameReport(result), "");
-  result.foldersLeft = {"Z:\\a\\$_Temp3_$"};
+  EXPECT_EQ(RenameReport(fs, result), u"");
+  result.foldersLeft = {u"Z:\\a\\$_Temp3_$"};
   EXPECT_TRUE(HasRenameProblems(result));
-  EXPECT_EQ(RenameReport(result), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
+  EXPECT_EQ(Shown(RenameReport(fs, result)), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
 }
 
 }  // namespace
@@ -190,9 +215,9 @@ TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
 TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
   EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
   RestoreResult result;
-  EXPECT_EQ(FinishReport(result), "");
+  EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};
-  const std::string text = FinishReport(result);
+  const std::string text = Shown(FinishReport(fs, result));
   EXPECT_EQ(text.rfind("1 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", 0), 0u)
       << text;
   EXPECT_TRUE(Contains(text, "Z:\\p\\$_Temp0_$\\xb.txt")) << text;

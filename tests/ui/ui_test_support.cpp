@@ -37,22 +37,22 @@ void PumpMessages(HWND dialog) {
 }
 
 std::string WindowText(HWND window) {
-  char text[1024] = "";
-  GetWindowTextA(window, text, sizeof text);
-  return text;
+  wchar_t text[1024] = L"";
+  GetWindowTextW(window, text, static_cast<int>(std::size(text)));
+  return test_support::NameOf(std::wstring(text));
 }
 
 std::vector<std::string> ListColumn(HWND list, int column) {
   std::vector<std::string> cells;
-  const int rows = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
+  const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
   for (int row = 0; row < rows; ++row) {
-    char text[1024] = "";
-    LVITEMA item{};
+    wchar_t text[1024] = L"";
+    LVITEMW item{};
     item.iSubItem = column;
     item.pszText = text;
-    item.cchTextMax = sizeof text;
-    SendMessageA(list, LVM_GETITEMTEXTA, row, reinterpret_cast<LPARAM>(&item));
-    cells.push_back(text);
+    item.cchTextMax = static_cast<int>(std::size(text));
+    SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+    cells.push_back(test_support::NameOf(std::wstring(text)));
   }
   return cells;
 }

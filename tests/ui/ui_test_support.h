@@ -32,9 +32,12 @@ void PumpMessages(HWND dialog);
 // {-100, -100} when none opened.
 POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where);
 
+// Texts exactly: in the program's code page as far as it holds them, and
+// every other character as "{U+XXXX}" (test_support::NameOf).
 std::string WindowText(HWND window);
 
-// The texts of one column of a list view, read with LVM_GETITEMTEXTA.
+// The texts of one column of a list view, read with LVM_GETITEMTEXTW, in the
+// same form.
 std::vector<std::string> ListColumn(HWND list, int column);
 
 // Registers the list view class, as the program's entry point does.
