@@ -1,14 +1,22 @@
-// A small remote control for a running Vorel, used by the screenshot script.
-// Geometries are X geometries WxH+X+Y in screen pixels; texts are printed as
-// the program holds them (CP932).
+// A small remote control for a running Vorel, used by the screenshot script
+// beside it.  Geometries are X geometries WxH+X+Y in screen pixels; texts are
+// printed as the program holds them (CP932).
 //   vorel_poke where      the main dialog's window, once its list is filled
 //   vorel_poke dpi        the DPI the main dialog is drawn at
 //   vorel_poke outside    the main dialog's controls that stick out of its
 //                         client area, one a line; exits 1 if there are any
+//   vorel_poke place ID   the geometry of the main dialog's control ID
 //   vorel_poke text ID    the text of the main dialog's control ID
+//   vorel_poke wait ID TEXT...
+//                         waits until the text of control ID starts with one
+//                         of the TEXTs and prints it; exits 1 if it never does
+//   vorel_poke enabled    the main dialog's controls that take input and are
+//                         enabled, one identifier a line
 //   vorel_poke rows       each row of the file list in view: its geometry,
 //                         current name and new name, tab-separated
 //   vorel_poke about      opens the About box and prints its geometry
+//   vorel_poke click ID   clicks the main dialog's button ID, without waiting
+//                         for what the click starts
 //   vorel_poke rename     presses the rename button, waits for the box that
 //                         the run ends with and prints its geometry, caption
 //                         and text
@@ -16,6 +24,7 @@
 //   vorel_poke undo       chooses the undo command of the system menu, waits
 //                         for its question and prints its geometry, caption
 //                         and text
+//   vorel_poke yes        presses Yes in the box the main dialog shows
 //   vorel_poke no         presses No in the box the main dialog shows
 //   vorel_poke close      closes the running program
 //   vorel_poke font NAME  whether the font family NAME is installed: prints
@@ -30,6 +39,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "res/resource.h"
 #include "tests/e2e/remote_buffer.h"
@@ -37,6 +47,11 @@
 namespace {
 
 constexpr int kWaitTries = 300;  // of 100 ms each
+// A run of thousands of files on a loaded machine takes minutes.
+constexpr int kRunWaitTries = 3000;
+
+// The command's arguments after its name.
+using Arguments = std::vector<const char*>;
 
 std::string ClassName(HWND window) {
   char name[64] = "";
@@ -56,8 +71,8 @@ void PrintGeometry(const RECT& r) {
 }
 
 template <class Predicate>
-bool WaitUntil(Predicate done) {
-  for (int tries = 0; tries < kWaitTries; ++tries) {
+bool WaitUntil(Predicate done, int tries = kWaitTries) {
+  for (; tries > 0; --tries) {
     if (done()) return true;
     Sleep(100);
   }
@@ -129,7 +144,7 @@ RECT RowRect(HWND list, const RemoteBuffer& remote, int row) {
   return rect;
 }
 
-int Where(HWND dialog, const char*) {
+int Where(HWND dialog, const Arguments&) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   if (!WaitUntil([&] { return SendMessageA(list, LVM_GETITEMCOUNT, 0, 0) > 0; })) {
     std::fprintf(stderr, "vorel_poke: the file list stays empty\n");
@@ -141,7 +156,7 @@ int Where(HWND dialog, const char*) {
   return 0;
 }
 
-int Dpi(HWND dialog, const char*) {
+int Dpi(HWND dialog, const Arguments&) {
   // Looked up, as the headers declare it only for Windows 10.
   using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
   const FARPROC found = GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
@@ -154,7 +169,7 @@ int Dpi(HWND dialog, const char*) {
   return 0;
 }
 
-int Outside(HWND dialog, const char*) {
+int Outside(HWND dialog, const Arguments&) {
   RECT client;
   GetClientRect(dialog, &client);
   MapWindowPoints(dialog, nullptr, reinterpret_cast<POINT*>(&client), 2);
@@ -172,7 +187,7 @@ int Outside(HWND dialog, const char*) {
   return outside == 0 ? 0 : 1;
 }
 
-int Rows(HWND dialog, const char*) {
+int Rows(HWND dialog, const Arguments&) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   const ProgramProcess program(list);
   RemoteBuffer remote(program.Handle(), kCellBufferSize);
@@ -191,7 +206,7 @@ int Rows(HWND dialog, const char*) {
   return 0;
 }
 
-int About(HWND dialog, const char*) {
+int About(HWND dialog, const Arguments&) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
   HWND about = WaitForOwnedBox(dialog);
   if (!about) {
@@ -222,12 +237,12 @@ int PrintNextBox(HWND dialog, const char* after) {
   return 0;
 }
 
-int Rename(HWND dialog, const char*) {
+int Rename(HWND dialog, const Arguments&) {
   PostMessageA(GetDlgItem(dialog, IDC_RENAME_ALL), BM_CLICK, 0, 0);
   return PrintNextBox(dialog, "the run");
 }
 
-int Undo(HWND dialog, const char*) {
+int Undo(HWND dialog, const Arguments&) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
   return PrintNextBox(dialog, "the undo command");
 }
@@ -242,11 +257,14 @@ int Press(HWND dialog, int button) {
   return WaitUntil([&] { return !IsWindow(box); }) ? 0 : 1;
 }
 
-int Ok(HWND dialog, const char*) { return Press(dialog, IDOK); }
+int Ok(HWND dialog, const Arguments&) { return Press(dialog, IDOK); }
 
-int No(HWND dialog, const char*) { return Press(dialog, IDNO); }
+int Yes(HWND dialog, const Arguments&) { return Press(dialog, IDYES); }
 
-int Font(HWND, const char* name) {
+int No(HWND dialog, const Arguments&) { return Press(dialog, IDNO); }
+
+int Font(HWND, const Arguments& arguments) {
+  const char* name = arguments[0];
   LOGFONTA wanted{};
   wanted.lfCharSet = DEFAULT_CHARSET;
   std::snprintf(wanted.lfFaceName, sizeof wanted.lfFaceName, "%s", name);
@@ -265,38 +283,90 @@ int Font(HWND, const char* name) {
   return 0;
 }
 
-int Pictures(HWND, const char*) {
+int Pictures(HWND, const Arguments&) {
   char folder[MAX_PATH] = "";
   if (FAILED(SHGetFolderPathA(nullptr, CSIDL_MYPICTURES, nullptr, SHGFP_TYPE_CURRENT, folder))) return 1;
   std::printf("%s\n", folder);
   return 0;
 }
 
-int Text(HWND dialog, const char* id) {
-  std::printf("%s\n", WindowText(GetDlgItem(dialog, std::atoi(id))).c_str());
+HWND Control(HWND dialog, const char* id) { return GetDlgItem(dialog, std::atoi(id)); }
+
+int Place(HWND dialog, const Arguments& arguments) {
+  HWND control = Control(dialog, arguments[0]);
+  if (!control) {
+    std::fprintf(stderr, "vorel_poke: the main dialog has no control %s\n", arguments[0]);
+    return 1;
+  }
+  RECT r;
+  GetWindowRect(control, &r);
+  PrintGeometry(r);
   return 0;
 }
 
-int Close(HWND dialog, const char*) {
+int Text(HWND dialog, const Arguments& arguments) {
+  std::printf("%s\n", WindowText(Control(dialog, arguments[0])).c_str());
+  return 0;
+}
+
+int Wait(HWND dialog, const Arguments& arguments) {
+  HWND control = Control(dialog, arguments[0]);
+  if (!control) {
+    std::fprintf(stderr, "vorel_poke: the main dialog has no control %s\n", arguments[0]);
+    return 1;
+  }
+  std::string text;
+  const auto shown = [&] {
+    text = WindowText(control);
+    for (std::size_t i = 1; i < arguments.size(); ++i)
+      if (text.rfind(arguments[i], 0) == 0) return true;
+    return false;
+  };
+  if (!WaitUntil(shown, kRunWaitTries)) {
+    std::fprintf(stderr, "vorel_poke: control %s still shows \"%s\"\n", arguments[0], text.c_str());
+    return 1;
+  }
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
+
+int Enabled(HWND dialog, const Arguments&) {
+  for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    const bool input = (GetWindowLongPtrA(child, GWL_STYLE) & WS_TABSTOP) != 0;
+    if (input && IsWindowVisible(child) && IsWindowEnabled(child)) std::printf("%d\n", GetDlgCtrlID(child));
+  }
+  return 0;
+}
+
+int Click(HWND dialog, const Arguments& arguments) {
+  PostMessageA(Control(dialog, arguments[0]), BM_CLICK, 0, 0);
+  return 0;
+}
+
+int Close(HWND dialog, const Arguments&) {
   PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
   return 0;
 }
 
 struct Command {
   const char* name;
-  const char* argument;  // its one argument, or none
-  bool onDialog;         // whether it works on the running main dialog
-  int (*run)(HWND dialog, const char* argument);
+  const char* arguments;  // what follows the name, or none
+  int least;              // how many arguments it takes at least
+  bool more;              // whether it takes more than that
+  bool onDialog;          // whether it works on the running main dialog
+  int (*run)(HWND dialog, const Arguments& arguments);
 };
 
 constexpr Command kCommands[] = {
-    {"where", nullptr, true, Where},        {"dpi", nullptr, true, Dpi},
-    {"outside", nullptr, true, Outside},    {"text", "ID", true, Text},
-    {"rows", nullptr, true, Rows},          {"about", nullptr, true, About},
-    {"rename", nullptr, true, Rename},      {"ok", nullptr, true, Ok},
-    {"undo", nullptr, true, Undo},          {"no", nullptr, true, No},
-    {"close", nullptr, true, Close},        {"font", "NAME", false, Font},
-    {"pictures", nullptr, false, Pictures},
+    {"where", nullptr, 0, false, true, Where},     {"dpi", nullptr, 0, false, true, Dpi},
+    {"outside", nullptr, 0, false, true, Outside}, {"place", "ID", 1, false, true, Place},
+    {"text", "ID", 1, false, true, Text},          {"wait", "ID TEXT...", 2, true, true, Wait},
+    {"enabled", nullptr, 0, false, true, Enabled}, {"rows", nullptr, 0, false, true, Rows},
+    {"about", nullptr, 0, false, true, About},     {"click", "ID", 1, false, true, Click},
+    {"rename", nullptr, 0, false, true, Rename},   {"ok", nullptr, 0, false, true, Ok},
+    {"undo", nullptr, 0, false, true, Undo},       {"yes", nullptr, 0, false, true, Yes},
+    {"no", nullptr, 0, false, true, No},           {"close", nullptr, 0, false, true, Close},
+    {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
 };
 
 }  // namespace
@@ -307,17 +377,20 @@ int main(int argc, char** argv) {
   // 96 DPI.
   SetProcessDPIAware();
   for (const Command& command : kCommands) {
-    if (argc < 2 || std::strcmp(argv[1], command.name) != 0 || argc != (command.argument ? 3 : 2)) continue;
+    if (argc < 2 || std::strcmp(argv[1], command.name) != 0) continue;
+    const Arguments arguments(argv + 2, argv + argc);
+    const int count = static_cast<int>(arguments.size());
+    if (count < command.least || (count > command.least && !command.more)) continue;
     HWND dialog = nullptr;
     if (command.onDialog && !WaitUntil([&] { return (dialog = FindMainDialog()) != nullptr; })) {
       std::fprintf(stderr, "vorel_poke: no running Vorel found\n");
       return 1;
     }
-    return command.run(dialog, command.argument ? argv[2] : nullptr);
+    return command.run(dialog, arguments);
   }
   std::fprintf(stderr, "usage: vorel_poke COMMAND, one of\n");
   for (const Command& command : kCommands)
-    std::fprintf(stderr, "  %s%s%s\n", command.name, command.argument ? " " : "",
-                 command.argument ? command.argument : "");
+    std::fprintf(stderr, "  %s%s%s\n", command.name, command.arguments ? " " : "",
+                 command.arguments ? command.arguments : "");
   return 2;
 }

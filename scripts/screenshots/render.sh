@@ -1,0 +1,443 @@
+#!/usr/bin/env bash
+# Renders the pictures of the README from a build: the real Vorel.exe under
+# Wine on a virtual X display (Xvfb), working on folders in the Pictures
+# folder of the Wine user, as a user sees it.  Each picture is checked as it
+# is taken (through vorel_poke, which reads the running program), and the
+# script fails loudly when one is not what it should show.
+#   scripts/screenshots/render.sh VOREL_EXE POKE_EXE OUT
+# scripts/screenshots.sh builds both and renders into docs/.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+root="$(pwd)"
+self="$root/scripts/screenshots/render.sh"
+
+fail() {
+  echo "screenshots: $*" >&2
+  exit 1
+}
+
+# ---------------------------------------------------------------------------
+# On the virtual display that xvfb-run gives.
+
+# The screen holds the largest picture (the main dialog at 144 DPI) whole.
+screen=1280x1024
+
+poke() { wine "$poke_exe" "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8; }
+
+# A control's identifier, as res/resource.h defines it.
+control_id() { awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$root/res/resource.h"; }
+
+# A picture of the whole screen once the window at GEOMETRY is drawn and
+# drawing has settled: two in a row the same, but for the part CHANGING (a
+# status line that counts) if one is given.  Until then the window's place
+# shows the screen's black (the caret does not blink in these prefixes, see
+# prepare_prefix).
+capture() {
+  local picture="$1" geometry="$2" changing="${3:-}" tries=0
+  import -window root "ppm:$picture"
+  while [ $((tries += 1)) -le 40 ]; do
+    sleep 0.5
+    import -window root "ppm:$picture.next"
+    if same_but "$changing" "$picture" "$picture.next" && [ "$(brightness "$picture" "$geometry")" -ge 50 ]; then
+      rm "$picture.next"
+      return 0
+    fi
+    mv "$picture.next" "$picture"
+  done
+  fail "the window at $geometry was not drawn, or its drawing did not settle"
+}
+
+# Whether two pictures are the same outside the part CHANGING (WxH+X+Y), or
+# wholly when it is empty.
+same_but() {
+  local changing="$1" w h x y
+  [ -n "$changing" ] || {
+    cmp -s "$2" "$3"
+    return
+  }
+  IFS='x+' read -r w h x y <<<"$changing"
+  local mask=(-fill black -draw "rectangle $x,$y $((x + w - 1)),$((y + h - 1))")
+  [ "$(convert "$2" "${mask[@]}" ppm:- | sha256sum)" = "$(convert "$3" "${mask[@]}" ppm:- | sha256sum)" ]
+}
+
+# The mean brightness of a part of a picture, in per cent.
+brightness() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:round(mean*100)]' info:
+}
+
+# Cuts one window out of a screen picture.
+crop_to() {
+  convert "$1" -crop "$2" +repage -strip -define png:exclude-chunk=date,time "$3"
+}
+
+# Fails unless the geometry WxH+X+Y lies wholly on the screen.
+expect_on_screen() {
+  local w h x y
+  IFS='x+' read -r w h x y <<<"$2"
+  if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + w)) -gt "${screen%x*}" ] || [ $((y + h)) -gt "${screen#*x}" ]; then
+    fail "$1 ($2) does not fit the ${screen} screen"
+  fi
+}
+
+# How many pixels of a part of a picture are drawn in the marks' red, and
+# how many in any dark colour (text, the red too).
+red_pixels() {
+  convert "$1" -crop "$2" +repage -fuzz 25% -fill black +opaque red -fill white -opaque red \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+ink_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace Gray -threshold 60% -negate -format '%[fx:round(mean*w*h)]' info:
+}
+
+# The Wine user's folders, and Vorel installed where a user puts a program.
+# Wine names the profile folder after the user in the environment, and
+# makes it at the first start under that name: the pictures show a user's
+# name, not that of whoever renders them (root, on a build machine).
+picture_user=yuki
+prepare_prefix() {
+  export USER="$picture_user" LOGNAME="$picture_user"
+  # A caret that does not blink: the same build gives the same pictures.
+  if ! grep -qxF '"CursorBlinkRate"="-1"' "$WINEPREFIX/user.reg"; then
+    wine reg add 'HKCU\Control Panel\Desktop' /v CursorBlinkRate /d -1 /f >/dev/null
+  fi
+  wine cmd /c exit >/dev/null 2>&1 || true
+  user="$picture_user"
+  [ -d "$WINEPREFIX/drive_c/users/$user" ] || fail "Wine made no profile folder for $user in $WINEPREFIX"
+  # A new prefix links Pictures to the Unix home folder; the sample folders
+  # belong inside the prefix.
+  pictures="$WINEPREFIX/drive_c/users/$user/Pictures"
+  [ -L "$pictures" ] && rm "$pictures"
+  mkdir -p "$pictures"
+  case "$(realpath "$pictures")" in
+    "$(realpath "$WINEPREFIX")"/*) ;;
+    *) fail "$pictures is outside the prefix" ;;
+  esac
+  windows_pictures="C:\\users\\$user\\Pictures"
+  install="$WINEPREFIX/drive_c/Program Files/Vorel"
+  mkdir -p "$install"
+  cp "$vorel_exe" "$install/Vorel.exe"
+}
+
+# A trip's photos as a camera names them, numbered with three digits behind
+# the place's name.
+make_trip_folder() {
+  local folder="$pictures/京都旅行" name
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  # Taken over one morning, the friend's camera (DSC_) in between; fixed
+  # times, so that the same build gives the same pictures.
+  local minute=0
+  for name in IMG_0412.JPG IMG_0413.JPG DSC_0007.JPG IMG_0415.JPG IMG_0420.JPG IMG_0421.JPG 紅葉.jpg メモ.txt; do
+    : >"$folder/$name"
+    touch -d "2026-11-21 09:$((10 + minute * 6)):00" "$folder/$name"
+    minute=$((minute + 1))
+  done
+  write_settings 京都旅行 Numbering=1 NumFix=1 FixDigits=3 Prefix=1 PreStr=京都_ Extent=1 ExtFrom=JPG ExtTo=jpg
+}
+
+# Photos from a camera, a phone and a friend's phone, the phones' shared as
+# ".jpeg": the extension rule makes those ".jpg".  One new name is that of an
+# edited copy kept beside its original in another letter case, the same name
+# to the file system: the preview tells the two apart with "(1)".  Two names
+# are Korean, which Shift_JIS cannot hold: they take the rule all the same.
+# A folder beside the photos holds the moving part of a live photo under the
+# name its still would get: that row is marked, and the run refuses it.
+seoul_files=(DSC_0031.JPG DSC_0032.JPG IMG_1019.jpeg IMG_1020.jpeg IMG_1021.jpeg IMG_1022.jpeg img_1022.jpg
+  IMG_1023.jpeg 경복궁.jpeg 남산타워.jpeg 屋台.jpg)
+seoul_folder=IMG_1020.JPG
+seoul_refused=(IMG_1020.jpeg)
+make_seoul_folder() {
+  local folder="$pictures/ソウル旅行" name
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  local minute=0
+  for name in "${seoul_files[@]}"; do
+    : >"$folder/$name"
+    touch -d "2026-10-03 14:$((10 + minute * 3)):00" "$folder/$name"
+    minute=$((minute + 1))
+  done
+  mkdir "$folder/$seoul_folder"
+  touch -d "2026-10-03 14:40:00" "$folder/$seoul_folder"
+  write_settings ソウル旅行 Extent=1 ExtFrom=jpeg ExtTo=jpg
+}
+
+# A camera's photos of a sports day, enough that their undo takes seconds.
+# Made natively: under Wine making them would take as long as moving them.
+sports_files=3000
+make_sports_folder() {
+  local folder="$pictures/運動会" names=() name n
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  for ((n = 1; n <= sports_files; n++)); do
+    printf -v name 'IMG_%04d.JPG' "$n"
+    names+=("$name")
+  done
+  (cd "$folder" && touch -d "2026-10-10 09:30:00" "${names[@]}")
+  write_settings 運動会 Prefix=1 PreStr=運動会_
+}
+
+# Vorel.ini beside the exe, as the program writes it (CP932, CRLF): the
+# folder, the rules given as KEY=VALUE (every other rule off), the window
+# near the top left corner.
+write_settings() {
+  local folder="$1" key setting
+  shift
+  declare -A value=(
+    [Numbering]=0 [NumStart]=1 [NumOnly]=0 [NumFix]=0 [FixDigits]=3 [SubStr]=0 [SubFrom]="" [SubTo]=""
+    [Prefix]=0 [PreStr]="" [Suffix]=0 [SufStr]="" [Extent]=0 [ExtFrom]="" [ExtTo]=""
+  )
+  for setting in "$@"; do
+    [ -n "${value[${setting%%=*}]+set}" ] || fail "write_settings: no setting ${setting%%=*}"
+    value[${setting%%=*}]="${setting#*=}"
+  done
+  {
+    printf '[Settings]\r\nDir=%s\\%s\r\n' "$windows_pictures" "$folder"
+    for key in Numbering NumStart NumOnly NumFix FixDigits SubStr SubFrom SubTo \
+      Prefix PreStr Suffix SufStr Extent ExtFrom ExtTo; do
+      printf '%s=%s\r\n' "$key" "${value[$key]}"
+    done
+    printf '[Window]\r\nX=8\r\nY=8\r\n'
+  } | iconv -f UTF-8 -t CP932 >"$install/Vorel.ini"
+}
+
+start_vorel() {
+  (cd "$install" && wine 'C:\Program Files\Vorel\Vorel.exe') &
+  vorel_pid=$!
+}
+
+stop_vorel() {
+  poke close
+  wait "$vorel_pid" || true
+}
+
+# The main dialog as it opens; prints its geometry.
+expect_main_dialog() {
+  local folder="$1" dpi="$2" geometry
+  geometry="$(poke where)" || fail "the main dialog did not open"
+  expect_on_screen "the main dialog" "$geometry"
+  [ "$(poke pictures)" = "$windows_pictures" ] || fail "Wine's Pictures folder is $(poke pictures), not $windows_pictures"
+  local shown
+  shown="$(poke text "$(control_id IDC_DIR)")"
+  [ "$shown" = "$windows_pictures\\$folder" ] || fail "the folder field shows \"$shown\", not $windows_pictures\\$folder"
+  poke font Marlett >/dev/null || fail "no Marlett font in $WINEPREFIX: the caption buttons would show letters"
+  [ "$(poke dpi)" = "$dpi" ] || fail "the main dialog is drawn at $(poke dpi) DPI, not $dpi"
+  local outside
+  outside="$(poke outside)" || fail "controls stick out of the main dialog at $dpi DPI: $outside"
+  echo "$geometry"
+}
+
+# The rows in view: each drawn, and in red exactly when its current name is
+# one of those given.
+expect_marks() {
+  local picture="$1"
+  shift
+  local geometry current new red refused name rows=0
+  while IFS=$'\t' read -r geometry current new; do
+    rows=$((rows + 1))
+    red="$(red_pixels "$picture" "$geometry")"
+    [ "$(ink_pixels "$picture" "$geometry")" -ge 20 ] || fail "the row $current → $new is not drawn"
+    refused=no
+    for name in "$@"; do [ "$current" = "$name" ] && refused=yes; done
+    if [ "$refused" = yes ] && [ "$red" -lt 20 ]; then
+      fail "the row $current → $new is not drawn in red"
+    elif [ "$refused" = no ] && [ "$red" -ne 0 ]; then
+      fail "the row $current → $new has red in it ($red pixels)"
+    fi
+  done < <(poke rows)
+  [ "$rows" -gt 0 ] || fail "no rows in the file list"
+}
+
+render() {
+  local out="$1" scratch="$2"
+  export WINEDEBUG=-all LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
+  # Nothing left running from a run cut off, here or before.
+  stop_prefixes() {
+    WINEPREFIX="$prefix96" wineserver -k 2>/dev/null || true
+    WINEPREFIX="$prefix144" wineserver -k 2>/dev/null || true
+  }
+  stop_prefixes
+  trap stop_prefixes EXIT
+
+  # At 96 DPI: the trip with its preview, the About box, then the marks and
+  # the error box of a run that cannot give every file its new name, and the
+  # question before its undo; last an undo of thousands of files under way.
+  export WINEPREFIX="$prefix96"
+  prepare_prefix
+  make_trip_folder
+  start_vorel
+  local main96 geometry
+  main96="$(expect_main_dialog 京都旅行 96)"
+  expect_trip_preview
+  capture "$scratch/main.ppm" "$main96"
+  expect_marks "$scratch/main.ppm"
+  crop_to "$scratch/main.ppm" "$main96" "$out/main-dialog.png"
+
+  geometry="$(poke about)" || fail "the About box did not open"
+  expect_on_screen "the About box" "$geometry"
+  capture "$scratch/about.ppm" "$geometry"
+  crop_to "$scratch/about.ppm" "$geometry" "$out/about-box.png"
+  poke ok
+  stop_vorel
+
+  make_seoul_folder
+  start_vorel
+  geometry="$(expect_main_dialog ソウル旅行 96)"
+  [ "$(poke rows | wc -l)" -eq "${#seoul_files[@]}" ] || fail "the list does not show the ${#seoul_files[@]} files of ソウル旅行"
+  capture "$scratch/marks.ppm" "$geometry"
+  expect_marks "$scratch/marks.ppm" "${seoul_refused[@]}"
+  poke rows | cut -f2,3 | grep -qxF "$(printf 'img_1022.jpg\timg_1022(1).jpg')" ||
+    fail "the edited copy img_1022.jpg is not told apart from IMG_1022.jpg as img_1022(1).jpg"
+  local status
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）" ] ||
+    fail "the status line under the marks shows \"$status\""
+  crop_to "$scratch/marks.ppm" "$geometry" "$out/preview-marks.png"
+
+  poke rename >"$scratch/box.txt" || fail "no box appeared after the run"
+  geometry="$(head -n1 "$scratch/box.txt")"
+  expect_on_screen "the error box" "$geometry"
+  local line
+  for line in Error "${#seoul_refused[@]} 個のファイルは新しい名前にできませんでした。" \
+    '■ 同じ名前のフォルダがあります（1 個）'; do
+    grep -qxF "$line" "$scratch/box.txt" ||
+      fail "the box after the run lacks the line \"$line\":$(printf '\n%s' "$(cat "$scratch/box.txt")")"
+  done
+  capture "$scratch/error.ppm" "$geometry"
+  crop_to "$scratch/error.ppm" "$geometry" "$out/error-box.png"
+  poke ok
+
+  # The undo of that run asks first, with the count the status line gave.
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  local renamed="${status%% 個のファイルを改名しました。}"
+  [ "$renamed" != "$status" ] && [ "$renamed" -gt 0 ] || fail "the status line after the run shows \"$status\""
+  poke undo >"$scratch/undo.txt" || fail "no question came for the undo"
+  geometry="$(head -n1 "$scratch/undo.txt")"
+  expect_on_screen "the undo question" "$geometry"
+  grep -qxF "前回の一括変更で名前を変えた $renamed 個のファイルを、すべて元の名前に戻しますか？" "$scratch/undo.txt" ||
+    fail "the undo question reads:$(printf '\n%s' "$(cat "$scratch/undo.txt")")"
+  capture "$scratch/undo.ppm" "$geometry"
+  crop_to "$scratch/undo.ppm" "$geometry" "$out/undo-question.png"
+  poke no
+  stop_vorel
+
+  render_undo_under_way "$out/undo-under-way.png"
+  wineserver -k 2>/dev/null || true
+
+  # At 144 DPI, in a prefix of its own: laid out and drawn at that DPI.
+  export WINEPREFIX="$prefix144"
+  prepare_prefix
+  make_trip_folder
+  start_vorel
+  local main144
+  main144="$(expect_main_dialog 京都旅行 144)"
+  expect_trip_preview
+  capture "$scratch/main144.ppm" "$main144"
+  expect_marks "$scratch/main144.ppm"
+  crop_to "$scratch/main144.ppm" "$main144" "$out/main-dialog-144dpi.png"
+  stop_vorel
+  wineserver -k 2>/dev/null || true
+
+  local w96 h96 w144 h144
+  IFS='x+' read -r w96 h96 _ <<<"$main96"
+  IFS='x+' read -r w144 h144 _ <<<"$main144"
+  # Dialog units follow the font, whose size in pixels is rounded: about 1.5
+  # times, never the same size.
+  local percent
+  for percent in $((w144 * 100 / w96)) $((h144 * 100 / h96)); do
+    if [ "$percent" -lt 140 ] || [ "$percent" -gt 160 ]; then
+      fail "the main dialog is ${w144}x${h144} at 144 DPI and ${w96}x${h96} at 96: not 1.5 times"
+    fi
+  done
+}
+
+# An undo of a large folder is a run: taken while its files move (the status
+# line counts them), and checked against what the program shows then.
+render_undo_under_way() {
+  local picture_file="$1" picture="$scratch/undoing.ppm" geometry status_id button_id
+  status_id="$(control_id IDC_STATUS)"
+  button_id="$(control_id IDC_RENAME_ALL)"
+  make_sports_folder
+  start_vorel
+  geometry="$(expect_main_dialog 運動会 96)"
+  poke click "$button_id"
+  local renamed="$sports_files 個のファイルを改名しました。"
+  poke wait "$status_id" "$renamed" >/dev/null || fail "the run of $sports_files files did not end with \"$renamed\""
+  poke undo >"$scratch/undo-all.txt" || fail "no question came for the undo of $sports_files files"
+  grep -qxF "前回の一括変更で名前を変えた $sports_files 個のファイルを、すべて元の名前に戻しますか？" "$scratch/undo-all.txt" ||
+    fail "the undo question reads:$(printf '\n%s' "$(cat "$scratch/undo-all.txt")")"
+  poke yes || fail "the undo question did not go with Yes"
+  local undone="$sports_files 個のファイルを元の名前に戻しました。" status
+  status="$(poke wait "$status_id" "移動中 " "改名中 " "$undone")" || fail "the status line does not count the undo's moves"
+  [ "$status" != "$undone" ] || fail "the undo was over before the status line was seen counting"
+  local status_place
+  status_place="$(poke place "$status_id")"
+  capture "$picture" "$geometry" "$status_place"
+  expect_undo_under_way "$picture" "$status_place"
+  crop_to "$picture" "$geometry" "$picture_file"
+
+  poke wait "$status_id" "$undone" >/dev/null || fail "the undo did not end with \"$undone\""
+  [ "$(find "$pictures/運動会" -maxdepth 1 -type f -name 'IMG_[0-9][0-9][0-9][0-9].JPG' | wc -l)" -eq "$sports_files" ] ||
+    fail "the undo did not give every file of 運動会 its name back"
+  stop_vorel
+}
+
+# The picture has a text on the status line, and while it was taken and
+# checked the undo moved files (the status line counted before and after),
+# nothing but the list and the button took input, and the button read 中止.
+expect_undo_under_way() {
+  local picture="$1" status_place="$2"
+  [ "$(ink_pixels "$picture" "$status_place")" -ge 20 ] || fail "the status line is blank in the picture of the undo"
+  local enabled input
+  enabled="$(poke enabled | sort -n | tr '\n' ' ')"
+  input="$(printf '%s\n' "$(control_id IDC_FILES)" "$(control_id IDC_RENAME_ALL)" | sort -n | tr '\n' ' ')"
+  [ "$enabled" = "$input" ] || fail "during the undo the controls $enabled take input, not the list and the button alone"
+  local button
+  button="$(poke text "$(control_id IDC_RENAME_ALL)")"
+  [ "$button" = 中止 ] || fail "during the undo the button reads \"$button\", not 中止"
+  local status counting="^(移動中|改名中) [0-9]+/$sports_files：(運動会_)?IMG_[0-9]{4}\.JPG\$"
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  [[ "$status" =~ $counting ]] ||
+    fail "the undo was over before its picture was checked, or it counts otherwise: the status line shows \"$status\""
+}
+
+expect_trip_preview() {
+  local expected="DSC_0007.JPG 京都_001.jpg
+IMG_0412.JPG 京都_002.jpg
+IMG_0413.JPG 京都_003.jpg
+IMG_0415.JPG 京都_004.jpg
+IMG_0420.JPG 京都_005.jpg
+IMG_0421.JPG 京都_006.jpg
+メモ.txt 京都_007.txt
+紅葉.jpg 京都_008.jpg"
+  local shown
+  shown="$(poke rows | cut -f2,3 | tr '\t' ' ')"
+  [ "$shown" = "$expected" ] || fail "the preview shows:$(printf '\n%s' "$shown")"
+}
+
+# ---------------------------------------------------------------------------
+
+if [ "${1:-}" = --on-display ]; then
+  # This script itself under xvfb-run (below); the programs and the prefixes
+  # come in the environment.
+  render "$2" "$3"
+  exit 0
+fi
+[ $# -eq 3 ] || fail "usage: render.sh VOREL_EXE POKE_EXE OUT"
+vorel_exe="$(realpath "$1")" poke_exe="$(realpath "$2")" out="$3"
+
+for tool in xvfb-run import convert iconv wine; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: scripts/setup.sh installs it"
+done
+mkdir -p "$out"
+out="$(cd "$out" && pwd)"
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# Prefixes of the screenshots' own, apart from the one scripts/run.sh uses:
+# their Pictures folders are made real folders with the sample folders in
+# them.
+prefix96="$(scripts/wine-prefix.sh desktop-dpi96)"
+prefix144="$(scripts/wine-prefix.sh desktop-dpi144)"
+export prefix96 prefix144 vorel_exe poke_exe
+xvfb-run -a -s "-screen 0 ${screen}x24" "$self" --on-display "$out" "$scratch"
+echo "screenshots: rendered into $out"
