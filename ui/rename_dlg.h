@@ -139,9 +139,11 @@ class CRenameDlg : public CDialog, private RunHost {
   // The rename button, enabled as the session says while nothing is under
   // way.
   void UpdateRenameButton(bool ruleInEffect);
-  // Kept for the rule set's interface: the builder's lookup and one row's new
-  // name in the current pass, both the preview's (nothing here calls them).
+  // The dialog's documented face of the preview's pass, kept as one-line
+  // forwards: nothing in the program calls them, the pass does the work.
+  // The builder's lookup (letter case folded as the file system folds it).
   BOOL IsNameTaken(const char* candidate) const;
+  // One row's new name in the current pass, advancing its counter.
   void MakeNewName(const char* current, char newName[kNameBufferBytes]);
 
   CComboBox m_cbDigits;
@@ -149,7 +151,9 @@ class CRenameDlg : public CDialog, private RunHost {
   HICON m_hIcon;
   CSettingsFile* m_pSettings = nullptr;
   int m_bInitializing = 0;
-  // The work folder the last run of the rename button tried.
+  // The work folder the last run of the rename button tried, kept where the
+  // dialog's documented members keep it; only the tests read it, since the
+  // engine names the work folder in the journal.
   char m_szWorkDir[260] = {};
 
   FileSystem& m_fileSystem;
