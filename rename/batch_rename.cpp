@@ -1,11 +1,11 @@
 #include "rename/batch_rename.h"
 
-#include <memory>
 #include <unordered_map>
 #include <utility>
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/opening.h"
 #include "rename/plan_run.h"
 #include "rename/recovery.h"
 
@@ -15,7 +15,10 @@ namespace {
 class BatchRun {
  public:
   BatchRun(FileSystem& fileSystem, const BatchRenameRequest& request)
-      : fs_(fileSystem), request_(request), rows_(request.rows) {}
+      : fs_(fileSystem),
+        request_(request),
+        rows_(request.rows),
+        opening_(fileSystem, request.folder, request.own) {}
 
   BatchRenameResult Go() {
     result_.refusal = Check();
@@ -122,16 +125,10 @@ class BatchRun {
     if (request_.folder.empty() || !fs_.FolderExists(request_.folder)) return RenameRefusal::kFolderMissing;
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
-    hold_ = fs_.HoldRecord(JoinPath(request_.folder, kRecordName));
-    if (!hold_)
-      return IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
-    now_ = ListFolderAt(fs_, request_.folder, request_.own);
-    if (InspectRuns(fs_, now_).unfinished) return RenameRefusal::kUnfinishedRun;
-    // A journal that a run killed at its very end left goes first, its run
-    // to the undo record (should this run rename nothing, that run stays the
-    // one to undo).
-    if (SettleDoneJournal(fs_, now_, request_.undo)) now_ = ListFolderAt(fs_, request_.folder, request_.own);
-    RemoveEmptyWorkFoldersOfTheJournal(fs_, now_);
+    if (const RenameRefusal refusal = opening_.Open(Operation::kRename, request_.undo);
+        refusal != RenameRefusal::kNone)
+      return refusal;
+    RemoveEmptyWorkFoldersOfTheJournal(fs_, opening_.now());
     return RenameRefusal::kNone;
   }
 
@@ -153,9 +150,10 @@ class BatchRun {
   // file may be gone or replaced, an entry may have appeared.
   void LookAgain() {
     std::unordered_map<WideView, const ListedFile*> files;
-    for (const ListedFile& file : now_.files) files.emplace(file.name, &file);
+    const FolderListing& now = opening_.now();
+    for (const ListedFile& file : now.files) files.emplace(file.name, &file);
     std::unordered_map<WideView, const UnlistedEntry*> unlisted;
-    for (const UnlistedEntry& entry : now_.unlisted) unlisted.emplace(entry.name, &entry);
+    for (const UnlistedEntry& entry : now.unlisted) unlisted.emplace(entry.name, &entry);
     std::unordered_map<WideView, std::size_t> rowNames;
     for (std::size_t row = 0; row < rows_.size(); ++row) rowNames.emplace(rows_[row].file.name, row);
     std::unordered_map<WideView, bool> listedUnlisted;
@@ -176,11 +174,11 @@ class BatchRun {
       }
     }
     AddRecordNames(fs_, taken_);
-    for (const UnlistedEntry& entry : now_.unlisted) {
+    for (const UnlistedEntry& entry : now.unlisted) {
       taken_.Add(fs_, entry.name,
                  listedUnlisted.count(entry.name) ? ProblemOfUnlisted(entry.kind) : NameProblem::kAppeared);
     }
-    for (const ListedFile& file : now_.files) {
+    for (const ListedFile& file : now.files) {
       const auto row = rowNames.find(file.name);
       if (row == rowNames.end() || found_[row->second] == NameProblem::kReplaced)
         taken_.Add(fs_, file.name, NameProblem::kAppeared);
@@ -255,8 +253,8 @@ class BatchRun {
   const BatchRenameRequest& request_;
   const std::vector<RenameRow>& rows_;
   BatchRenameResult result_;
-  std::unique_ptr<RecordHold> hold_;
-  FolderListing now_;
+  // Holds the folder's journal from the checks to the end of the run.
+  Opening opening_;
   TakenNames taken_;
   std::vector<NameProblem> found_;
   std::vector<FileIdentity> identityNow_;

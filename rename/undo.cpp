@@ -5,6 +5,7 @@
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/opening.h"
 #include "rename/recovery.h"
 
 namespace {
@@ -53,20 +54,10 @@ RestoreResult TheWayBack(FileSystem& fileSystem, const WideString& folder, const
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                           UndoRecord* undo, const OperationWatch& watch) {
   RestoreResult result;
-  const auto hold = fileSystem.HoldRecord(JoinPath(folder, kRecordName));
-  if (!hold) {
-    result.refusal =
-        IsHeldError(fileSystem.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
-    return result;
-  }
-  FolderListing now = ListFolderAt(fileSystem, folder, own);
-  if (InspectRuns(fileSystem, now, undo).unfinished) {
-    result.refusal = RenameRefusal::kUnfinishedRun;
-    return result;
-  }
-  // A journal that a run killed at its very end left goes first, its run to
-  // the undo record.
-  if (SettleDoneJournal(fileSystem, now, undo)) now = ListFolderAt(fileSystem, folder, own);
+  Opening opening(fileSystem, folder, own);
+  result.refusal = opening.Open(Operation::kUndo, undo);
+  if (result.refusal != RenameRefusal::kNone) return result;
+  const FolderListing& now = opening.now();
   std::string record;
   Journal journal;
   std::vector<std::uint32_t> renamed;
