@@ -7,6 +7,7 @@
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
 #include "rename/opening.h"
+#include "rename/plan_run.h"
 
 namespace {
 
@@ -160,29 +161,6 @@ class Recovery {
   std::vector<PlanEntry> candidates_;
 };
 
-// A move of a waiting file to its new name that failed: why, as the user
-// knows of it since the run.
-NameProblem ProblemOfFinishing(MoveResult result) {
-  switch (result) {
-    case MoveResult::kTargetExists:
-      return NameProblem::kTakenSinceRun;
-    case MoveResult::kInUse:
-      return NameProblem::kInUse;
-    case MoveResult::kInvalidName:
-      return NameProblem::kInvalidName;
-    case MoveResult::kSourceMissing:
-    case MoveResult::kSourceChanged:
-    case MoveResult::kSourceIsFolder:
-      return NameProblem::kChangedSinceRun;
-    case MoveResult::kElsewhere:
-      return NameProblem::kStandsElsewhere;
-    case MoveResult::kMoved:
-    case MoveResult::kFailed:
-      break;
-  }
-  return NameProblem::kFailed;
-}
-
 // The second pass of a cut-off run, taken up where it ended.
 class Finishing {
  public:
@@ -247,7 +225,8 @@ class Finishing {
     if (moved == MoveResult::kMoved) {
       ++result_.restored;
     } else {
-      result_.problems.push_back(ProblemOf(fs_, name, target, ProblemOfFinishing(moved), from));
+      result_.problems.push_back(
+          ProblemOf(fs_, name, target, ProblemOfMove(MoveStep::kFinishing, moved), from));
     }
   }
 
