@@ -8,6 +8,7 @@
 #include "rename/opening.h"
 #include "rename/plan_run.h"
 #include "rename/recovery.h"
+#include "rename/rename_plan.h"
 
 namespace {
 
@@ -48,15 +49,9 @@ class BatchRun {
  private:
   // The rows that can take their new names, in list order.
   Plan PlanTheRun() {
-    Plan plan;
-    plan.kind = PlanKind::kRename;
-    plan.folder = request_.folder;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-      if (checks_[row].problem != NameProblem::kNone || checks_[row].target.empty()) continue;
-      plan.entries.push_back({0, rows_[row].file.name, checks_[row].target, identityNow_[row]});
-      rowOf_.push_back(row);
-    }
-    return plan;
+    RenamePlan planned = PlanTheRename(request_.folder, rows_, checks_, identityNow_);
+    rowOf_ = std::move(planned.rowOf);
+    return std::move(planned.plan);
   }
 
   // Nothing moves, but the work folder is tried as in any run.
