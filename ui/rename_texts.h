@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "rename/batch_rename.h"
-#include "rename/operation.h"
+#include "rename/name_check.h"
 #include "rename/restore.h"
 
 // At most this many files of one reason are named in a report.
