@@ -120,7 +120,7 @@ class BatchRun {
     if (request_.folder.empty() || !fs_.FolderExists(request_.folder)) return RenameRefusal::kFolderMissing;
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
-    if (const RenameRefusal refusal = opening_.Open(Operation::kRename, request_.undo);
+    if (const RenameRefusal refusal = opening_.Open(OperationKind::kRename, request_.undo);
         refusal != RenameRefusal::kNone)
       return refusal;
     RemoveEmptyWorkFoldersOfTheJournal(fs_, opening_.now());

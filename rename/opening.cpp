@@ -10,7 +10,7 @@ namespace {
 
 // How each operation begins, side by side.
 struct OpeningRule {
-  Operation operation;
+  OperationKind operation;
   // A journal that cannot be held, other than for another process's hold: an
   // operation that writes a journal of its own could not write it, one that
   // takes up a cut-off run's could not read it.
@@ -23,19 +23,23 @@ struct OpeningRule {
   bool looksUpTheRunToUndo;
 };
 
+using K = OperationKind;
+using R = RenameRefusal;
+// clang-format off
 constexpr OpeningRule kRules[] = {
-    // operation           cannot hold                 own plan  looks up the run to undo
-    {Operation::kRename, RenameRefusal::kNoJournal, true, false},
-    {Operation::kUndo, RenameRefusal::kNoJournal, true, true},
-    {Operation::kPutRight, RenameRefusal::kCannotRead, false, false},
-    {Operation::kFinish, RenameRefusal::kCannotRead, false, false},
+    // operation    cannot hold      own plan  looks up the run to undo
+    {K::kRename,    R::kNoJournal,   true,     false},
+    {K::kUndo,      R::kNoJournal,   true,     true},
+    {K::kPutRight,  R::kCannotRead,  false,    false},
+    {K::kFinish,    R::kCannotRead,  false,    false},
 };
+// clang-format on
 
 constexpr bool RulesInTheOrderOfTheOperations() {
   for (std::size_t i = 0; i < std::size(kRules); ++i) {
     if (static_cast<std::size_t>(kRules[i].operation) != i) return false;
   }
-  return std::size(kRules) == static_cast<std::size_t>(Operation::kFinish) + 1;
+  return std::size(kRules) == static_cast<std::size_t>(OperationKind::kFinish) + 1;
 }
 static_assert(RulesInTheOrderOfTheOperations(), "one rule per operation, in the order of the operations");
 
@@ -44,7 +48,7 @@ static_assert(RulesInTheOrderOfTheOperations(), "one rule per operation, in the 
 Opening::Opening(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own)
     : fs_(fileSystem), folder_(folder), own_(own) {}
 
-RenameRefusal Opening::Open(Operation operation, UndoRecord* undo) {
+RenameRefusal Opening::Open(OperationKind operation, UndoRecord* undo) {
   const OpeningRule& rule = kRules[static_cast<std::size_t>(operation)];
   if (const RenameRefusal refusal = HoldTheJournal(rule.cannotHold); refusal != RenameRefusal::kNone)
     return refusal;

@@ -16,7 +16,7 @@
 // The operations on a folder's files, as they begin.  A rename and an undo
 // run a plan of their own, and write its journal; putting right and
 // finishing take up the plan of a run that was cut off, from its journal.
-enum class Operation {
+enum class OperationKind {
   kRename,    // the rename button's run
   kUndo,      // the undo of the folder's last run
   kPutRight,  // putting right a run that was cut off (RecoverRun)
@@ -43,7 +43,7 @@ class Opening {
   //   reads `undo` too;
   // - putting right and finishing read the journal: kCannotRead when it
   //   cannot be read now.
-  RenameRefusal Open(Operation operation, UndoRecord* undo = nullptr);
+  RenameRefusal Open(OperationKind operation, UndoRecord* undo = nullptr);
 
   // The folder as the opening last listed it.
   const FolderListing& now() const { return now_; }

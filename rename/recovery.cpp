@@ -55,7 +55,7 @@ class Recovery {
       : fs_(fileSystem), folder_(folder), undo_(undo), opening_(fileSystem, folder, own) {}
 
   RestoreResult Go(const OperationWatch& watch) {
-    result_.refusal = opening_.Open(Operation::kPutRight);
+    result_.refusal = opening_.Open(OperationKind::kPutRight);
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
     const FolderListing& now = opening_.now();
     const JournalState state = opening_.state();
@@ -174,7 +174,7 @@ class Finishing {
         run_(opening_.journal()) {}
 
   RestoreResult Go(const OperationWatch& watch) {
-    result_.refusal = opening_.Open(Operation::kFinish);
+    result_.refusal = opening_.Open(OperationKind::kFinish);
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
     if (opening_.state() != JournalState::kSound || run_.plan.kind != PlanKind::kRename || !run_.secondPass) {
       result_.nothingToDo = true;

@@ -55,7 +55,7 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
                           UndoRecord* undo, const OperationWatch& watch) {
   RestoreResult result;
   Opening opening(fileSystem, folder, own);
-  result.refusal = opening.Open(Operation::kUndo, undo);
+  result.refusal = opening.Open(OperationKind::kUndo, undo);
   if (result.refusal != RenameRefusal::kNone) return result;
   const FolderListing& now = opening.now();
   std::string record;
