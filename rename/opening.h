@@ -24,7 +24,7 @@ enum class OperationKind {
 };
 
 // The opening of one operation, and what it found.  The hold lasts as long
-// as the object.
+// as the object, which the folder and the program's files must outlive.
 class Opening {
  public:
   Opening(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own);
@@ -42,7 +42,7 @@ class Opening {
   //   and the folder is listed again.  An undo's look at the earlier runs
   //   reads `undo` too;
   // - putting right and finishing read the journal: kCannotRead when it
-  //   cannot be read now.
+  //   cannot be read now, or another process holds it after all.
   RenameRefusal Open(OperationKind operation, UndoRecord* undo = nullptr);
 
   // The folder as the opening last listed it.
