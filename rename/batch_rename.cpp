@@ -1,13 +1,14 @@
 #include "rename/batch_rename.h"
 
-#include <memory>
 #include <unordered_map>
 #include <utility>
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/opening.h"
 #include "rename/plan_run.h"
 #include "rename/recovery.h"
+#include "rename/rename_plan.h"
 
 namespace {
 
@@ -15,7 +16,10 @@ namespace {
 class BatchRun {
  public:
   BatchRun(FileSystem& fileSystem, const BatchRenameRequest& request)
-      : fs_(fileSystem), request_(request), rows_(request.rows) {}
+      : fs_(fileSystem),
+        request_(request),
+        rows_(request.rows),
+        opening_(fileSystem, request.folder, request.own) {}
 
   BatchRenameResult Go() {
     result_.refusal = Check();
@@ -45,15 +49,9 @@ class BatchRun {
  private:
   // The rows that can take their new names, in list order.
   Plan PlanTheRun() {
-    Plan plan;
-    plan.kind = PlanKind::kRename;
-    plan.folder = request_.folder;
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-      if (checks_[row].problem != NameProblem::kNone || checks_[row].target.empty()) continue;
-      plan.entries.push_back({0, rows_[row].file.name, checks_[row].target, identityNow_[row]});
-      rowOf_.push_back(row);
-    }
-    return plan;
+    RenamePlan planned = PlanTheRename(request_.folder, rows_, checks_, identityNow_);
+    rowOf_ = std::move(planned.rowOf);
+    return std::move(planned.plan);
   }
 
   // Nothing moves, but the work folder is tried as in any run.
@@ -87,15 +85,8 @@ class BatchRun {
   // undo.
   void PutRight() {
     result_.stopped = true;
-    OperationWatch back;
-    if (request_.progress) {
-      back.progress = [this](const RunProgress& progress) {
-        RunProgress told = progress;
-        told.wayBack = true;
-        request_.progress(told);
-      };
-    }
-    RestoreResult putRight = RecoverRun(fs_, request_.folder, request_.own, request_.undo, back);
+    RestoreResult putRight =
+        RecoverRun(fs_, request_.folder, request_.own, request_.undo, WayBackWatch(request_.progress));
     result_.refusal = putRight.refusal;
     result_.putBack = putRight.restored;
     result_.problems = std::move(putRight.problems);
@@ -123,16 +114,10 @@ class BatchRun {
     if (request_.folder.empty() || !fs_.FolderExists(request_.folder)) return RenameRefusal::kFolderMissing;
     if (!fs_.HasEntry(JoinPath(request_.folder, u"*"))) return RenameRefusal::kNoEntries;
     if (!request_.ruleInEffect) return RenameRefusal::kNoRule;
-    hold_ = fs_.HoldRecord(JoinPath(request_.folder, kRecordName));
-    if (!hold_)
-      return IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
-    now_ = ListFolderAt(fs_, request_.folder, request_.own);
-    if (InspectRuns(fs_, now_).unfinished) return RenameRefusal::kUnfinishedRun;
-    // A journal that a run killed at its very end left goes first, its run
-    // to the undo record (should this run rename nothing, that run stays the
-    // one to undo).
-    if (SettleDoneJournal(fs_, now_, request_.undo)) now_ = ListFolderAt(fs_, request_.folder, request_.own);
-    RemoveEmptyWorkFoldersOfTheJournal(fs_, now_);
+    if (const RenameRefusal refusal = opening_.Open(OperationKind::kRename, request_.undo);
+        refusal != RenameRefusal::kNone)
+      return refusal;
+    RemoveEmptyWorkFoldersOfTheJournal(fs_, opening_.now());
     return RenameRefusal::kNone;
   }
 
@@ -154,9 +139,10 @@ class BatchRun {
   // file may be gone or replaced, an entry may have appeared.
   void LookAgain() {
     std::unordered_map<WideView, const ListedFile*> files;
-    for (const ListedFile& file : now_.files) files.emplace(file.name, &file);
+    const FolderListing& now = opening_.now();
+    for (const ListedFile& file : now.files) files.emplace(file.name, &file);
     std::unordered_map<WideView, const UnlistedEntry*> unlisted;
-    for (const UnlistedEntry& entry : now_.unlisted) unlisted.emplace(entry.name, &entry);
+    for (const UnlistedEntry& entry : now.unlisted) unlisted.emplace(entry.name, &entry);
     std::unordered_map<WideView, std::size_t> rowNames;
     for (std::size_t row = 0; row < rows_.size(); ++row) rowNames.emplace(rows_[row].file.name, row);
     std::unordered_map<WideView, bool> listedUnlisted;
@@ -177,11 +163,11 @@ class BatchRun {
       }
     }
     AddRecordNames(fs_, taken_);
-    for (const UnlistedEntry& entry : now_.unlisted) {
+    for (const UnlistedEntry& entry : now.unlisted) {
       taken_.Add(fs_, entry.name,
                  listedUnlisted.count(entry.name) ? ProblemOfUnlisted(entry.kind) : NameProblem::kAppeared);
     }
-    for (const ListedFile& file : now_.files) {
+    for (const ListedFile& file : now.files) {
       const auto row = rowNames.find(file.name);
       if (row == rowNames.end() || found_[row->second] == NameProblem::kReplaced)
         taken_.Add(fs_, file.name, NameProblem::kAppeared);
@@ -256,8 +242,8 @@ class BatchRun {
   const BatchRenameRequest& request_;
   const std::vector<RenameRow>& rows_;
   BatchRenameResult result_;
-  std::unique_ptr<RecordHold> hold_;
-  FolderListing now_;
+  // Holds the folder's journal from the checks to the end of the run.
+  Opening opening_;
   TakenNames taken_;
   std::vector<NameProblem> found_;
   std::vector<FileIdentity> identityNow_;

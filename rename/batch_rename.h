@@ -4,7 +4,6 @@
 // folder as it is now, then renamed in one two-pass run, and a report of every
 // file that did not get its new name.
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,30 +12,8 @@
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "rename/name_check.h"
+#include "rename/operation.h"
 #include "rename/undo_record.h"
-
-// How far an operation that moves files is: pass 1 moves the files into the
-// work folder, pass 2 back under their new names; done of all that pass's
-// moves are behind, and `name` is the next file's, as shown (its name before
-// the move), exactly.  The way back of a stopped run (its files put back where
-// they were) is a two-pass run of its own, told with wayBack set.
-struct RunProgress {
-  int pass = 1;
-  std::size_t done = 0;
-  std::size_t all = 0;
-  WideString name;
-  bool wayBack = false;
-};
-
-// What an operation tells of itself, and asks, before each move; either may
-// be empty.
-struct OperationWatch {
-  std::function<void(const RunProgress& progress)> progress;
-  // True stops the operation before the next move; its files then go back
-  // as a cut-off run of its kind is put right.  Asked only where an
-  // operation can stop (a rename, an undo; never the way back).
-  std::function<bool()> stopRequested;
-};
 
 // What the rename button knows when it is pressed.
 struct BatchRenameRequest {
@@ -62,37 +39,6 @@ struct BatchRenameRequest {
   std::function<bool()> stopRequested;
   // Where the run is kept for undo; none keeps it nowhere.
   UndoRecord* undo = nullptr;
-};
-
-// Why a run ended before moving anything, in the order of the checks.
-enum class RenameRefusal {
-  kNone,
-  kNoFolder,       // the folder text is empty
-  kFolderMissing,  // the folder is not there (or not a folder)
-  kNoEntries,      // the folder yields no entry at all
-  kNoRule,         // no rule is in effect
-  kUnfinishedRun,  // the folder holds a run that was cut off and not yet put right
-  kHeldElsewhere,  // another process renames in the folder now
-  kCannotRead,     // the journal or a work folder cannot be read now
-  kNoWorkFolder,   // none of the work-folder names can be made
-  kNoJournal,      // the journal cannot be written
-  kNothingMoved,   // no file moved into the work folder
-};
-
-// A file that did not get its new name.
-// Its names exactly, whatever their characters: the report shows them in
-// full.
-struct RenameProblem {
-  std::size_t row = 0;
-  WideString currentName;
-  WideString newName;
-  NameProblem reason = NameProblem::kNone;
-  // It went into the work folder and came back under its old name.
-  bool movedBack = false;
-  // For kLeftInWorkFolder the file's full path, for kStoredOtherName (and
-  // kRenamedMeanwhile) the name it has now.
-  WideString where;
-  std::uint32_t error = 0;  // for kFailed
 };
 
 struct BatchRenameResult {

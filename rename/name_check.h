@@ -13,38 +13,7 @@
 
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
-
-enum class NameProblem : std::uint8_t {
-  kNone,
-  // Known before the run, from the names alone.
-  kFolderHasName,        // a subfolder has the new name (letter case aside)
-  kFileHasName,          // a file that keeps its name, or that takes it first, has it (letter case aside)
-  kUnlistedFileHasName,  // a file the list does not show (a system file, the program's own) has it
-  kInvalidName,          // no name a file can have: a path, a device, a character the file system refuses
-  kTooLong,              // longer than the file system can store
-  kStandIn,              // holds a character that only stands for one the code page cannot hold
-  kUnusableName,         // the file's present name cannot be handed to the file system safely
-  kStandsElsewhere,      // the row's name leads to a file elsewhere (a link the platform follows)
-  // Another entry of the folder has the file's name in another letter case
-  // (a host that keeps case, Linux under Wine): once the file left its name
-  // it could not have it back, since the file system finds the other entry
-  // under it.
-  kNameSharedByCase,
-  // Found by the run.
-  kAppeared,          // an entry that appeared after the listing has the new name
-  kVanished,          // the file is gone since the listing
-  kBecameFolder,      // a folder has the file's name now
-  kReplaced,          // the file's name belongs to another file now, or the file changed
-  kInUse,             // open in another program, or access denied
-  kStoredOtherName,   // the file system stored another name than the one asked for
-  kRenamedMeanwhile,  // another program renamed the file while the run was under way
-  kLeftInWorkFolder,  // could take neither its new nor its old name
-  kFailed,            // any other failure
-  // Undo and recovery.
-  kChangedSinceRun,  // renamed, replaced or deleted since the run
-  kTakenSinceRun,    // an entry made since the run has the old name
-  kNotFound,         // not where the record of the run puts it
-};
+#include "rename/operation.h"
 
 // The names of a folder that none of the files being renamed stands for, with
 // why each is there, folded for a lookup that ignores letter case.

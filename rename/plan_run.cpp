@@ -1,5 +1,7 @@
 #include "rename/plan_run.h"
 
+#include <cstddef>
+#include <iterator>
 #include <unordered_map>
 #include <utility>
 
@@ -7,54 +9,44 @@
 
 namespace {
 
-NameProblem ProblemOfLeaving(MoveResult result) {
-  switch (result) {
-    case MoveResult::kSourceMissing:
-      return NameProblem::kVanished;
-    case MoveResult::kSourceIsFolder:
-      return NameProblem::kBecameFolder;
-    case MoveResult::kSourceChanged:
-      return NameProblem::kReplaced;
-    case MoveResult::kTargetExists:
-      // The check gives every target to one file only; the file system
-      // still saw two of them as one name.
-      return NameProblem::kFileHasName;
-    case MoveResult::kInUse:
-      return NameProblem::kInUse;
-    case MoveResult::kInvalidName:
-      return NameProblem::kInvalidName;
-    case MoveResult::kElsewhere:
-      return NameProblem::kStandsElsewhere;
-    case MoveResult::kMoved:
-    case MoveResult::kFailed:
-      break;
-  }
-  return NameProblem::kFailed;
-}
+// A failed move, read as why the file did not get its name: side by side
+// for a file leaving its place for the work folder, returning from there,
+// and finishing a cut-off run (said as the user knows it: since the run).
+struct MoveProblems {
+  MoveResult result;
+  NameProblem leaving;
+  NameProblem returning;
+  NameProblem finishing;
+};
 
-NameProblem ProblemOfReturning(MoveResult result) {
-  switch (result) {
-    case MoveResult::kTargetExists:
-      // Nothing that was there at the start holds the target (the check saw
-      // to that): an entry appeared since.
-      return NameProblem::kAppeared;
-    case MoveResult::kSourceMissing:
-      return NameProblem::kVanished;
-    case MoveResult::kSourceChanged:
-    case MoveResult::kSourceIsFolder:
-      return NameProblem::kReplaced;
-    case MoveResult::kInUse:
-      return NameProblem::kInUse;
-    case MoveResult::kInvalidName:
-      return NameProblem::kInvalidName;
-    case MoveResult::kElsewhere:
-      return NameProblem::kStandsElsewhere;
-    case MoveResult::kMoved:
-    case MoveResult::kFailed:
-      break;
+// Leaving, kTargetExists: the check gives every target to one file only;
+// the file system still saw two of them as one name.  Returning: nothing
+// that was there at the start holds the target (the check saw to that), so
+// an entry appeared since.
+using M = MoveResult;
+using P = NameProblem;
+// clang-format off
+constexpr MoveProblems kMoveProblems[] = {
+    // result            leaving              returning            finishing
+    {M::kMoved,          P::kFailed,          P::kFailed,          P::kFailed},  // not a failure: never asked
+    {M::kSourceMissing,  P::kVanished,        P::kVanished,        P::kChangedSinceRun},
+    {M::kSourceIsFolder, P::kBecameFolder,    P::kReplaced,        P::kChangedSinceRun},
+    {M::kSourceChanged,  P::kReplaced,        P::kReplaced,        P::kChangedSinceRun},
+    {M::kTargetExists,   P::kFileHasName,     P::kAppeared,        P::kTakenSinceRun},
+    {M::kInUse,          P::kInUse,           P::kInUse,           P::kInUse},
+    {M::kInvalidName,    P::kInvalidName,     P::kInvalidName,     P::kInvalidName},
+    {M::kElsewhere,      P::kStandsElsewhere, P::kStandsElsewhere, P::kStandsElsewhere},
+    {M::kFailed,         P::kFailed,          P::kFailed,          P::kFailed},
+};
+// clang-format on
+
+constexpr bool MoveProblemsInTheOrderOfTheResults() {
+  for (std::size_t i = 0; i < std::size(kMoveProblems); ++i) {
+    if (static_cast<std::size_t>(kMoveProblems[i].result) != i) return false;
   }
-  return NameProblem::kFailed;
+  return std::size(kMoveProblems) == static_cast<std::size_t>(MoveResult::kFailed) + 1;
 }
+static_assert(MoveProblemsInTheOrderOfTheResults(), "one row per move result, in the order of the results");
 
 // Why a file is under `stored` where it was given `asked`: the file system
 // stores a name without its trailing dots and blanks, in the letter case it
@@ -163,7 +155,8 @@ class TwoPassRun {
         inWork_[i] = true;
         ++result_.movedOut;
       } else {
-        result_.entries[i] = {EntryEnd::kNotMoved, ProblemOfLeaving(moved), {}, fs_.LastError()};
+        result_.entries[i] = {
+            EntryEnd::kNotMoved, ProblemOfMove(MoveStep::kLeaving, moved), {}, fs_.LastError()};
         stayed.push_back(static_cast<std::uint32_t>(i));
         if (entry.place == 0) keptInFolder_.emplace(fs_.FoldCase(entry.from), true);
       }
@@ -232,7 +225,7 @@ class TwoPassRun {
     }
     // A target that a file of the plan kept, since it could not leave, is
     // that file's; any other was taken by an entry that appeared since.
-    NameProblem why = ProblemOfReturning(moved);
+    NameProblem why = ProblemOfMove(MoveStep::kReturning, moved);
     if (why == NameProblem::kAppeared && keptInFolder_.count(fs_.FoldCase(name)))
       why = NameProblem::kFileHasName;
     const std::uint32_t error = fs_.LastError();
@@ -301,6 +294,19 @@ class TwoPassRun {
 };
 
 }  // namespace
+
+NameProblem ProblemOfMove(MoveStep step, MoveResult result) {
+  const MoveProblems& row = kMoveProblems[static_cast<std::size_t>(result)];
+  switch (step) {
+    case MoveStep::kLeaving:
+      return row.leaving;
+    case MoveStep::kReturning:
+      return row.returning;
+    case MoveStep::kFinishing:
+      return row.finishing;
+  }
+  return NameProblem::kFailed;
+}
 
 WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
   if (entry.place == 0 || entry.place > plan.earlierWorkFolders.size())

@@ -61,6 +61,14 @@ struct RunWatch {
   std::function<bool()> stopRequested;
 };
 
+// Where a file was going when its move failed: leaving its place for the
+// work folder, returning from there into the folder, or finishing a cut-off
+// run (from the work folder to its new name).
+enum class MoveStep { kLeaving, kReturning, kFinishing };
+
+// Why the file did not get its name, from what its failed move gave.
+NameProblem ProblemOfMove(MoveStep step, MoveResult result);
+
 // The full path of an entry's place before the run.
 WideString PlacePath(const Plan& plan, const PlanEntry& entry);
 

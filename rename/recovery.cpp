@@ -6,6 +6,8 @@
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/opening.h"
+#include "rename/plan_run.h"
 
 namespace {
 
@@ -50,22 +52,17 @@ class Places {
 class Recovery {
  public:
   Recovery(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own, UndoRecord* undo)
-      : fs_(fileSystem), folder_(folder), own_(own), undo_(undo) {}
+      : fs_(fileSystem), folder_(folder), undo_(undo), opening_(fileSystem, folder, own) {}
 
   RestoreResult Go(const OperationWatch& watch) {
-    const auto hold = fs_.HoldRecord(JoinPath(folder_, kRecordName));
-    if (!hold) {
-      result_.refusal =
-          IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kCannotRead;
-      return std::move(result_);
-    }
-    now_ = ListFolderAt(fs_, folder_, own_);
-    Journal journal;
-    const JournalState state = ReadJournalOf(fs_, now_, journal);
-    if (state == JournalState::kUnreadable || state == JournalState::kHeld) return Refused();
-    if (!ReadTheWorkFolders(WorkFoldersOfTheRuns(now_, state, journal))) return Refused();
+    result_.refusal = opening_.Open(OperationKind::kPutRight);
+    if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
+    const FolderListing& now = opening_.now();
+    const JournalState state = opening_.state();
+    const Journal& journal = opening_.journal();
+    if (!ReadTheWorkFolders(WorkFoldersOfTheRuns(now, state, journal))) return Refused();
     result_.journalDamaged = state == JournalState::kDamaged;
-    Places places(now_, inside_);
+    Places places(now, inside_);
     // A rename put right leaves the folder as the run before left it, and
     // that run the one to undo: the rename never reached the undo record.
     // An undo put right leaves the run it undid as undoable as it was.
@@ -76,7 +73,7 @@ class Recovery {
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);
-    return Restore(fs_, now_, ending, workFolders_, candidates_, std::move(result_),
+    return Restore(fs_, now, ending, workFolders_, candidates_, std::move(result_),
                    OperationWatch{watch.progress, nullptr});
   }
 
@@ -155,54 +152,31 @@ class Recovery {
 
   FileSystem& fs_;
   const WideString& folder_;
-  const ProgramFiles& own_;
   UndoRecord* const undo_;
-  FolderListing now_;
+  // Holds the folder's journal until the files are put right.
+  Opening opening_;
   RestoreResult result_;
   std::vector<WideString> workFolders_;
   std::vector<std::vector<FindEntry>> inside_;
   std::vector<PlanEntry> candidates_;
 };
 
-// A move of a waiting file to its new name that failed: why, as the user
-// knows of it since the run.
-NameProblem ProblemOfFinishing(MoveResult result) {
-  switch (result) {
-    case MoveResult::kTargetExists:
-      return NameProblem::kTakenSinceRun;
-    case MoveResult::kInUse:
-      return NameProblem::kInUse;
-    case MoveResult::kInvalidName:
-      return NameProblem::kInvalidName;
-    case MoveResult::kSourceMissing:
-    case MoveResult::kSourceChanged:
-    case MoveResult::kSourceIsFolder:
-      return NameProblem::kChangedSinceRun;
-    case MoveResult::kElsewhere:
-      return NameProblem::kStandsElsewhere;
-    case MoveResult::kMoved:
-    case MoveResult::kFailed:
-      break;
-  }
-  return NameProblem::kFailed;
-}
-
 // The second pass of a cut-off run, taken up where it ended.
 class Finishing {
  public:
   Finishing(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own, UndoRecord* undo)
-      : fs_(fileSystem), folder_(folder), own_(own), undo_(undo), journal_(JoinPath(folder, kRecordName)) {}
+      : fs_(fileSystem),
+        folder_(folder),
+        own_(own),
+        undo_(undo),
+        journal_(JoinPath(folder, kRecordName)),
+        opening_(fileSystem, folder, own),
+        run_(opening_.journal()) {}
 
   RestoreResult Go(const OperationWatch& watch) {
-    const auto hold = fs_.HoldRecord(journal_);
-    if (!hold) {
-      result_.refusal =
-          IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kCannotRead;
-      return std::move(result_);
-    }
-    const JournalState state = ReadJournalOf(fs_, ListFolderAt(fs_, folder_, own_), run_);
-    if (state == JournalState::kUnreadable || state == JournalState::kHeld) return Refused();
-    if (state != JournalState::kSound || run_.plan.kind != PlanKind::kRename || !run_.secondPass) {
+    result_.refusal = opening_.Open(OperationKind::kFinish);
+    if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
+    if (opening_.state() != JournalState::kSound || run_.plan.kind != PlanKind::kRename || !run_.secondPass) {
       result_.nothingToDo = true;
       return std::move(result_);
     }
@@ -250,7 +224,7 @@ class Finishing {
     if (moved == MoveResult::kMoved) {
       ++result_.restored;
     } else {
-      result_.problems.push_back(ProblemOf(name, target, ProblemOfFinishing(moved), from));
+      result_.problems.push_back(ProblemOf(name, target, ProblemOfMove(MoveStep::kFinishing, moved), from));
     }
   }
 
@@ -268,7 +242,10 @@ class Finishing {
   const ProgramFiles& own_;
   UndoRecord* const undo_;
   const WideString journal_;
-  Journal run_;
+  // Holds the folder's journal until the run is finished.
+  Opening opening_;
+  // The cut-off run, as its journal says.
+  const Journal& run_;
   WideString work_;
   RestoreResult result_;
   const OperationWatch* watch_ = nullptr;

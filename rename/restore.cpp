@@ -5,6 +5,7 @@
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/name_check.h"
 #include "rename/plan_run.h"
 
 namespace {

@@ -9,9 +9,8 @@
 
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
-#include "rename/batch_rename.h"
 #include "rename/journal.h"
-#include "rename/name_check.h"
+#include "rename/operation.h"
 #include "rename/undo_record.h"
 
 // The outcome of an undo or of putting a run right.

@@ -5,6 +5,7 @@
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/opening.h"
 #include "rename/recovery.h"
 
 namespace {
@@ -33,15 +34,7 @@ std::vector<PlanEntry> FilesToGiveBack(const FolderListing& now, const Journal& 
 // there.
 RestoreResult TheWayBack(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                          UndoRecord* undo, const OperationWatch& watch) {
-  OperationWatch back;
-  if (watch.progress) {
-    back.progress = [&watch](const RunProgress& progress) {
-      RunProgress told = progress;
-      told.wayBack = true;
-      watch.progress(told);
-    };
-  }
-  RestoreResult result = RecoverRun(fileSystem, folder, own, undo, back);
+  RestoreResult result = RecoverRun(fileSystem, folder, own, undo, WayBackWatch(watch.progress));
   result.stopped = true;
   return result;
 }
@@ -51,20 +44,10 @@ RestoreResult TheWayBack(FileSystem& fileSystem, const WideString& folder, const
 RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
                           UndoRecord* undo, const OperationWatch& watch) {
   RestoreResult result;
-  const auto hold = fileSystem.HoldRecord(JoinPath(folder, kRecordName));
-  if (!hold) {
-    result.refusal =
-        IsHeldError(fileSystem.LastError()) ? RenameRefusal::kHeldElsewhere : RenameRefusal::kNoJournal;
-    return result;
-  }
-  FolderListing now = ListFolderAt(fileSystem, folder, own);
-  if (InspectRuns(fileSystem, now, undo).unfinished) {
-    result.refusal = RenameRefusal::kUnfinishedRun;
-    return result;
-  }
-  // A journal that a run killed at its very end left goes first, its run to
-  // the undo record.
-  if (SettleDoneJournal(fileSystem, now, undo)) now = ListFolderAt(fileSystem, folder, own);
+  Opening opening(fileSystem, folder, own);
+  result.refusal = opening.Open(OperationKind::kUndo, undo);
+  if (result.refusal != RenameRefusal::kNone) return result;
+  const FolderListing& now = opening.now();
   std::string record;
   Journal journal;
   std::vector<std::uint32_t> renamed;

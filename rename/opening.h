@@ -1,0 +1,67 @@
+#pragma once
+
+// How every operation in a folder begins: the folder's journal held for as
+// long as the operation lasts, so that one window changes a folder at a
+// time; the folder listed as it is now, under the hold; and a look at what
+// earlier runs left there.
+
+#include <memory>
+
+#include "folder/folder_listing.h"
+#include "fs/file_system.h"
+#include "rename/journal.h"
+#include "rename/operation.h"
+#include "rename/undo_record.h"
+
+// The operations on a folder's files, as they begin.  A rename and an undo
+// run a plan of their own, and write its journal; putting right and
+// finishing take up the plan of a run that was cut off, from its journal.
+enum class OperationKind {
+  kRename,    // the rename button's run
+  kUndo,      // the undo of the folder's last run
+  kPutRight,  // putting right a run that was cut off (RecoverRun)
+  kFinish,    // finishing a cut-off rename (FinishCutOffRun)
+};
+
+// The opening of one operation, and what it found.  The hold lasts as long
+// as the object, which the folder and the program's files must outlive.
+class Opening {
+ public:
+  Opening(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own);
+
+  // kNone when the operation may go on; the checks, in order:
+  // - the folder's journal is held: kHeldElsewhere while another process
+  //   holds it, else, when it cannot be held, kNoJournal for an operation
+  //   that writes a journal of its own and kCannotRead for one that takes up
+  //   the cut-off run's;
+  // - the folder is listed;
+  // - a rename or an undo is refused with kUnfinishedRun while the folder
+  //   holds a run cut off, which must be put right first; else a journal
+  //   that a run killed at its very end left goes, its run to `undo` (should
+  //   the operation then change nothing, that run stays the one to undo),
+  //   and the folder is listed again.  An undo's look at the earlier runs
+  //   reads `undo` too;
+  // - putting right and finishing read the journal: kCannotRead when it
+  //   cannot be read now, or another process holds it after all.
+  RenameRefusal Open(OperationKind operation, UndoRecord* undo = nullptr);
+
+  // The folder as the opening last listed it.
+  const FolderListing& now() const { return now_; }
+  // The journal that putting right or finishing read, and its state.
+  JournalState state() const { return state_; }
+  const Journal& journal() const { return journal_; }
+
+ private:
+  RenameRefusal HoldTheJournal(RenameRefusal cannotHold);
+  void ListTheFolder();
+  RenameRefusal SettleEarlierRuns(UndoRecord* lookedUp, UndoRecord* undo);
+  RenameRefusal ReadTheJournal();
+
+  FileSystem& fs_;
+  const WideString& folder_;
+  const ProgramFiles& own_;
+  std::unique_ptr<RecordHold> hold_;
+  FolderListing now_;
+  JournalState state_ = JournalState::kNone;
+  Journal journal_;
+};

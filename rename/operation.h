@@ -1,0 +1,115 @@
+#pragma once
+
+// The words every operation on a folder's files shares (a rename, an undo,
+// putting right or finishing a run that was cut off, and the way back of a
+// stopped one): why a file cannot take or did not get its name, why an
+// operation moved nothing, a file it reports, how far it is, and what it is
+// told and asked while its files move.  The folder operations hand these
+// back; the user's texts make words of them.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "fs/file_system.h"
+
+enum class NameProblem : std::uint8_t {
+  kNone,
+  // Known before the run, from the names alone.
+  kFolderHasName,        // a subfolder has the new name (letter case aside)
+  kFileHasName,          // a file that keeps its name, or that takes it first, has it (letter case aside)
+  kUnlistedFileHasName,  // a file the list does not show (a system file, the program's own) has it
+  kInvalidName,          // no name a file can have: a path, a device, a character the file system refuses
+  kTooLong,              // longer than the file system can store
+  kStandIn,              // holds a character that only stands for one the code page cannot hold
+  kUnusableName,         // the file's present name cannot be handed to the file system safely
+  kStandsElsewhere,      // the row's name leads to a file elsewhere (a link the platform follows)
+  // Another entry of the folder has the file's name in another letter case
+  // (a host that keeps case, Linux under Wine): once the file left its name
+  // it could not have it back, since the file system finds the other entry
+  // under it.
+  kNameSharedByCase,
+  // Found by the run.
+  kAppeared,          // an entry that appeared after the listing has the new name
+  kVanished,          // the file is gone since the listing
+  kBecameFolder,      // a folder has the file's name now
+  kReplaced,          // the file's name belongs to another file now, or the file changed
+  kInUse,             // open in another program, or access denied
+  kStoredOtherName,   // the file system stored another name than the one asked for
+  kRenamedMeanwhile,  // another program renamed the file while the run was under way
+  kLeftInWorkFolder,  // could take neither its new nor its old name
+  kFailed,            // any other failure
+  // Undo and recovery.
+  kChangedSinceRun,  // renamed, replaced or deleted since the run
+  kTakenSinceRun,    // an entry made since the run has the old name
+  kNotFound,         // not where the record of the run puts it
+};
+
+// Why a run ended before moving anything, in the order of the checks.
+enum class RenameRefusal {
+  kNone,
+  kNoFolder,       // the folder text is empty
+  kFolderMissing,  // the folder is not there (or not a folder)
+  kNoEntries,      // the folder yields no entry at all
+  kNoRule,         // no rule is in effect
+  kUnfinishedRun,  // the folder holds a run that was cut off and not yet put right
+  kHeldElsewhere,  // another process renames in the folder now
+  kCannotRead,     // the journal or a work folder cannot be read now
+  kNoWorkFolder,   // none of the work-folder names can be made
+  kNoJournal,      // the journal cannot be written
+  kNothingMoved,   // no file moved into the work folder
+};
+
+// A file that did not get its new name, with its names exactly, whatever
+// their characters: the report shows them in full.
+struct RenameProblem {
+  std::size_t row = 0;
+  WideString currentName;
+  WideString newName;
+  NameProblem reason = NameProblem::kNone;
+  // It went into the work folder and came back under its old name.
+  bool movedBack = false;
+  // For kLeftInWorkFolder the file's full path, for kStoredOtherName (and
+  // kRenamedMeanwhile) the name it has now.
+  WideString where;
+  std::uint32_t error = 0;  // for kFailed
+};
+
+// How far an operation that moves files is: pass 1 moves the files into the
+// work folder, pass 2 back under their new names; done of all that pass's
+// moves are behind, and `name` is the next file's, exactly (its name before
+// the move).  The way back of a stopped run (its files put back where they
+// were) is a two-pass run of its own, told with wayBack set.
+struct RunProgress {
+  int pass = 1;
+  std::size_t done = 0;
+  std::size_t all = 0;
+  WideString name;
+  bool wayBack = false;
+};
+
+// What an operation tells of itself, and asks, before each move; either may
+// be empty.
+struct OperationWatch {
+  std::function<void(const RunProgress& progress)> progress;
+  // True stops the operation before the next move; its files then go back
+  // as a cut-off run of its kind is put right.  Asked only where an
+  // operation can stop (a rename, an undo; never the way back).
+  std::function<bool()> stopRequested;
+};
+
+// The watch of a stopped operation's way back: told of every move as the way
+// back (wayBack set), and never stopped.
+inline OperationWatch WayBackWatch(std::function<void(const RunProgress& progress)> progress) {
+  OperationWatch back;
+  if (progress) {
+    back.progress = [progress = std::move(progress)](const RunProgress& told) {
+      RunProgress wayBack = told;
+      wayBack.wayBack = true;
+      progress(wayBack);
+    };
+  }
+  return back;
+}
