@@ -144,7 +144,7 @@ Times TimePlain(const std::string& folder, int repetition) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int repetitions = 3;
+  int repetitions = 5;
   int arg = 1;
   if (argc > 2 && std::strcmp(argv[1], "-r") == 0) {
     repetitions = std::max(1, std::atoi(argv[2]));
@@ -179,6 +179,10 @@ int main(int argc, char** argv) {
     const std::string ours = argv[arg];
     const std::string plain = argv[arg + 1];
     const std::size_t files = NamesIn(ours).size();
+    // Once each, untimed: the first moves in a folder cost more under Wine
+    // (its caches), whichever goes first.
+    TimeOurs(window, ours, repetitions);
+    TimePlain(plain, repetitions);
     std::vector<double> rename, plainRename, undo, plainUndo;
     for (int repetition = 0; repetition < repetitions; ++repetition) {
       Times o, p;

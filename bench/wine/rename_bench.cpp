@@ -39,7 +39,7 @@ void Rules(int repetition, RenameOptions& options) {
 
 // What the dialog holds when the button is pressed.
 BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& folder, int repetition) {
-  return folder_test::RequestFor(fileSystem, folder,
+  return rename_test::RequestFor(fileSystem, folder,
                                  [repetition](RenameOptions& options) { Rules(repetition, options); });
 }
 

@@ -13,6 +13,11 @@
 #include "tests/fs/wide_text.h"
 
 namespace folder_test {
+
+using fs_test::FailingFileSystem;
+using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
+
 namespace {
 
 // C:\d\表\inner.txt, C:\d\a表 (a file), C:\d\x.txt; 表 is 95 5C in CP932, so

@@ -82,7 +82,7 @@ class FileOrderTest : public ::testing::Test {
     return first;
   }
 
-  folder_test::MemoryFileSystem fileSystem_;
+  fs_test::MemoryFileSystem fileSystem_;
 };
 
 TEST_F(FileOrderTest, EachOrderOfOneFolder) {

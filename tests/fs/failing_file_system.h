@@ -11,7 +11,7 @@
 #include "fs/file_system.h"
 #include "tests/fs/wide_text.h"
 
-namespace folder_test {
+namespace fs_test {
 
 // The real services with failures put in.  Every call but the name services
 // and CurrentDirectory is numbered from 0 and recorded as a text; a call that
@@ -149,4 +149,4 @@ class FailingFileSystem final : public FileSystem {
   bool crashingNow_ = false;
 };
 
-}  // namespace folder_test
+}  // namespace fs_test

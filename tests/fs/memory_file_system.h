@@ -27,7 +27,7 @@
 #include "fs/file_system.h"
 #include "tests/support/letter_case.h"
 
-namespace folder_test {
+namespace fs_test {
 
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -355,4 +355,4 @@ class MemoryFileSystem final : public FileSystem {
   bool keepFileIds_ = true;
 };
 
-}  // namespace folder_test
+}  // namespace fs_test

@@ -9,7 +9,7 @@
 
 #include "tests/fs/wide_text.h"
 
-namespace folder_test {
+namespace fs_test {
 namespace {
 
 TEST(ResolvePath, AgainstADriveFolder) {
@@ -91,4 +91,4 @@ TEST(RootLength, Table) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace fs_test

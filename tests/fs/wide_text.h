@@ -6,7 +6,7 @@
 
 #include "fs/file_system.h"
 
-namespace folder_test {
+namespace fs_test {
 
 inline std::string Utf8(WideView text) {
   std::string out;
@@ -33,4 +33,4 @@ inline std::string Utf8(WideView text) {
   return out;
 }
 
-}  // namespace folder_test
+}  // namespace fs_test

@@ -21,7 +21,9 @@
 #include "tests/support/temp_folder.h"
 #include "ui/rename_texts.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
 
 using namespace test_support;
 namespace {
@@ -982,4 +984,4 @@ TEST(FullVolume, AnUndoThatCannotWriteItsJournalSaysWhatStays) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

@@ -29,7 +29,12 @@
 #include "tests/rename/rename_request.h"
 #include "tests/rename/scene.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
+using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
+
 namespace {
 
 using Tree = std::map<WideString, std::string>;
@@ -740,4 +745,4 @@ TEST(Crash, TheJournalsNamesAreKept) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

@@ -10,7 +10,7 @@
 #include "fs/names.h"
 #include "rename/journal.h"
 
-namespace folder_test {
+namespace rename_test {
 
 // Writes the journal of a run over folder whose files `moved` (names in the
 // folder) had each moved into "$_Temp0_$" under the same name when it was cut
@@ -30,4 +30,4 @@ inline bool WriteJournalOfACutOffRun(FileSystem& fileSystem, const WideString& f
   return fileSystem.WriteRecord(JoinPath(folder, kRecordName), EncodePlan(plan));
 }
 
-}  // namespace folder_test
+}  // namespace rename_test

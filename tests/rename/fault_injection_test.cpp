@@ -17,7 +17,9 @@
 #include "tests/support/temp_folder.h"
 #include "ui/rename_texts.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
 
 using namespace test_support;
 namespace {
@@ -172,4 +174,4 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

@@ -13,7 +13,7 @@
 
 namespace {
 
-using folder_test::MemoryFileSystem;
+using fs_test::MemoryFileSystem;
 
 // Files as the listing gives them on a volume whose code page holds ASCII.
 ListedFile File(FileSystem& fileSystem, const WideString& name, bool elsewhere = false) {

@@ -14,7 +14,12 @@
 #include "tests/fs/wide_text.h"
 #include "tests/rename/rename_request.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
+using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
+
 namespace {
 
 TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
@@ -66,4 +71,4 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

@@ -18,8 +18,8 @@
 
 namespace {
 
-using folder_test::MemoryFileSystem;
-using folder_test::Utf8;
+using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
 using P = NameProblem;
 
 const WideString kFolder = u"C:\\target";

@@ -10,7 +10,7 @@
 #include "rename/batch_rename.h"
 #include "tests/support/rules.h"
 
-namespace folder_test {
+namespace rename_test {
 
 using namespace test_rules;
 
@@ -50,4 +50,4 @@ inline BatchRenameRequest WithUndo(BatchRenameRequest request, UndoRecord& undo)
   return request;
 }
 
-}  // namespace folder_test
+}  // namespace rename_test

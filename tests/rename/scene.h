@@ -9,7 +9,7 @@
 
 #include "tests/support/rules.h"
 
-namespace folder_test {
+namespace rename_test {
 
 struct Scene {
   const char* what;
@@ -29,4 +29,4 @@ inline std::vector<std::string> Numbered(int count) {
   return names;
 }
 
-}  // namespace folder_test
+}  // namespace rename_test

@@ -17,7 +17,11 @@
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
+using fs_test::MemoryFileSystem;
+
 namespace {
 
 const WideString kFile = u"C:\\settings\\Vorel.undo";
@@ -249,4 +253,4 @@ TEST_F(UndoRecordTest, ARecordThatCannotBeReadWholeSaysSo) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

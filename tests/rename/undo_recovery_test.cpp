@@ -20,7 +20,9 @@
 #include "tests/support/temp_folder.h"
 #include "ui/rename_texts.h"
 
-namespace folder_test {
+namespace rename_test {
+
+using fs_test::FailingFileSystem;
 
 using namespace test_support;
 namespace {
@@ -686,4 +688,4 @@ TEST_F(RestoreTest, ARunIsRefusedUntilTheCutOffOneIsPutRight) {
 }
 
 }  // namespace
-}  // namespace folder_test
+}  // namespace rename_test

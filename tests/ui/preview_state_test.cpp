@@ -23,7 +23,7 @@
 
 namespace {
 
-using folder_test::MemoryFileSystem;
+using fs_test::MemoryFileSystem;
 using namespace test_rules;
 
 const WideString kFolder = u"C:\\target";

@@ -25,8 +25,8 @@
 
 namespace {
 
-using folder_test::FailingFileSystem;
-using folder_test::MemoryFileSystem;
+using fs_test::FailingFileSystem;
+using fs_test::MemoryFileSystem;
 using namespace test_rules;
 using Tree = std::map<WideString, std::string>;
 
@@ -111,7 +111,7 @@ struct World {
 void CutOffARun(MemoryFileSystem& fs, const Rules& rules) {
   FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
                              FailingFileSystem::Mode::kCrash);
-  BatchRename(crashing, folder_test::RequestFor(fs, "C:\\target", rules));
+  BatchRename(crashing, rename_test::RequestFor(fs, "C:\\target", rules));
 }
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }

@@ -528,7 +528,7 @@ TEST_F(RunStatus, TheKeyboardsMenuOpensAtTheFocusedRow) {
 TEST_F(RunStatus, AfterNoTheUndoCommandPutsTheCutOffRunRight) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
   ASSERT_TRUE(
-      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
+      rename_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   Prefix("x");
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);

@@ -190,7 +190,7 @@ class MainDialogTest : public ::testing::Test {
 
  protected:
   Win32FileSystem fileSystem_;
-  folder_test::FailingFileSystem faults_{fileSystem_};
+  fs_test::FailingFileSystem faults_{fileSystem_};
   Dialog dialog_{faults_};
   HWND window_ = nullptr;
 };

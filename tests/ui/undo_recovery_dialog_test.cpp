@@ -228,7 +228,7 @@ TEST_F(UndoAndRecovery, AnUndoReportsTheFilesItLeftAlone) {
 TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
   ASSERT_TRUE(
-      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
+      rename_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   const Content before = Files();
   SetText(IDC_DIR, folder_.Path());
   EXPECT_TRUE(catcher_.boxes.empty()) << "not during the keystroke that listed the folder";
@@ -277,11 +277,11 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
 TEST_F(UndoAndRecovery, AnAnswerGivenAfterTheFieldMovedOnChangesNothing) {
   folder_.Make({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\b.txt", "b"}});
   ASSERT_TRUE(
-      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
+      rename_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(folder_.Path()), {u"b.txt"}));
   ui_test::TempFolder other;
   other.Make({{"c.txt", "c"}, {"$_Temp0_$\\", kFolderMark}, {"$_Temp0_$\\d.txt", "d"}});
   ASSERT_TRUE(
-      folder_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(other.Path()), {u"d.txt"}));
+      rename_test::WriteJournalOfACutOffRun(fileSystem_, fileSystem_.FromAnsi(other.Path()), {u"d.txt"}));
   const Content before = Files();
   const Content otherBefore = other.Read();
   const std::string otherPath = other.Path();
