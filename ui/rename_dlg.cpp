@@ -669,7 +669,7 @@ void CRenameDlg::ShowOutcome(const Outcome& outcome) {
 // A report shows the names in it exactly.
 void CRenameDlg::ShowErrorBox(const WideString& text) {
   {
-    const RenameSession::BoxOpen open(m_session);
+    const RenameSession::BusyWhile open(m_session);
     MessageBoxW(m_hWnd, WideChars(text), L"Error", MB_OK | MB_ICONERROR);
   }
   AfterBusy();

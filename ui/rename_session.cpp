@@ -6,18 +6,6 @@
 #include "rename/undo.h"
 #include "ui/rename_texts.h"
 
-// Busy from the start of an operation (or its question) to its end.
-class RenameSession::BusyScope {
- public:
-  explicit BusyScope(RenameSession& session) : session_(session) { ++session_.busy_; }
-  ~BusyScope() { --session_.busy_; }
-  BusyScope(const BusyScope&) = delete;
-  BusyScope& operator=(const BusyScope&) = delete;
-
- private:
-  RenameSession& session_;
-};
-
 RenameSession::RenameSession(FileSystem& fileSystem)
     : fs_(fileSystem), startFolder_(fileSystem.CurrentDirectory()), preview_(fileSystem) {}
 
@@ -142,11 +130,7 @@ bool RenameSession::TakeWaitingQuestion() {
 }
 
 RenameSession::Question::Question(RenameSession& session)
-    : session_(session), folder_(session.preview_.ListedFolder()), runs_(session.runs_) {
-  ++session_.busy_;
-}
-
-RenameSession::Question::~Question() { --session_.busy_; }
+    : session_(session), busy_(session), folder_(session.preview_.ListedFolder()), runs_(session.runs_) {}
 
 bool RenameSession::Question::StillHolds() const {
   const FolderRuns& now = session_.runs_;
@@ -209,7 +193,7 @@ void RenameSession::SetNote(std::string note, bool finishedRun, const std::vecto
 Outcome RenameSession::Rename(const ControlsNow& now, RunHost& host) {
   Outcome outcome;
   if (Busy()) return outcome;
-  BusyScope busy(*this);
+  BusyWhile busy(*this);
   if (folderRefusalMessage_) {
     outcome.boxes.push_back(fs_.FromAnsi(folderRefusalMessage_));
     return outcome;
@@ -285,7 +269,7 @@ std::string RenameSession::UndoQuestionText() {
 Outcome RenameSession::Undo(const ControlsNow& now, RunHost& host) {
   Outcome outcome;
   if (Busy() || runs_.undoable == 0 || runs_.unfinished) return outcome;
-  BusyScope busy(*this);
+  BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
   const RestoreResult result = RunOperation(true, host, [&](const OperationWatch& watch) {
     return UndoLastRun(fs_, folder, own_, undo_.get(), watch);
@@ -306,7 +290,7 @@ bool RenameSession::StillToAsk() const {
 Outcome RenameSession::Recover(const ControlsNow& now, RunHost& host) {
   Outcome outcome;
   if (Busy() || !runs_.unfinished) return outcome;
-  BusyScope busy(*this);
+  BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
   // Putting right is itself the way back of a run: it does not stop.
   const RestoreResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
@@ -319,7 +303,7 @@ Outcome RenameSession::Recover(const ControlsNow& now, RunHost& host) {
 Outcome RenameSession::Finish(const ControlsNow& now, RunHost& host) {
   Outcome outcome;
   if (Busy() || !runs_.canFinish) return outcome;
-  BusyScope busy(*this);
+  BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
   const RestoreResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
     return FinishCutOffRun(fs_, folder, own_, undo_.get(), watch);

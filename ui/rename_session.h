@@ -155,14 +155,15 @@ class RenameSession {
   // lists and previews from its controls again, once.
   bool TakeWaitingChange();
 
-  // A message box of the window holds the session busy while it is open: no
-  // operation starts, and a question about a cut-off run waits for it.
-  class BoxOpen {
+  // Holds the session busy while it lives: an operation, or a message box of
+  // the window while it is open.  No operation starts meanwhile, and a
+  // question about a cut-off run waits for it.
+  class BusyWhile {
    public:
-    explicit BoxOpen(RenameSession& session) : session_(session) { ++session_.busy_; }
-    ~BoxOpen() { --session_.busy_; }
-    BoxOpen(const BoxOpen&) = delete;
-    BoxOpen& operator=(const BoxOpen&) = delete;
+    explicit BusyWhile(RenameSession& session) : session_(session) { ++session_.busy_; }
+    ~BusyWhile() { --session_.busy_; }
+    BusyWhile(const BusyWhile&) = delete;
+    BusyWhile& operator=(const BusyWhile&) = delete;
 
    private:
     RenameSession& session_;
@@ -175,7 +176,6 @@ class RenameSession {
   class Question {
    public:
     explicit Question(RenameSession& session);
-    ~Question();
     Question(const Question&) = delete;
     Question& operator=(const Question&) = delete;
     // The listed folder is the one asked about, and holds what it held then.
@@ -183,6 +183,7 @@ class RenameSession {
 
    private:
     RenameSession& session_;
+    BusyWhile busy_;
     WideString folder_;
     FolderRuns runs_;
   };
@@ -213,7 +214,6 @@ class RenameSession {
  private:
   enum class Phase { kIdle, kMoving, kStopAsked, kGoingBack };
 
-  class BusyScope;
   template <class Operation>
   auto RunOperation(bool stoppable, RunHost& host, Operation operation);
   void OnProgress(const RunProgress& progress, RunHost& host);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/wine/plain_loop.h"
 #include "bench/wine/timing.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
@@ -29,8 +30,6 @@
 #include "ui/rename_dlg.h"
 
 namespace {
-
-constexpr char kWork[] = "$_Temp0_$";
 
 void RemoveSettingsFiles() {
   std::string settings = test_support::SettingsFileOfThisProgram();
@@ -71,25 +70,9 @@ std::vector<std::pair<std::string, std::string>> Numbered(std::vector<std::strin
 }
 
 // The two passes with nothing around them; the seconds they took.
-double PlainTwoPasses(const std::string& folder,
-                      const std::vector<std::pair<std::string, std::string>>& moves) {
+double TimedTwoPasses(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& moves) {
   const double start = Seconds();
-  SetCurrentDirectoryA(folder.c_str());
-  CreateDirectoryA(kWork, nullptr);
-  for (const auto& [from, to] : moves) MoveFileA(from.c_str(), (std::string(kWork) + "\\" + to).c_str());
-  SetCurrentDirectoryA(kWork);
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA("*.*", &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (data.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY)
-        MoveFileA(data.cFileName, (std::string("..\\") + data.cFileName).c_str());
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  SetCurrentDirectoryA("..");
-  RemoveDirectoryA(kWork);
-  SetCurrentDirectoryA("\\");
+  PlainTwoPasses(folder, moves);
   return Seconds() - start;
 }
 
@@ -136,8 +119,8 @@ Times TimePlain(const std::string& folder, int repetition) {
   std::vector<std::pair<std::string, std::string>> back;
   for (const auto& [from, to] : moves) back.emplace_back(to, from);
   Times times;
-  times.rename = PlainTwoPasses(folder, moves);
-  times.undo = PlainTwoPasses(folder, back);
+  times.rename = TimedTwoPasses(folder, moves);
+  times.undo = TimedTwoPasses(folder, back);
   return times;
 }
 

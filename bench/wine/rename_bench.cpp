@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/plain_loop.h"
 #include "bench/wine/timing.h"
 #include "folder/folder_listing.h"
 #include "fs/win32_file_system.h"
@@ -45,28 +46,11 @@ BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& folder,
 
 // The same two passes with nothing around them.
 int PlainLoop(const std::string& folder, const std::vector<RenameRow>& rows) {
-  const char* const work = "$_Temp0_$";
-  SetCurrentDirectoryA(folder.c_str());
-  CreateDirectoryA(work, nullptr);
-  int moved = 0;
+  std::vector<std::pair<std::string, std::string>> moves;
   for (const RenameRow& row : rows) {
-    if (row.file.shown == row.newName) continue;
-    moved += MoveFileA(row.file.shown.c_str(), (std::string(work) + "\\" + row.newName).c_str()) != 0;
+    if (row.file.shown != row.newName) moves.emplace_back(row.file.shown, row.newName);
   }
-  SetCurrentDirectoryA(work);
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA("*.*", &data);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      if (data.dwFileAttributes != FILE_ATTRIBUTE_DIRECTORY)
-        MoveFileA(data.cFileName, (std::string("..\\") + data.cFileName).c_str());
-    } while (FindNextFileA(search, &data));
-    FindClose(search);
-  }
-  SetCurrentDirectoryA("..");
-  RemoveDirectoryA(work);
-  SetCurrentDirectoryA("\\");
-  return moved;
+  return PlainTwoPasses(folder, moves);
 }
 
 struct Timing {
