@@ -139,11 +139,13 @@ make_trip_folder() {
 # ".jpeg": the extension rule makes those ".jpg".  One new name is that of an
 # edited copy kept beside its original in another letter case, the same name
 # to the file system: the preview tells the two apart with "(1)".  Two names
-# are Korean, which Shift_JIS cannot hold: they take the rule all the same.
+# are Korean and one is accented, which Shift_JIS cannot hold: they show as
+# they are and take the rule all the same (the pictures' fonts have no Hangul,
+# so those two show as boxes here; the accented one shows whole).
 # A folder beside the photos holds the moving part of a live photo under the
 # name its still would get: that row is marked, and the run refuses it.
 seoul_files=(DSC_0031.JPG DSC_0032.JPG IMG_1019.jpeg IMG_1020.jpeg IMG_1021.jpeg IMG_1022.jpeg img_1022.jpg
-  IMG_1023.jpeg 경복궁.jpeg 남산타워.jpeg 屋台.jpg)
+  IMG_1023.jpeg 경복궁.jpeg 남산타워.jpeg 屋台.jpg Café_Séoul.jpeg)
 seoul_folder=IMG_1020.JPG
 seoul_refused=(IMG_1020.jpeg)
 make_seoul_folder() {
