@@ -70,7 +70,8 @@ std::vector<std::pair<std::string, std::string>> Numbered(std::vector<std::strin
 }
 
 // The two passes with nothing around them; the seconds they took.
-double TimedTwoPasses(const std::string& folder, const std::vector<std::pair<std::string, std::string>>& moves) {
+double TimedTwoPasses(const std::string& folder,
+                      const std::vector<std::pair<std::string, std::string>>& moves) {
   const double start = Seconds();
   PlainTwoPasses(folder, moves);
   return Seconds() - start;
