@@ -272,6 +272,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kFolderNameEndsInDotOrBlankText,
       FinishedText(30000),
       kUndoRecordUnreadableText,
+      SettingTooLongText("SubFrom"),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})
