@@ -1,0 +1,12 @@
+#pragma once
+
+// The shooting time in a file of ISO base media boxes: HEIF and HEIC, whose
+// EXIF block is an item of the file's meta box.
+
+#include "photo/file_bytes.h"
+#include "photo/shooting_time.h"
+
+// Whether the first bytes are those of a file of boxes (an "ftyp" box).
+bool IsIsoMediaHeader(const unsigned char* bytes, std::size_t size);
+
+ShootingTime ReadIsoMediaShootingTime(FileBytes& bytes);
