@@ -117,6 +117,19 @@ TEST(ReadShootingTime, FilesCutAtEveryByte) {
   }
 }
 
+// Segments that each lead a block further in: the reads a file may cost are
+// spent before the EXIF block is reached.
+TEST(ReadShootingTime, AFileCostsABoundedNumberOfReads) {
+  std::string jpeg = SampleBytes("jpeg-ii.jpg");
+  std::string comments;
+  for (int i = 0; i < 20; ++i) comments += "\xFF\xFE\x13\x88" + std::string(5000 - 2, 'c');
+  jpeg.insert(2, comments);
+  BytesFile file(jpeg);
+  EXPECT_EQ(ReadShootingTime(file.Reader()).kind, kUnreadable);
+  EXPECT_EQ(file.Reads().size(), 1u + FileBytes::kMostFurtherReads);
+  for (const BytesFile::Read& read : file.Reads()) EXPECT_LE(read.count, FileBytes::kBlock);
+}
+
 TEST(ReadShootingTime, AFailedReadGivesUnreadable) {
   const std::string jpeg = SampleBytes("jpeg-far.jpg");
   BytesFile atOnce(jpeg);
