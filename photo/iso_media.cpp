@@ -1,6 +1,9 @@
 #include "photo/iso_media.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "photo/tiff_times.h"
 
@@ -9,6 +12,7 @@ namespace {
 // Boxes looked at among the children of one box, items of the meta box.
 constexpr int kMostBoxes = 64;
 constexpr std::uint32_t kMostItems = 4096;
+constexpr std::size_t kMostDateBytes = 64;
 
 constexpr std::uint32_t Type(const char (&name)[5]) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 24 |
@@ -191,14 +195,90 @@ ShootingTime ReadHeif(FileBytes& bytes, const Box& meta) {
   return ReadTiffShootingTime(bytes, tiff, limit);
 }
 
+// The index (from 1) of the key in a QuickTime keys box; 0 when it is not
+// there.
+std::uint32_t KeyIndex(FileBytes& bytes, const Box& keys, std::string_view key) {
+  Cursor head(bytes, keys.content, keys.end);
+  head.Skip(4);  // version and flags
+  const std::uint64_t count = head.Number(4);
+  std::uint64_t at = head.at();
+  for (std::uint64_t i = 0; head.ok() && i < count && i < kMostItems; ++i) {
+    Cursor entry(bytes, at, keys.end);
+    const std::uint64_t size = entry.Number(4);
+    const std::uint64_t space = entry.Number(4);
+    if (!entry.ok() || size < 8) return 0;
+    if (space == Type("mdta") && size - 8 == key.size()) {
+      const unsigned char* name = bytes.At(entry.at(), key.size());
+      if (name && std::memcmp(name, key.data(), key.size()) == 0) return static_cast<std::uint32_t>(i + 1);
+    }
+    if (!Within(at, size, 0, keys.end, at)) return 0;
+  }
+  return 0;
+}
+
+// The text of the value of key `index` in an ilst box.
+bool ItemText(FileBytes& bytes, const Box& ilst, std::uint32_t index, std::string& text) {
+  Box item, data;
+  if (!FindBox(bytes, ilst.content, ilst.end, index, item) ||
+      !FindBox(bytes, item.content, item.end, Type("data"), data))
+    return false;
+  // The value's type and locale come first; a date is a text of 20-odd bytes.
+  std::uint64_t at = 0;
+  if (!Within(data.content, 8, 0, data.end, at)) return false;
+  const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(data.end - at, kMostDateBytes));
+  const unsigned char* value = bytes.At(at, size);
+  if (!value) return false;
+  text.assign(reinterpret_cast<const char*>(value), size);
+  return true;
+}
+
+// QuickTime and MP4 as phones and cameras write them: the local time of the
+// shot with its zone ("2026-05-01T10:20:30+0900"), in the movie's metadata
+// under com.apple.quicktime.creationdate.  The movie header's own times are
+// the universal time of the encoding, not the local time of the shot.
+ShootingTime ReadMovie(FileBytes& bytes, const Box& moov) {
+  Box meta;
+  if (!FindBox(bytes, moov.content, moov.end, Type("meta"), meta)) return {};
+  // QuickTime's meta box holds its boxes at once; ISO's begins with a
+  // version and flags.
+  Box first;
+  std::uint64_t children = meta.content;
+  if (!ReadBox(bytes, children, meta.end, first) || first.type != Type("hdlr")) children += 4;
+  Box keys, ilst;
+  if (!FindBox(bytes, children, meta.end, Type("keys"), keys)) return {};
+  const std::uint32_t index = KeyIndex(bytes, keys, "com.apple.quicktime.creationdate");
+  if (index == 0) return {};
+  std::string text;
+  if (!FindBox(bytes, children, meta.end, Type("ilst"), ilst) || !ItemText(bytes, ilst, index, text))
+    return Unreadable();
+  return ShootingTimeOf(text, "");
+}
+
+// The boxes a QuickTime movie may begin with, where it has no ftyp box.
+bool IsMovieBox(const unsigned char* type) {
+  for (const char* name : {"moov", "mdat", "wide", "free", "skip", "pnot"}) {
+    if (std::memcmp(type, name, 4) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool IsIsoMediaHeader(const unsigned char* bytes, std::size_t size) {
-  return size >= 8 && std::memcmp(bytes + 4, "ftyp", 4) == 0;
+  return size >= 8 && (std::memcmp(bytes + 4, "ftyp", 4) == 0 || IsMovieBox(bytes + 4));
 }
 
+// The file's boxes up to its meta box (HEIF) or its movie box (QuickTime,
+// MP4), which may follow the media data.
 ShootingTime ReadIsoMediaShootingTime(FileBytes& bytes) {
-  Box meta;
-  if (FindBox(bytes, 0, UINT64_MAX, Type("meta"), meta)) return ReadHeif(bytes, meta);
+  std::uint64_t at = 0;
+  for (int i = 0; i < kMostBoxes; ++i) {
+    Box box;
+    if (!ReadBox(bytes, at, UINT64_MAX, box)) return i == 0 ? ShootingTime{} : Unreadable();
+    if (box.type == Type("meta")) return ReadHeif(bytes, box);
+    if (box.type == Type("moov")) return ReadMovie(bytes, box);
+    if (box.end == UINT64_MAX) return {};
+    at = box.end;
+  }
   return {};
 }

@@ -14,12 +14,12 @@
 
 namespace {
 
-// exiftool's EXIF tags of each file of the folder, by file name: "-" where a
-// tag is missing.
+// exiftool's EXIF tags of each file of the folder, and a movie's local time
+// of the shot, by file name: "-" where a tag is missing.
 std::map<std::string, std::vector<std::string>> ExiftoolTags(const std::string& folder) {
   const std::string command =
       "exiftool -q -m -T -FileName -EXIF:DateTimeOriginal -EXIF:SubSecTimeOriginal "
-      "-EXIF:ModifyDate -EXIF:SubSecTime '" +
+      "-EXIF:ModifyDate -EXIF:SubSecTime -Keys:CreationDate '" +
       folder + "'";
   std::map<std::string, std::vector<std::string>> tags;
   FILE* output = popen(command.c_str(), "r");
@@ -31,7 +31,7 @@ std::map<std::string, std::vector<std::string>> ExiftoolTags(const std::string& 
     std::vector<std::string> fields;
     std::stringstream stream(text);
     for (std::string field; std::getline(stream, field, '\t');) fields.push_back(field);
-    if (fields.size() == 5) tags[fields[0]] = {fields.begin() + 1, fields.end()};
+    if (fields.size() == 6) tags[fields[0]] = {fields.begin() + 1, fields.end()};
   }
   pclose(output);
   return tags;
@@ -41,6 +41,7 @@ ShootingTime FromTags(const std::vector<std::string>& tags) {
   const auto tag = [&tags](std::size_t i) { return tags[i] == "-" ? std::string() : tags[i]; };
   if (tags[0] != "-") return ShootingTimeOf(tag(0), tag(1));
   if (tags[2] != "-") return ShootingTimeOf(tag(2), tag(3));
+  if (tags[4] != "-") return ShootingTimeOf(tag(4), "");
   return {};
 }
 

@@ -2,7 +2,8 @@
 """Makes the files the shooting-time reader is tested on, in the folder given.
 
 Each image comes from Pillow (or ImageMagick for HEIC) and gets its tags from
-exiftool, which lays out the EXIF block as it does in real files.  The raw
+exiftool, which lays out the EXIF block as it does in real files; so do the
+movies, whose boxes are the few a player needs.  The raw
 formats' files are TIFF structures with each format's header and the tags
 that make exiftool take them for that format; exiftool writes their dates
 too.  A few JPEGs have their segments put in another order afterwards (the
@@ -98,6 +99,45 @@ def raw(kind):
     raise ValueError(kind)
 
 
+def box(kind, payload):
+    return struct.pack(">I", 8 + len(payload)) + kind + payload
+
+
+def movie(media_bytes):
+    """A movie with a header and no tracks, and its media data after it."""
+    matrix = struct.pack(">9I", 0x10000, 0, 0, 0, 0x10000, 0, 0, 0, 0x40000000)
+    header = (b"\0\0\0\0" + struct.pack(">IIIII", 0, 0, 1000, 0, 0x10000) + struct.pack(">H", 0x100) +
+              b"\0" * 10 + matrix + b"\0" * 24 + struct.pack(">I", 2))
+    return (box(b"ftyp", b"qt  " + struct.pack(">I", 0x200) + b"qt  ") + box(b"moov", box(b"mvhd", header)) +
+            box(b"mdat", b"\0" * media_bytes))
+
+
+def boxes(data):
+    at, found = 0, []
+    while at < len(data):
+        size = struct.unpack(">I", data[at:at + 4])[0]
+        found.append(data[at:at + size])
+        at += size
+    return found
+
+
+def without_file_type(source, path):
+    """An older QuickTime movie, which begins with its movie box."""
+    with open(source, "rb") as f:
+        parts = boxes(f.read())
+    with open(path, "wb") as f:
+        f.write(b"".join(p for p in parts if p[4:8] != b"ftyp"))
+
+
+def media_first(path):
+    """Puts the movie box after the media data, as cameras write it."""
+    with open(path, "rb") as f:
+        parts = boxes(f.read())
+    movie_box = [p for p in parts if p[4:8] == b"moov"]
+    with open(path, "wb") as f:
+        f.write(b"".join([p for p in parts if p[4:8] != b"moov"] + movie_box))
+
+
 def segments(jpeg):
     """The segments of a JPEG before its image data, and the rest."""
     at, parts = 2, []
@@ -183,6 +223,12 @@ def main(folder):
         with open(path(name), "wb") as f:
             f.write(raw(kind))
         others.setdefault(name, ["-DateTimeOriginal=" + TAKEN, "-SubSecTimeOriginal=42"])
+    for name in ("movie.mov", "movie-media-first.mp4", "movie-universal-only.mp4"):
+        with open(path(name), "wb") as f:
+            f.write(movie(8000 if name == "movie-media-first.mp4" else 64))
+    others["movie.mov"] = ["-Keys:CreationDate=2026:05:01 10:20:30+09:00"]
+    others["movie-media-first.mp4"] = ["-Keys:CreationDate=2025:08:15 06:30:00-04:00"]
+    others["movie-universal-only.mp4"] = ["-QuickTime:CreateDate=2026:05:01 01:20:30"]
     with open(path("notes.txt"), "w") as f:
         f.write("not a photo\n")
     open(path("empty.jpg"), "wb").close()
@@ -197,6 +243,8 @@ def main(folder):
     # A comment that puts the EXIF block past the first 4 KiB.
     reorder(path("jpeg-far.jpg"), [segment(0xFE, b"c" * 6000)])
     reorder(path("jpeg-xmp-first.jpg"))
+    media_first(path("movie-media-first.mp4"))
+    without_file_type(path("movie.mov"), path("movie-no-file-type.mov"))
 
 
 if __name__ == "__main__":

@@ -73,6 +73,12 @@ const SampleCase kSamples[] = {
     {"png-exif.png", kTaken, "2026/05/01 10:20:30", 900000000, 1},
     {"png-plain.png", kNone, "", 0, 1},
     {"heic.heic", kTaken, "2026/05/01 10:20:30", 100000000, 1},
+    // The local time of the shot, its zone aside; the movie box after 8 KB of
+    // media data costs one read more.
+    {"movie.mov", kTaken, "2026/05/01 10:20:30", 0, 1},
+    {"movie-media-first.mp4", kTaken, "2025/08/15 06:30:00", 0, 2},
+    {"movie-universal-only.mp4", kNone, "", 0, 1},
+    {"movie-no-file-type.mov", kTaken, "2026/05/01 10:20:30", 0, 1},
     {"notes.txt", kNone, "", 0, 1},
     {"empty.jpg", kNone, "", 0, 1},
 };
@@ -334,6 +340,25 @@ TEST(ReadShootingTime, FaultsInTheContainers) {
       {"a HEIF meta box of 64-bit size", "heic.heic",
        [](std::string& b) { PutBig(b, b.find("meta") - 4, 1, 4); }, kNone},
       {"a HEIF box smaller than its header", "heic.heic", [](std::string& b) { PutBig(b, 0, 4, 4); }, kNone},
+      {"a movie whose media data runs to the end", "movie-media-first.mp4",
+       [](std::string& b) { PutBig(b, b.find("mdat") - 4, 0, 4); }, kNone},
+      {"a movie whose media data has a 64-bit size past the end", "movie-media-first.mp4",
+       [](std::string& b) {
+         const std::size_t mdat = b.find("mdat");
+         PutBig(b, mdat - 4, 1, 4);
+         PutBig(b, mdat + 4, 0x7FFFFFFF, 4);
+       },
+       kUnreadable},
+      {"a movie's keys that count 2^32-1, none of them the date", "movie.mov",
+       [](std::string& b) {
+         PutBig(b, b.find("keys") + 8, 0xFFFFFFFF, 4);
+         b[b.find("creationdate")] = 'C';
+       },
+       kNone},
+      {"a movie's key of size 0", "movie.mov", [](std::string& b) { PutBig(b, b.find("keys") + 12, 0, 4); },
+       kNone},
+      {"a movie without the item its key names", "movie.mov",
+       [](std::string& b) { PutBig(b, b.find("ilst") + 8, 2, 4); }, kUnreadable},
   };
   for (const Case& c : kCases) {
     std::string bytes = SampleBytes(c.file);
