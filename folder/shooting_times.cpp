@@ -8,7 +8,7 @@
 
 ShootingTime ReadShootingTimeOf(FileSystem& fileSystem, const WideString& folder, const ListedFile& file) {
   const std::unique_ptr<FileReader> reader = fileSystem.OpenToRead(JoinPath(folder, file.name));
-  if (!reader) return {ShootingTimeKind::kUnreadable, 0, 0};
+  if (!reader) return kUnreadableTime;
   return ReadShootingTime([&reader](std::uint64_t offset, std::span<unsigned char> into) {
     const std::size_t read = reader->ReadAt(offset, into.data(), into.size());
     return read == kFileReadFailed ? kReadFailed : read;

@@ -21,8 +21,6 @@ constexpr std::uint32_t Type(const char (&name)[5]) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(name[3]));
 }
 
-ShootingTime Unreadable() { return {ShootingTimeKind::kUnreadable, 0, 0}; }
-
 // Big-endian numbers one after another, within [at, end); once one is not,
 // the cursor stays failed.
 class Cursor {
@@ -176,22 +174,22 @@ ShootingTime ReadHeif(FileBytes& bytes, const Box& meta) {
   if (!FindExifItem(bytes, iinf, id)) return {};
   ItemPlace place;
   if (!FindBox(bytes, children, meta.end, Type("iloc"), iloc) || !FindItemPlace(bytes, iloc, id, place))
-    return Unreadable();
+    return kUnreadableTime;
   std::uint64_t start = 0;
   std::uint64_t limit = UINT64_MAX;
   if (place.inIdat) {
     Box idat;
-    if (!FindBox(bytes, children, meta.end, Type("idat"), idat)) return Unreadable();
+    if (!FindBox(bytes, children, meta.end, Type("idat"), idat)) return kUnreadableTime;
     limit = idat.end;
-    if (!Within(idat.content, place.offset, 0, limit, start)) return Unreadable();
+    if (!Within(idat.content, place.offset, 0, limit, start)) return kUnreadableTime;
   } else {
     start = place.offset;
   }
-  if (place.length != 0 && !Within(start, place.length, 0, limit, limit)) return Unreadable();
+  if (place.length != 0 && !Within(start, place.length, 0, limit, limit)) return kUnreadableTime;
   Cursor item(bytes, start, limit);
   const std::uint64_t headerOffset = item.Number(4);
   std::uint64_t tiff = 0;
-  if (!item.ok() || !Within(item.at(), headerOffset, 0, limit, tiff)) return Unreadable();
+  if (!item.ok() || !Within(item.at(), headerOffset, 0, limit, tiff)) return kUnreadableTime;
   return ReadTiffShootingTime(bytes, tiff, limit);
 }
 
@@ -250,7 +248,7 @@ ShootingTime ReadMovie(FileBytes& bytes, const Box& moov) {
   if (index == 0) return {};
   std::string text;
   if (!FindBox(bytes, children, meta.end, Type("ilst"), ilst) || !ItemText(bytes, ilst, index, text))
-    return Unreadable();
+    return kUnreadableTime;
   return ShootingTimeOf(text, "");
 }
 
@@ -274,7 +272,7 @@ ShootingTime ReadIsoMediaShootingTime(FileBytes& bytes) {
   std::uint64_t at = 0;
   for (int i = 0; i < kMostBoxes; ++i) {
     Box box;
-    if (!ReadBox(bytes, at, UINT64_MAX, box)) return i == 0 ? ShootingTime{} : Unreadable();
+    if (!ReadBox(bytes, at, UINT64_MAX, box)) return i == 0 ? ShootingTime{} : kUnreadableTime;
     if (box.type == Type("meta")) return ReadHeif(bytes, box);
     if (box.type == Type("moov")) return ReadMovie(bytes, box);
     if (box.end == UINT64_MAX) return {};

@@ -23,8 +23,6 @@ constexpr unsigned char kEndOfImage = 0xD9;
 constexpr unsigned char kStartOfScan = 0xDA;
 constexpr unsigned char kApp1 = 0xE1;
 
-ShootingTime Unreadable() { return {ShootingTimeKind::kUnreadable, 0, 0}; }
-
 bool IsMarkerWithoutLength(unsigned char marker) {
   return marker == 0x01 || marker == kStartOfImage || (marker >= 0xD0 && marker <= 0xD7);
 }
@@ -34,7 +32,7 @@ ShootingTime ReadJpeg(FileBytes& bytes) {
   std::uint64_t at = 2;
   for (int segment = 0; segment < kMostJpegSegments; ++segment) {
     const unsigned char* head = bytes.At(at, 4);
-    if (!head || head[0] != kMarker) return Unreadable();
+    if (!head || head[0] != kMarker) return kUnreadableTime;
     const unsigned char marker = head[1];
     // A marker may be padded with any number of 0xFF bytes.
     if (marker == kMarker) {
@@ -47,11 +45,11 @@ ShootingTime ReadJpeg(FileBytes& bytes) {
     }
     if (marker == kStartOfScan || marker == kEndOfImage) return {};
     const std::uint16_t length = Get16(head + 2, ByteOrder::kBig);
-    if (length < 2) return Unreadable();
+    if (length < 2) return kUnreadableTime;
     const std::uint64_t end = at + 2 + length;
     if (marker == kApp1 && length >= 2 + sizeof kExifMark) {
       const unsigned char* mark = bytes.At(at + 4, sizeof kExifMark);
-      if (!mark) return Unreadable();
+      if (!mark) return kUnreadableTime;
       if (std::memcmp(mark, kExifMark, 5) == 0)
         return ReadTiffShootingTime(bytes, at + 4 + sizeof kExifMark, end);
     }
@@ -67,13 +65,13 @@ ShootingTime ReadPng(FileBytes& bytes) {
   std::uint64_t at = sizeof kPngSignature;
   for (int chunk = 0; chunk < kMostPngChunks; ++chunk) {
     const unsigned char* head = bytes.At(at, 8);
-    if (!head) return Unreadable();
+    if (!head) return kUnreadableTime;
     const std::uint32_t length = Get32(head, ByteOrder::kBig);
     if (IsPngChunk(head + 4, "IDAT") || IsPngChunk(head + 4, "IEND")) return {};
     std::uint64_t data = 0;
     std::uint64_t crc = 0;
     if (!Within(at, 8, length, UINT64_MAX, data) || !Within(data, length, 4, UINT64_MAX, crc))
-      return Unreadable();
+      return kUnreadableTime;
     if (IsPngChunk(head + 4, "eXIf")) {
       const unsigned char* mark = length >= sizeof kExifMark ? bytes.At(data, sizeof kExifMark) : nullptr;
       const bool marked = mark && std::memcmp(mark, kExifMark, sizeof kExifMark) == 0;
@@ -88,7 +86,7 @@ ShootingTime ReadPng(FileBytes& bytes) {
 
 ShootingTime ReadShootingTime(const ReadAt& read) {
   FileBytes bytes(read);
-  if (bytes.Failed()) return Unreadable();
+  if (bytes.Failed()) return kUnreadableTime;
   const std::size_t size = bytes.HeadSize();
   const unsigned char* head = bytes.At(0, size);
   ShootingTime time;
@@ -101,5 +99,5 @@ ShootingTime ReadShootingTime(const ReadAt& read) {
   } else if (IsIsoMediaHeader(head, size)) {
     time = ReadIsoMediaShootingTime(bytes);
   }
-  return bytes.Failed() && !time.IsTaken() ? Unreadable() : time;
+  return bytes.Failed() && !time.IsTaken() ? kUnreadableTime : time;
 }

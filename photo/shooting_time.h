@@ -27,6 +27,8 @@ struct ShootingTime {
   bool operator==(const ShootingTime&) const = default;
 };
 
+inline constexpr ShootingTime kUnreadableTime{ShootingTimeKind::kUnreadable, 0, 0};
+
 // Orders two taken times: by date and time, then by the fraction.  Returns
 // -1, 0 or +1.
 int CompareTakenTimes(const ShootingTime& a, const ShootingTime& b);

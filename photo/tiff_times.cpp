@@ -1,6 +1,7 @@
 #include "photo/tiff_times.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -42,6 +43,17 @@ struct TimeEntries {
   Entry exifIfd;
 };
 
+// Where each tag that tells the time is kept.
+struct TimeTag {
+  std::uint16_t tag;
+  Entry TimeEntries::*entry;
+};
+constexpr TimeTag kTimeTags[] = {
+    {kTagDateTime, &TimeEntries::dateTime},     {kTagDateTimeOriginal, &TimeEntries::dateTimeOriginal},
+    {kTagSubSecTime, &TimeEntries::subSecTime}, {kTagSubSecTimeOriginal, &TimeEntries::subSecTimeOriginal},
+    {kTagExifIfd, &TimeEntries::exifIfd},
+};
+
 class TiffReader {
  public:
   TiffReader(FileBytes& bytes, std::uint64_t start, std::uint64_t limit)
@@ -62,29 +74,10 @@ class TiffReader {
   ByteOrder order_ = ByteOrder::kLittle;
 };
 
-std::uint64_t BytesOfType(std::uint16_t type) {
-  switch (type) {
-    case 1:
-    case 2:
-    case 6:
-    case 7:
-      return 1;
-    case 3:
-    case 8:
-      return 2;
-    case 4:
-    case 9:
-    case 11:
-    case 13:
-      return 4;
-    case 5:
-    case 10:
-    case 12:
-      return 8;
-    default:
-      return 0;
-  }
-}
+// The bytes of one value of each type, by the type's number.
+constexpr std::uint8_t kTypeBytes[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+
+std::uint64_t BytesOfType(std::uint16_t type) { return type < std::size(kTypeBytes) ? kTypeBytes[type] : 0; }
 
 bool IsTextType(std::uint16_t type) {
   return type == kTypeAscii || type == kTypeByte || type == kTypeUndefined;
@@ -109,22 +102,20 @@ ShootingTime ReadTiffShootingTime(FileBytes& bytes, std::uint64_t start, std::ui
 
 namespace {
 
-ShootingTime Unreadable() { return {ShootingTimeKind::kUnreadable, 0, 0}; }
-
 ShootingTime TiffReader::Read() {
   std::uint64_t at = 0;
   const unsigned char* header = Within(start_, 0, 8, limit_, at) ? bytes_.At(at, 8) : nullptr;
-  if (!header || !IsTiffHeader(header, 8)) return Unreadable();
+  if (!header || !IsTiffHeader(header, 8)) return kUnreadableTime;
   order_ = header[0] == 'I' ? ByteOrder::kLittle : ByteOrder::kBig;
   const std::uint32_t ifd0 = Get32(header + 4, order_);
   TimeEntries first;
-  if (!ReadIfd(ifd0, first)) return Unreadable();
+  if (!ReadIfd(ifd0, first)) return kUnreadableTime;
   TimeEntries exif;
   std::uint32_t exifOffset = 0;
   // An Exif IFD that is IFD0 again holds nothing more.
   if (first.exifIfd.found &&
       (!ReadLong(first.exifIfd, exifOffset) || (exifOffset != ifd0 && !ReadIfd(exifOffset, exif))))
-    return Unreadable();
+    return kUnreadableTime;
   if (exif.dateTimeOriginal.found || first.dateTimeOriginal.found) {
     const Entry& date = exif.dateTimeOriginal.found ? exif.dateTimeOriginal : first.dateTimeOriginal;
     return TimeOf(date, exif.subSecTimeOriginal.found ? exif.subSecTimeOriginal : first.subSecTimeOriginal);
@@ -152,26 +143,11 @@ bool TiffReader::ReadIfd(std::uint32_t offset, TimeEntries& entries) {
 }
 
 void TiffReader::Keep(const unsigned char* entry, std::uint64_t entryAt, TimeEntries& entries) {
-  Entry* kept = nullptr;
-  switch (Get16(entry, order_)) {
-    case kTagDateTime:
-      kept = &entries.dateTime;
-      break;
-    case kTagDateTimeOriginal:
-      kept = &entries.dateTimeOriginal;
-      break;
-    case kTagSubSecTime:
-      kept = &entries.subSecTime;
-      break;
-    case kTagSubSecTimeOriginal:
-      kept = &entries.subSecTimeOriginal;
-      break;
-    case kTagExifIfd:
-      kept = &entries.exifIfd;
-      break;
-    default:
-      return;
-  }
+  const std::uint16_t tag = Get16(entry, order_);
+  const auto found = std::find_if(std::begin(kTimeTags), std::end(kTimeTags),
+                                  [tag](const TimeTag& timeTag) { return timeTag.tag == tag; });
+  if (found == std::end(kTimeTags)) return;
+  Entry* kept = &(entries.*found->entry);
   // The first of a tag that an IFD holds twice counts.
   if (kept->found) return;
   kept->found = true;
@@ -209,7 +185,7 @@ bool TiffReader::ReadLong(const Entry& entry, std::uint32_t& value) {
 
 ShootingTime TiffReader::TimeOf(const Entry& date, const Entry& subSecond) {
   std::string dateText;
-  if (!ReadText(date, dateText)) return Unreadable();
+  if (!ReadText(date, dateText)) return kUnreadableTime;
   std::string subSecondText;
   // A sub-second tag that cannot be read leaves the seconds as they are.
   if (subSecond.found) ReadText(subSecond, subSecondText);
