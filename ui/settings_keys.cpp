@@ -1,5 +1,6 @@
 #include "ui/settings_keys.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ui/win32_text.h"
@@ -36,6 +37,14 @@ constexpr StoredOrder kStoredOrders[] = {
     {FileOrder::kNameDescending, u"-Name"}, {FileOrder::kTimeAscending, u"Time"},
     {FileOrder::kTimeDescending, u"-Time"},
 };
+
+constexpr std::size_t LongestOrderWord() {
+  std::size_t longest = 0;
+  for (const StoredOrder& stored : kStoredOrders)
+    longest = std::max(longest, std::char_traits<char16_t>::length(stored.word));
+  return longest;
+}
+constexpr std::size_t kLongestOrderWord = LongestOrderWord();
 
 }  // namespace
 
@@ -93,9 +102,8 @@ int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
 
 // A word longer than any order's is no order's word.
 FileOrder LoadFileOrder(const CSettingsFile& settings) {
-  constexpr std::size_t kLongestWord = 8;
   std::u16string word;
-  if (settings.GetText(kSettingsSection, kKeyFileOrder, u"", word, kLongestWord))
+  if (settings.GetText(kSettingsSection, kKeyFileOrder, u"", word, kLongestOrderWord))
     for (const StoredOrder& stored : kStoredOrders)
       if (word == stored.word) return stored.order;
   return FileOrder::kBytes;
