@@ -12,7 +12,7 @@
 #include "framework/app_globals.h"
 #include "framework/window_position.h"
 #include "fs/names.h"
-#include "rename/recovery.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
 #include "res/resource.h"
 #include "ui/about_box.h"

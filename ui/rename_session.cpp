@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "rename/recovery.h"
+#include "rename/finish.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
 #include "ui/rename_texts.h"
 
@@ -163,6 +164,7 @@ void RenameSession::OnProgress(const RunProgress& progress, RunHost& host) {
 template <class Operation>
 auto RenameSession::RunOperation(bool stoppable, RunHost& host, Operation operation) {
   OperationWatch watch;
+  watch.starting = [&host](const WideString& folder) { host.RunStarts(folder); };
   watch.progress = [this, &host](const RunProgress& progress) { OnProgress(progress, host); };
   if (stoppable) watch.stopRequested = [this] { return phase_ == Phase::kStopAsked; };
   phase_ = Phase::kMoving;
@@ -215,10 +217,8 @@ Outcome RenameSession::Rename(const ControlsNow& now, RunHost& host) {
   request.unlisted = preview_.Unlisted();
   request.own = own_;
   request.undo = undo_.get();
-  if (!request.folder.empty()) host.RunStarts(request.folder);
-  const BatchRenameResult result = RunOperation(true, host, [&](const OperationWatch& watch) {
-    request.progress = watch.progress;
-    request.stopRequested = watch.stopRequested;
+  const OperationResult result = RunOperation(true, host, [&](const OperationWatch& watch) {
+    request.watch = watch;
     return BatchRename(fs_, request);
   });
   outcome.workFolder = result.workFolder;
@@ -226,21 +226,20 @@ Outcome RenameSession::Rename(const ControlsNow& now, RunHost& host) {
   return outcome;
 }
 
-void RenameSession::ShowRenameResult(const BatchRenameResult& result, const ControlsNow& now,
+void RenameSession::ShowRenameResult(const OperationResult& result, const ControlsNow& now,
                                      Outcome& outcome) {
   if (result.stopped && result.refusal == RenameRefusal::kNone) {
     AfterTheOperation(now, outcome);
     SetNote(StoppedText(result.putBack), false, now.controls);
-    if (HasRenameProblems(result)) outcome.boxes.push_back(StoppedReport(fs_, result));
+    if (HasProblems(result)) outcome.boxes.push_back(StoppedReport(fs_, result));
     return;
   }
   if (result.refusal != RenameRefusal::kNone) {
-    WideString text =
-        fs_.FromAnsi(result.refusal == RenameRefusal::kNothingMoved
-                         ? NothingMovedMessage(preview_.Rows().size(), HasRenameProblems(result))
-                         : RefusalMessage(result.refusal));
+    WideString text = fs_.FromAnsi(result.refusal == RenameRefusal::kNothingMoved
+                                       ? NothingMovedMessage(preview_.Rows().size(), HasProblems(result))
+                                       : RefusalMessage(result.refusal));
     // When nothing moved because no file could, the same box says why.
-    if (HasRenameProblems(result)) text += u"\r\n\r\n" + RenameReport(fs_, result);
+    if (HasProblems(result)) text += u"\r\n\r\n" + RenameReport(fs_, result);
     // A stopped run that could not be put right is a run cut off: the
     // listing finds it and asks.
     if (result.stopped) AfterTheOperation(now, outcome);
@@ -249,7 +248,7 @@ void RenameSession::ShowRenameResult(const BatchRenameResult& result, const Cont
   }
   AfterTheOperation(now, outcome);
   SetNote(RenamedText(result.renamed), true, now.controls);
-  if (HasRenameProblems(result)) outcome.boxes.push_back(RenameReport(fs_, result));
+  if (HasProblems(result)) outcome.boxes.push_back(RenameReport(fs_, result));
   // Too long for the status line, and it matters: the user is to know that
   // the run cannot be undone once the window is closed.
   if (result.undoKeptInMemoryOnly) outcome.boxes.push_back(fs_.FromAnsi(kUndoKeptInMemoryText));
@@ -271,10 +270,10 @@ Outcome RenameSession::Undo(const ControlsNow& now, RunHost& host) {
   if (Busy() || runs_.undoable == 0 || runs_.unfinished) return outcome;
   BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
-  const RestoreResult result = RunOperation(true, host, [&](const OperationWatch& watch) {
+  const OperationResult result = RunOperation(true, host, [&](const OperationWatch& watch) {
     return UndoLastRun(fs_, folder, own_, undo_.get(), watch);
   });
-  ShowRestoreResult(result, now, outcome, true);
+  ShowOperationResult(result, now, outcome, true);
   return outcome;
 }
 
@@ -293,10 +292,10 @@ Outcome RenameSession::Recover(const ControlsNow& now, RunHost& host) {
   BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
   // Putting right is itself the way back of a run: it does not stop.
-  const RestoreResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
-    return RecoverRun(fs_, folder, own_, undo_.get(), watch);
+  const OperationResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
+    return PutRightCutOffRun(fs_, folder, own_, undo_.get(), watch);
   });
-  ShowRestoreResult(result, now, outcome, false);
+  ShowOperationResult(result, now, outcome, false);
   return outcome;
 }
 
@@ -305,7 +304,7 @@ Outcome RenameSession::Finish(const ControlsNow& now, RunHost& host) {
   if (Busy() || !runs_.canFinish) return outcome;
   BusyWhile busy(*this);
   const WideString folder = preview_.ListedFolder();
-  const RestoreResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
+  const OperationResult result = RunOperation(false, host, [&](const OperationWatch& watch) {
     return FinishCutOffRun(fs_, folder, own_, undo_.get(), watch);
   });
   if (result.refusal != RenameRefusal::kNone) {
@@ -313,14 +312,14 @@ Outcome RenameSession::Finish(const ControlsNow& now, RunHost& host) {
     return outcome;
   }
   AfterTheOperation(now, outcome);
-  SetNote(FinishedText(result.restored), false, now.controls);
+  SetNote(FinishedText(result.renamed), false, now.controls);
   const WideString report = FinishReport(fs_, result);
   if (!report.empty()) outcome.boxes.push_back(report);
   return outcome;
 }
 
-void RenameSession::ShowRestoreResult(const RestoreResult& result, const ControlsNow& now, Outcome& outcome,
-                                      bool undo) {
+void RenameSession::ShowOperationResult(const OperationResult& result, const ControlsNow& now,
+                                        Outcome& outcome, bool undo) {
   if (result.refusal != RenameRefusal::kNone) {
     // A stopped undo that could not be put right is a run cut off.
     if (result.stopped) AfterTheOperation(now, outcome);
@@ -329,7 +328,7 @@ void RenameSession::ShowRestoreResult(const RestoreResult& result, const Control
     return;
   }
   AfterTheOperation(now, outcome);
-  SetNote(result.stopped ? UndoStoppedText() : RestoredText(result.restored), false, now.controls);
+  SetNote(result.stopped ? UndoStoppedText() : RestoredText(result.renamed), false, now.controls);
   const WideString report =
       undo && result.stopped ? StoppedUndoReport(fs_, result) : RestoreReport(fs_, result);
   if (!report.empty()) outcome.boxes.push_back(report);

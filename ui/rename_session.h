@@ -19,7 +19,7 @@
 #include "naming/rename_options.h"
 #include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
-#include "rename/restore.h"
+#include "rename/operation.h"
 #include "rename/undo_record.h"
 #include "ui/preview_state.h"
 
@@ -219,8 +219,9 @@ class RenameSession {
   void OnProgress(const RunProgress& progress, RunHost& host);
   void AfterTheOperation(const ControlsNow& now, Outcome& outcome);
   void SetNote(std::string note, bool finishedRun, const std::vector<std::string>& controls);
-  void ShowRenameResult(const BatchRenameResult& result, const ControlsNow& now, Outcome& outcome);
-  void ShowRestoreResult(const RestoreResult& result, const ControlsNow& now, Outcome& outcome, bool undo);
+  void ShowRenameResult(const OperationResult& result, const ControlsNow& now, Outcome& outcome);
+  void ShowOperationResult(const OperationResult& result, const ControlsNow& now, Outcome& outcome,
+                           bool undo);
   bool Load(FolderListing listing, std::int32_t startValue);
 
   FileSystem& fs_;

@@ -146,7 +146,7 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
   return text.Take();
 }
 
-WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+WideString RenameReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -176,14 +176,14 @@ std::string StoppedText(int putBack) {
   return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました";
 }
 
-WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
 
 std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
 
-WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result) {
+WideString StoppedUndoReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -257,7 +257,7 @@ std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
 }
 
-WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result) {
+WideString RestoreReport(FileSystem& fileSystem, const OperationResult& result) {
   WideText text(fileSystem);
   if (result.journalDamaged) {
     text << "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻し"
@@ -293,12 +293,12 @@ std::string FinishedText(int count) {
   return "中断された変更を終えました（" + std::to_string(count) + " 個）";
 }
 
-WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result) {
+WideString FinishReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできず、作業用のフォルダで待っています。",
                        result.problems, result.foldersLeft);
 }
 
-std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result) {
+std::string RestoreRefusalMessage(RestoreKind kind, const OperationResult& result) {
   const char* why = nullptr;
   switch (result.refusal) {
     case RenameRefusal::kNoJournal:

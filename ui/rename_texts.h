@@ -13,7 +13,7 @@
 
 #include "rename/batch_rename.h"
 #include "rename/name_check.h"
-#include "rename/restore.h"
+#include "rename/operation.h"
 
 // At most this many files of one reason are named in a report.
 inline constexpr std::size_t kFilesShownPerReason = 5;
@@ -32,7 +32,7 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
                          const std::vector<RenameProblem>& problems,
                          const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
-WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result);
+WideString RenameReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those
@@ -52,11 +52,11 @@ extern const char kStopButtonText[];
 extern const char kStoppingText[];
 std::string StoppedText(int putBack);
 // The report of the files a stopped run could not give their names back.
-WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result);
+WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result);
 // The status line after a stopped undo, which left the folder as the run
 // left it; and the report of the files its way back could not return there.
 std::string UndoStoppedText();
-WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString StoppedUndoReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The status line about the listing and the preview: a folder that cannot be
 // found, how many rows will not get their new names, and why the selected
@@ -97,7 +97,7 @@ std::string UnfinishedRunText(int waitingFiles);
 std::string RestoredText(int count);
 // The report of the files an undo or a recovery could not give their old
 // names, with where each is; empty when there is nothing to report.
-WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString RestoreReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The question whether to put right a run that was cut off.
 std::string RecoveryQuestion(int files);
@@ -110,9 +110,9 @@ std::string RecoveryQuestion(int files, int waiting);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.
 std::string FinishedText(int count);
-WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString FinishReport(FileSystem& fileSystem, const OperationResult& result);
 
 // What an undo, or putting a run right, that could not start says: what was
 // not undone and why (a full disk, no work folder), or the refusal's message.
 enum class RestoreKind { kUndo, kPutRight };
-std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result);
+std::string RestoreRefusalMessage(RestoreKind kind, const OperationResult& result);

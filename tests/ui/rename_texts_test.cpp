@@ -103,7 +103,7 @@ RenameProblem Problem(const std::string& from, const std::string& to, NameProble
 // One group per reason, in a fixed order, each with its count; a file is
 // named with the name it could not take, a file left behind with where it is.
 TEST(RenameReport, GroupsTheFilesByWhy) {
-  BatchRenameResult result;
+  OperationResult result;
   result.problems = {Problem("b.txt", "c.txt", NameProblem::kInUse),
                      Problem("x.jpeg", "x.jpg", NameProblem::kFileHasName),
                      Problem("a.txt", "sub", NameProblem::kFolderHasName),
@@ -141,7 +141,7 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
 
 // Names the code page cannot hold are named in full, as they are on disk.
 TEST(RenameReport, NamesOutsideTheCodePageInFull) {
-  BatchRenameResult result;
+  OperationResult result;
   RenameProblem problem;
   problem.currentName = u"caf\u00E9.jpg";
   problem.newName = u"x_caf\u00E9.jpg";
@@ -154,7 +154,7 @@ TEST(RenameReport, NamesOutsideTheCodePageInFull) {
 }
 
 TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
-  BatchRenameResult result;
+  OperationResult result;
   for (int i = 0; i < 8; ++i)
     result.problems.push_back(Problem("f" + std::to_string(i), "g" + std::to_string(i), NameProblem::kInUse));
   result.problems.push_back(Problem("h", "i", NameProblem::kInvalidName));
@@ -168,11 +168,11 @@ TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
 }
 
 TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
-  BatchRenameResult result;
-  EXPECT_FALSE(HasRenameProblems(result));
+  OperationResult result;
+  EXPECT_FALSE(HasProblems(result));
   EXPECT_EQ(RenameReport(fs, result), u"");
   result.foldersLeft = {u"Z:\\a\\$_Temp3_$"};
-  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_TRUE(HasProblems(result));
   EXPECT_EQ(Shown(RenameReport(fs, result)), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
 }
 
@@ -214,7 +214,7 @@ TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
 
 TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
   EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
-  RestoreResult result;
+  OperationResult result;
   EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};
   const std::string text = Shown(FinishReport(fs, result));
@@ -226,7 +226,7 @@ TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
 // An undo, or putting right, that could not start says what it did not do
 // and why: never that a rename cannot be done.
 TEST(RestoreRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
-  RestoreResult result;
+  OperationResult result;
   result.planned = 3;
   struct Case {
     RestoreKind kind;
