@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 #include "ui/win32_text.h"
 

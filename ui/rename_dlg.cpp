@@ -15,9 +15,9 @@
 #include "rename/put_right.h"
 #include "rename/undo.h"
 #include "res/resource.h"
+#include "session/file_time_text.h"
+#include "session/rename_texts.h"
 #include "ui/about_box.h"
-#include "ui/file_time_text.h"
-#include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 #include "ui/win32_text.h"
 

@@ -15,8 +15,8 @@
 #include "framework/dialog.h"
 #include "fs/file_system.h"
 #include "naming/rename_options.h"
-#include "ui/preview_state.h"
-#include "ui/rename_session.h"
+#include "session/preview_state.h"
+#include "session/rename_session.h"
 #include "ui/settings_keys.h"
 
 class CSettingsFile;

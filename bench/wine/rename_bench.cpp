@@ -24,8 +24,8 @@
 #include "naming/rename_options.h"
 #include "rename/batch_rename.h"
 #include "rename/undo_record.h"
+#include "session/rename_texts.h"
 #include "tests/rename/rename_request.h"
-#include "ui/rename_texts.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "fs/win32_file_system.h"
 #include "rename/earlier_runs.h"
 #include "rename/undo.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 

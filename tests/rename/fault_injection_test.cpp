@@ -12,10 +12,10 @@
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
 #include "rename/batch_rename.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 

@@ -15,11 +15,11 @@
 #include "rename/finish.h"
 #include "rename/put_right.h"
 #include "rename/undo.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/cut_off_run.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 

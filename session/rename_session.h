@@ -21,7 +21,7 @@
 #include "rename/earlier_runs.h"
 #include "rename/operation.h"
 #include "rename/undo_record.h"
-#include "ui/preview_state.h"
+#include "session/preview_state.h"
 
 // What the window does for an operation that moves files.  The session calls
 // it at a human rate, not at every move: the window answers and the run

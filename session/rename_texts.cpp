@@ -1,4 +1,4 @@
-#include "ui/rename_texts.h"
+#include "session/rename_texts.h"
 
 #include <algorithm>
 #include <map>

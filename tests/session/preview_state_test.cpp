@@ -2,7 +2,7 @@
 // memory: the rows a listing gives, their new names under the rules, the
 // marks of the rows that will not get them, and the counts.
 
-#include "ui/preview_state.h"
+#include "session/preview_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "ui/rename_session.h"
+#include "session/rename_session.h"
 
 #include <utility>
 
 #include "rename/finish.h"
 #include "rename/put_right.h"
 #include "rename/undo.h"
-#include "ui/rename_texts.h"
+#include "session/rename_texts.h"
 
 RenameSession::RenameSession(FileSystem& fileSystem)
     : fs_(fileSystem), startFolder_(fileSystem.CurrentDirectory()), preview_(fileSystem) {}

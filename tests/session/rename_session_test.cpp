@@ -5,7 +5,7 @@
 // and input that arrives while files move starts nothing and is not kept for
 // afterwards.
 
-#include "ui/rename_session.h"
+#include "session/rename_session.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +17,11 @@
 
 #include "fs/names.h"
 #include "rename/batch_rename.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/rules.h"
-#include "ui/rename_texts.h"
 
 namespace {
 

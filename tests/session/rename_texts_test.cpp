@@ -1,7 +1,7 @@
 // The words of the rename: refusals, status texts and the report, which
 // groups the files that did not get their names by why.
 
-#include "ui/rename_texts.h"
+#include "session/rename_texts.h"
 
 #include <gtest/gtest.h>
 
