@@ -1,36 +1,104 @@
 #pragma once
 
-// What the main window shows and what may happen next, without the window:
-// the listed folder and its preview, what the folder holds of earlier runs,
-// the record undo keeps, the operation under way (a rename, an undo, putting
-// a cut-off run right, and the way back of a stopped one) and the status
-// line.  The dialog reads its controls into it, writes what it says into the
-// controls and message boxes, and takes the window's messages while files
-// move; everything else is here, so that it runs natively too.  No
-// windows.h.
+// The session under the main window: every command the user gives runs here
+// from start to end (its refusals, the question asked through the host, the
+// check that the folder still holds what was asked about, the operation and
+// its result), and what the window shows is one value, the view, which the
+// window draws whole.  The window reads its controls for the session, draws
+// the view and, while files move, takes its messages; the session decides
+// everything else, so that it runs natively too.  No windows.h.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "folder/file_order.h"
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
 #include "naming/rename_options.h"
-#include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
 #include "rename/operation.h"
 #include "rename/undo_record.h"
 #include "session/preview_state.h"
 
-// What the window does for an operation that moves files.  The session calls
-// it at a human rate, not at every move: the window answers and the run
-// costs what its moves cost.
-class RunHost {
+// What a question lets the user choose from, and what was chosen.
+enum class Buttons { kYesNo, kYesNoCancel };
+enum class Answer { kYes, kNo, kCancel };
+
+// The undo command as the listed folder's earlier runs make it.
+enum class UndoCommand {
+  kNone,     // nothing to undo: the command is greyed
+  kUndo,     // the last run can be undone
+  kPutRight  // a run was cut off: the command puts it right
+};
+
+// What the controls hold now.
+struct ControlsNow {
+  // The folder field's text; empty when it is longer than the field's room
+  // (folderTextTooLong), which lists nothing and says why.
+  WideString folderText;
+  bool folderTextTooLong = false;
+  RenameOptions options;
+  // Every text and tick the rules and the folder hold: the note of a
+  // finished run lasts while they (and the list's order) stay as they are.
+  std::vector<std::string> controls;
+};
+
+// What the window shows now.
+struct SessionView {
+  // The status line: the names in it exactly.
+  WideString status;
+  // The rename button (while no operation is under way).
+  bool renameEnabled = false;
+  // The undo command's state and its label.
+  UndoCommand undo = UndoCommand::kNone;
+  // Another window holds the listed folder: the window looks again now and
+  // then (LookAtTheHold).
+  bool watchTheHold = false;
+  // The rows, and a count that changes with every listing and every new
+  // order: the rows are then others, not only their new names.
+  std::size_t rows = 0;
+  std::uint64_t rowsMade = 0;
+  FileOrder order = FileOrder::kBytes;
+  // The work folder the last rename tried ("$_Temp%d_$"); empty before one.
+  std::string workFolder;
+};
+
+// What the window does for the session.
+class SessionHost {
  public:
-  virtual ~RunHost() = default;
-  // The files are about to move in `folder` (a rename's first move): the
-  // folder is kept where the next start finds it, should the program die.
+  virtual ~SessionHost() = default;
+
+  // --- The controls and the view ---
+  virtual ControlsNow ReadControls() = 0;
+  // The row whose reason the status line gives; -1 when none.
+  virtual int RowInFocus() = 0;
+  virtual void Draw(const SessionView& view) = 0;
+
+  // --- Questions, boxes, and what opens over the window (each while the
+  // session is busy) ---
+  virtual Answer Ask(const std::string& question, Buttons buttons) = 0;
+  // An "Error" box, the names in it exactly.
+  virtual void ShowBox(const WideString& text) = 0;
+  // Asks about the listed folder's cut-off run once the input that listed it
+  // is done (AskAboutTheCutOffRun).
+  virtual void AskLater() = 0;
+  // The folder browser: the folder chosen, exactly; empty when none was.
+  virtual WideString BrowseForFolder() = 0;
+  // Into the folder field, whose change lists the folder.
+  virtual void WriteFolderText(const std::string& text) = 0;
+  // The file list's context menu with the undo command in that state; true
+  // when the undo command was chosen.
+  virtual bool ChooseUndoFromTheMenu(UndoCommand command) = 0;
+  virtual void ShowAbout() = 0;
+
+  // --- While files move, at a human rate, not at every move: the window
+  // answers and the run costs what its moves cost ---
+  // The files are about to move in `folder` (any operation's first move):
+  // the folder is kept where the next start finds it, should the program
+  // die.
   virtual void RunStarts(const WideString& folder) = 0;
   // From now on only the stop button and the file list take input; the stop
   // button can be pressed when `stoppable`.
@@ -48,189 +116,133 @@ class RunHost {
   virtual std::uint64_t Now() = 0;
 };
 
-// What the controls held when an operation began, for the listing and the
-// preview that follow it.
-struct ControlsNow {
-  RenameOptions options;
-  // Every text and tick the rules and the folder hold, and the list's order:
-  // the note of a finished run lasts while they stay as they are.
-  std::vector<std::string> controls;
-  bool folderTextEmpty = true;
-};
-
-// What the window is to show once an operation (or its refusal) is over: the
-// "Error" boxes, in order (their names in full), and whether a question about
-// a cut-off run is to be asked.
-struct Outcome {
-  std::vector<WideString> boxes;
-  // The listing after the operation found a cut-off run to ask about.
-  bool askRecovery = false;
-  // The work folder's name a rename tried last; empty when it tried none.
-  std::string workFolder;
-};
-
-// The undo command as the listed folder's earlier runs make it.
-enum class UndoCommand {
-  kNone,     // nothing to undo: the command is greyed
-  kUndo,     // the last run can be undone
-  kPutRight  // a run was cut off: the command puts it right
-};
-
 class RenameSession {
  public:
   // The status line and the queue are served at most this often while files
   // move, and at the first and the last move of each pass.
   static constexpr std::uint64_t kServeIntervalMs = 50;
 
-  explicit RenameSession(FileSystem& fileSystem);
+  RenameSession(FileSystem& fileSystem, SessionHost& host);
 
+  // --- Set-up, before Start ---
   // What a relative folder text is resolved from: the folder the program
   // started in (the current directory when the session was made, unless
   // given).
   void SetStartFolder(WideString folder);
   // The program's own files, which no listing shows.
-  void SetProgramFiles(ProgramFiles own) { own_ = std::move(own); }
-  const ProgramFiles& ProgramFilesOf() const { return own_; }
+  void SetProgramFiles(ProgramFiles own);
   // Where the last run of each folder is kept for undo.
-  void SetUndoRecord(std::unique_ptr<UndoRecord> record) { undo_ = std::move(record); }
-  UndoRecord* Record() const { return undo_.get(); }
-
-  // --- Listing and preview -------------------------------------------------
-
-  // Lists the folder that the field's text names (a relative one from the
-  // folder the program started in); a text longer than the
-  // field's room (`tooLong`) lists nothing and says why.  While files move
-  // nothing is listed: the change waits for the end of the operation.  True
-  // when the folder holds a cut-off run that the window has not asked about
-  // while the field stayed on it: the window asks once the input that listed
-  // it is done.
-  bool List(const WideString& folderText, bool tooLong, std::int32_t startValue);
-  // Lists the listed folder again, as it is now.
-  bool ListAgain(std::int32_t startValue);
-  // The new names under these rules.  The note of the last operation goes
-  // once the controls differ from what they were when it was set.  Waits as
-  // a listing does while files move.
-  void Preview(const RenameOptions& options, const std::vector<std::string>& controls);
-  // Puts the rows in another order (the rows of an operation under way stay).
+  void SetUndoRecord(std::unique_ptr<UndoRecord> record);
+  // The list's order, as stored.
   void SetOrder(FileOrder order);
+  // From now on commands are taken: lists the folder that the field names.
+  void Start();
 
+  // --- The commands ---
+  // Each runs from start to end.  While files move only the stop is taken;
+  // a change of the folder field or of a rule waits for the end of the
+  // operation and is then taken up once; every other command is dropped, so
+  // that nothing clicked meanwhile is carried out afterwards.  While a
+  // question or a box is open, only such a change is taken.
+
+  // The folder field changed: lists the folder it names (a relative one
+  // from the folder the program started in), and asks (AskLater) when the
+  // folder holds a cut-off run that was not asked about while the field
+  // stayed on it.
+  void ListTheFolder();
+  // F5: lists the folder that the field names again, as it is now.
+  void ListAgain();
+  // A rule, its text or the start value changed.
+  void Preview();
+  // A click on a column's head: 現在名 turns through names ascending,
+  // descending and byte order, 更新日時 between oldest and newest first.
+  void ClickColumn(OrderColumn column);
+  // The rename button; while files move it reads 中止 and stops them.
+  void PressRename();
+  // The undo command, after a question; while the folder holds a run cut
+  // off, puts that run right instead (after its question).
+  void Undo();
+  // The question about the listed folder's cut-off run (AskLater): put it
+  // right, finish it where it can be, or leave it.
+  void AskAboutTheCutOffRun();
+  // While another window holds the listed folder: lists that folder again
+  // once the hold has ended (also when the other window was killed and left
+  // a run cut off, which is then asked about).
+  void LookAtTheHold();
+  // 参照: the folder chosen goes into the field, exactly, or is refused.
+  void Browse();
+  // A path dropped on the window: the folder it stands for goes into the
+  // field, exactly, or is refused.
+  void Drop(WideString path);
+  // The file list's context menu.
+  void OpenFileListMenu();
+  // The About item and the caption's help button.
+  void OpenAbout();
+  // Enter, Escape and the close box end the window, except while an
+  // operation or a question is under way.
+  bool MayEnd() const;
+
+  // --- What the window shows ---
+  SessionView ViewNow(int rowInFocus) const;
+  // The rows, for the list's cells; the dialog's documented one-line
+  // forwards to the preview's pass advance it.
   const PreviewState& Rows() const { return preview_; }
   PreviewState& Rows() { return preview_; }
-  const FolderRuns& Runs() const { return runs_; }
-
-  // --- What the window shows -----------------------------------------------
-
-  // The status line: during an operation its progress; else, by what matters
-  // most, why the row in focus will not get its new name, why the folder
-  // text was not listed, the note of the last operation, another window
-  // renaming in the folder, a cut-off run held back, a folder that cannot be
-  // found, how many rows will not get their new names, an undo record that
-  // could not be read.
-  std::string StatusText(int rowInFocus) const;
-  // The same with the names of the progress exactly, for the window.
-  WideString StatusLine(int rowInFocus) const;
-  // Whether the rename button can be pressed (while no operation is under
-  // way): a rule is in effect, the folder holds no cut-off run, and the
-  // rules or the folder changed since the last finished run.
-  bool MayRename(bool ruleInEffect) const;
-  UndoCommand UndoCommandNow() const;
-  // Another window holds the listed folder: the window looks again now and
-  // then, and lists the folder once the hold has ended.
-  bool WaitsForTheHold() const { return runs_.heldElsewhere && !Busy(); }
-  // True when the hold has ended since the listing (the caller lists the
-  // folder again).
-  bool HoldHasEnded();
-
-  // --- Operations -------------------------------------------------------
-
-  // An operation, or a question before one, is under way: nothing else
-  // starts, and a listing waits.
-  bool Busy() const { return busy_ > 0; }
-  // Files are moving.
-  bool Moving() const { return phase_ != Phase::kIdle; }
-  // The stop button while files move: a stoppable operation stops before its
-  // next move.  False when nothing is to stop.
-  bool AskStop();
-  // A change of the folder or a rule came while files moved; the window
-  // lists and previews from its controls again, once.
-  bool TakeWaitingChange();
-
-  // Holds the session busy while it lives: an operation, or a message box of
-  // the window while it is open.  No operation starts meanwhile, and a
-  // question about a cut-off run waits for it.
-  class BusyWhile {
-   public:
-    explicit BusyWhile(RenameSession& session) : session_(session) { ++session_.busy_; }
-    ~BusyWhile() { --session_.busy_; }
-    BusyWhile(const BusyWhile&) = delete;
-    BusyWhile& operator=(const BusyWhile&) = delete;
-
-   private:
-    RenameSession& session_;
-  };
-
-  // The question before an undo, or a cut-off run's question, holds the
-  // session busy while its box is open (a listing still runs: a text can be
-  // sent to the field meanwhile); the answer is about the folder that was
-  // asked about.  The operation starts once the question is over.
-  class Question {
-   public:
-    explicit Question(RenameSession& session);
-    Question(const Question&) = delete;
-    Question& operator=(const Question&) = delete;
-    // The listed folder is the one asked about, and holds what it held then.
-    bool StillHolds() const;
-
-   private:
-    RenameSession& session_;
-    BusyWhile busy_;
-    WideString folder_;
-    FolderRuns runs_;
-  };
-
-  // The rename button's run.
-  Outcome Rename(const ControlsNow& now, RunHost& host);
-  // The question to ask before an undo, with the count of the folder's last
-  // run as it is now; empty when there is nothing to undo.
-  std::string UndoQuestionText();
-  // Undoes the last run in the listed folder (asked already).
-  Outcome Undo(const ControlsNow& now, RunHost& host);
-  // The question about the listed folder's cut-off run.
-  std::string RecoveryQuestionText() const;
-  // Whether the window, after a listing, still is to ask about its cut-off
-  // run: posted questions can come after the field moved on.
-  bool StillToAsk() const;
-  // Puts right the listed folder's cut-off run (asked already).
-  Outcome Recover(const ControlsNow& now, RunHost& host);
-  // The cut-off run's question offers to finish it too (its files wait in
-  // its work folder for their new names): Yes puts it right, No finishes.
-  bool OffersToFinish() const { return runs_.canFinish; }
-  // Finishes the listed folder's cut-off run (asked already).
-  Outcome Finish(const ControlsNow& now, RunHost& host);
-  // A question that came while the session was busy: ask it now.
-  bool TakeWaitingQuestion();
-  void QuestionWaits() { questionWaiting_ = true; }
 
  private:
   enum class Phase { kIdle, kMoving, kStopAsked, kGoingBack };
+  // What a command is, for when it is taken.
+  enum class Command { kChange, kStop, kQuestion, kOther };
+  enum class When { kNow, kAfter, kNever };
+  class Question;
 
-  template <class Operation>
-  auto RunOperation(bool stoppable, RunHost& host, Operation operation);
-  void OnProgress(const RunProgress& progress, RunHost& host);
-  void AfterTheOperation(const ControlsNow& now, Outcome& outcome);
-  void SetNote(std::string note, bool finishedRun, const std::vector<std::string>& controls);
-  void ShowRenameResult(const OperationResult& result, const ControlsNow& now, Outcome& outcome);
-  void ShowOperationResult(const OperationResult& result, const ControlsNow& now, Outcome& outcome,
-                           bool undo);
+  When WhenTo(Command command) const;
+  bool Busy() const { return busy_ > 0; }
+  bool Moving() const { return phase_ != Phase::kIdle; }
+  template <class Body>
+  void Busily(Body body);
+  void TakeUpWhatWaited();
+  void Draw();
+  void Box(const WideString& text);
+  void Box(const char* text);
+
+  // Listing and preview.
+  void ListFrom(const ControlsNow& now);
+  bool ListTheListedFolder(std::int32_t startValue);
   bool Load(FolderListing listing, std::int32_t startValue);
+  void PreviewFrom(const ControlsNow& now);
+  std::vector<std::string> Snapshot(const ControlsNow& now) const;
+  void TakeFolder(const WideString& folder);
+
+  // What the window shows.
+  std::string StatusText(int rowInFocus) const;
+  UndoCommand UndoCommandNow() const;
+  bool StillToAsk() const;
+
+  // The operations.
+  void Rename();
+  void AskAndPutRight();
+  std::string UndoQuestionText();
+  std::string PutRightQuestionText() const;
+  void Carry(OperationKind kind, const ControlsNow& now);
+  template <class Operation>
+  OperationResult RunOperation(bool stoppable, Operation operation);
+  void OnProgress(const RunProgress& progress);
+  void ShowTheResult(OperationKind kind, const OperationResult& result, const ControlsNow& now);
+  void AfterTheOperation(const ControlsNow& now);
+  void SetNote(std::string note, bool runDone, const ControlsNow& now);
+  bool AskStop();
 
   FileSystem& fs_;
+  SessionHost& host_;
+  bool started_ = false;
   // What a relative folder text is resolved from, whatever was listed
   // since: the folder the program started in.
   WideString startFolder_;
   ProgramFiles own_;
   std::unique_ptr<UndoRecord> undo_;
   PreviewState preview_;
+  std::uint64_t rowsMade_ = 0;
   FolderRuns runs_;
   // Why the folder text was not listed at all, on the status line and in
   // the rename button's box; nullptr when it was listed.
@@ -240,12 +252,13 @@ class RenameSession {
   // The folder whose cut-off run the window asked about, as long as the
   // listings stay in it.
   WideString askedFolder_;
+  bool ruleInEffect_ = false;
 
   int busy_ = 0;
   bool questionWaiting_ = false;
+  bool changeWaiting_ = false;
   Phase phase_ = Phase::kIdle;
   bool stoppable_ = false;
-  bool changeWaiting_ = false;
   WideString progress_;
   std::uint64_t lastServed_ = 0;
   bool servedOnce_ = false;
@@ -253,7 +266,8 @@ class RenameSession {
   // What the last operation came to, until the controls change.
   std::string note_;
   std::vector<std::string> noteControls_;
-  // After a finished run the rename button waits for a change, so that a
-  // second press does not rename the renamed files again.
-  bool runFinished_ = false;
+  // After a done run the rename button waits for a change, so that a second
+  // press does not rename the renamed files again.
+  bool runDone_ = false;
+  std::string workFolder_;
 };

@@ -976,7 +976,7 @@ TEST(FullVolume, AnUndoThatCannotWriteItsJournalSaysWhatStays) {
   EXPECT_EQ(undo.refusal, RenameRefusal::kNoJournal);
   EXPECT_EQ(undo.planned, 2);
   EXPECT_EQ(TempFolder::ReadTree(onVolume), renamed);
-  const std::string message = RestoreRefusalMessage(RestoreKind::kUndo, undo);
+  const std::string message = OperationRefusalMessage(OperationKind::kUndo, undo);
   EXPECT_NE(message.find("前回の一括変更を元に戻せませんでした"), std::string::npos) << message;
   EXPECT_NE(message.find("2 個のファイル"), std::string::npos) << message;
   EXPECT_EQ(message.find("名前を変更できません"), std::string::npos) << message;

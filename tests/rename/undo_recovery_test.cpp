@@ -209,7 +209,7 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
           EXPECT_EQ(home + static_cast<int>(undo.problems.size()), 3);
           EXPECT_LE(undo.renamed, home);
         }
-        const std::string report = NameOf(RestoreReport(fs_, undo));
+        const std::string report = NameOf(GiveBackReport(fs_, undo));
         for (const RenameProblem& p : undo.problems) {
           EXPECT_NE(report.find(NameOf(p.currentName) + " → " + NameOf(p.newName)), std::string::npos)
               << report;
@@ -310,7 +310,7 @@ TEST_F(RestoreTest, AnUndoGivesBackTheFoldersLastRunWhicheverWindowMadeIt) {
 
   const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &first);
   EXPECT_EQ(undo.renamed, 1);
-  EXPECT_TRUE(undo.problems.empty()) << NameOf(RestoreReport(fs_, undo));
+  EXPECT_TRUE(undo.problems.empty()) << NameOf(GiveBackReport(fs_, undo));
   EXPECT_EQ(Read(), (Content{{"x_a.txt", "a"}, {"x_b.jpg", "b"}}));
   for (UndoRecord* window : {&first, &second})
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), window).undoable, 0);
@@ -327,14 +327,14 @@ TEST_F(RestoreTest, WhatAnUndoCouldNotGiveBackStaysToUndo) {
   WriteFile(Target() + "\\b.txt", "a new b");
   const OperationResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(first.renamed, 1);
-  EXPECT_EQ(first.problems.size(), 2u) << NameOf(RestoreReport(fs_, first));
+  EXPECT_EQ(first.problems.size(), 2u) << NameOf(GiveBackReport(fs_, first));
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 2);
 
   ASSERT_TRUE(MoveFileA((Target() + "\\other.txt").c_str(), (Target() + "\\xa.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\b.txt").c_str()));
   const OperationResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(second.renamed, 2);
-  EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+  EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
   EXPECT_EQ(Read(), files);
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
 }
@@ -394,7 +394,7 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
       if (Unfinished()) {
         ++putRight;
         const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
-        EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+        EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
         bool journal = true;
         EXPECT_EQ(Read(&journal), before);
         EXPECT_FALSE(journal);
@@ -444,7 +444,7 @@ TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
     EXPECT_EQ(NameOf(result.problems[0].where), Target() + "\\$_Temp0_$\\2.txt");
-    EXPECT_NE(NameOf(RestoreReport(fs_, result)).find("作業の記録が壊れていた"), std::string::npos);
+    EXPECT_NE(NameOf(GiveBackReport(fs_, result)).find("作業の記録が壊れていた"), std::string::npos);
     // Nothing in the folder itself moved.
     const Content now = Read();
     EXPECT_EQ(now.at("2.txt"), "two");
@@ -472,7 +472,7 @@ TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
   EXPECT_TRUE(result.nothingToDo);
   EXPECT_EQ(result.movedOut, 0);
   EXPECT_EQ(result.renamed, 0);
-  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+  EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
   EXPECT_EQ(Read(), before);
 
   const OperationResult run = Rename(Prefix("x_"));
@@ -526,7 +526,7 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
   ASSERT_TRUE(Unfinished());
 
   const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
-  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+  EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
   EXPECT_EQ(Read(&journal), before);
   EXPECT_FALSE(journal);
 }
@@ -579,7 +579,7 @@ TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
     ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
     const OperationResult second = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(second.renamed, 1);
-    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+    EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
     bool journal = true;
     EXPECT_EQ(Read(&journal), before);
     EXPECT_FALSE(journal);
@@ -618,7 +618,7 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
 
     const OperationResult first = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(first.renamed, scene.restoredFirst);
-    EXPECT_EQ(first.problems.size(), scene.taken.size()) << NameOf(RestoreReport(fs_, first));
+    EXPECT_EQ(first.problems.size(), scene.taken.size()) << NameOf(GiveBackReport(fs_, first));
     bool journal = false;
     Read(&journal);
     EXPECT_TRUE(journal);
@@ -626,7 +626,7 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
 
     for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
     const OperationResult second = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
-    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+    EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
     EXPECT_EQ(Read(), renamed);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }

@@ -183,19 +183,19 @@ TEST(UndoQuestion, CountsTheFiles) {
             "前回の一括変更で名前を変えた 3000 個のファイルを、すべて元の名前に戻しますか？");
 }
 
-TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
-  EXPECT_NE(RecoveryQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
-  EXPECT_NE(RecoveryQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
+TEST(PutRightQuestion, CountsTheFilesWhenTheRecordNamesThem) {
+  EXPECT_NE(PutRightQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
+  EXPECT_NE(PutRightQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
   // A damaged record counts nothing: no "0 個".
-  const std::string unknown = RecoveryQuestion(0);
+  const std::string unknown = PutRightQuestion(0);
   EXPECT_EQ(unknown.find("個"), std::string::npos);
   EXPECT_NE(unknown.find("途中で終わった名前の変更が残っています。"), std::string::npos);
 }
 
 // Where the run can also be finished, the question is a Yes/No/Cancel box
 // whose text says what each button does, and how many files wait.
-TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
-  const std::string text = RecoveryQuestion(3000, 1);
+TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
+  const std::string text = PutRightQuestion(3000, 1);
   EXPECT_NE(text.find("（ファイル 3000 個）"), std::string::npos) << text;
   EXPECT_NE(text.find("1 個のファイルが、作業用のフォルダで新しい名前になるのを待っています"),
             std::string::npos)
@@ -225,34 +225,35 @@ TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
 
 // An undo, or putting right, that could not start says what it did not do
 // and why: never that a rename cannot be done.
-TEST(RestoreRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
+TEST(OperationRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
   OperationResult result;
   result.planned = 3;
   struct Case {
-    RestoreKind kind;
+    OperationKind kind;
     RenameRefusal refusal;
     std::vector<std::string> parts;
   };
   const Case kCases[] = {
-      {RestoreKind::kUndo,
+      {OperationKind::kUndo,
        RenameRefusal::kNoJournal,
        {"作業の記録をフォルダに書き込めないため", "ディスクの空き", "前回の一括変更を元に戻せませんでした",
         "3 個のファイルは、どれも今の名前のままです"}},
-      {RestoreKind::kUndo,
+      {OperationKind::kUndo,
        RenameRefusal::kNoWorkFolder,
        {"作業用のフォルダが作成できないため", "前回の一括変更を元に戻せませんでした", "3 個"}},
-      {RestoreKind::kPutRight,
+      {OperationKind::kPutRight,
        RenameRefusal::kNoJournal,
        {"作業の記録をフォルダに書き込めないため", "途中で終わった名前の変更を元に戻せませんでした",
         "3 個のファイルは、どれも今の場所と名前のままです", "もう一度たずねます"}},
   };
   for (const Case& c : kCases) {
     result.refusal = c.refusal;
-    const std::string text = RestoreRefusalMessage(c.kind, result);
+    const std::string text = OperationRefusalMessage(c.kind, result);
     for (const std::string& part : c.parts) EXPECT_TRUE(Contains(text, part)) << text;
     EXPECT_FALSE(Contains(text, "名前を変更できません")) << text;
   }
   // Other refusals say what they say for a run.
   result.refusal = RenameRefusal::kHeldElsewhere;
-  EXPECT_EQ(RestoreRefusalMessage(RestoreKind::kUndo, result), RefusalMessage(RenameRefusal::kHeldElsewhere));
+  EXPECT_EQ(OperationRefusalMessage(OperationKind::kUndo, result),
+            RefusalMessage(RenameRefusal::kHeldElsewhere));
 }

@@ -25,7 +25,7 @@ using test_support::kFolderMark;
 class TestRenameDlg : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  using CRenameDlg::MakeFileListMenu;
+  using CRenameDlg::m_lcFiles;
 };
 
 class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
@@ -49,7 +49,7 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
   HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
   bool UndoGreyed() const { return (GetMenuState(SystemMenu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0; }
   bool ListMenuUndoGreyed() const {
-    HMENU menu = dialog_.MakeFileListMenu();
+    HMENU menu = dialog_.m_lcFiles.MakeMenu();
     const bool greyed = (GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
     DestroyMenu(menu);
     return greyed;
@@ -239,7 +239,7 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   EXPECT_EQ(question.icon, "question");
   EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(question.caption, "VorelUiTest");
-  EXPECT_EQ(question.text, RecoveryQuestion(1));
+  EXPECT_EQ(question.text, PutRightQuestion(1));
   EXPECT_EQ(Files(), before) << "answered No";
 
   // More keystrokes in the same folder ask nothing.
@@ -347,7 +347,7 @@ TEST_F(UndoAndRecovery, ARunWhoseFileWaitsCanBeFinishedFromTheQuestion) {
   ui_test::PumpMessages(window_);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
   EXPECT_EQ(catcher_.boxes[1].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
-  EXPECT_EQ(catcher_.boxes[1].text, RecoveryQuestion(2, 1));
+  EXPECT_EQ(catcher_.boxes[1].text, PutRightQuestion(2, 1));
 
   catcher_.boxes.clear();
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDNO : 0; });
@@ -448,7 +448,7 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
       EXPECT_FALSE(UndoGreyed()) << "the run can still be undone";
     } else {
       EXPECT_EQ(folder.Read(), before);
-      EXPECT_EQ(Text(IDC_STATUS), RestoredText(3000));
+      EXPECT_EQ(Text(IDC_STATUS), GivenBackText(3000));
       EXPECT_GT(count("改名中 3000/3000："), 0);
     }
     EXPECT_EQ(Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
