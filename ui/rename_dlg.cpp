@@ -209,7 +209,9 @@ BOOL CRenameDlg::OnInitDialog() {
   return TRUE;
 }
 
+// Drops every row, its copy of its name included.
 void CRenameDlg::OnDestroy() {
+  m_session.Rows().Clear();
   if (m_pSettings) {
     SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order());
     // Closed while minimised, the window is stored where it was before, not

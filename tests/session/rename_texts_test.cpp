@@ -212,15 +212,19 @@ TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
   EXPECT_NE(text.find("何も変更しません", cancel), std::string::npos) << text;
 }
 
-TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
+TEST(FinishedText, CountsTheFilesAndTheReportSaysWhereEachFileIs) {
   EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
   OperationResult result;
   EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};
+  // A file whose new name was taken since went back under its old name,
+  // which the report names as where it is.
+  result.problems.push_back(
+      Problem("f0290.txt", "p_f0290.txt", NameProblem::kTakenSinceRun, "Z:\\p\\f0290.txt"));
   const std::string text = Shown(FinishReport(fs, result));
-  EXPECT_EQ(text.rfind("1 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", 0), 0u)
-      << text;
+  EXPECT_EQ(text.rfind("2 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
   EXPECT_TRUE(Contains(text, "Z:\\p\\$_Temp0_$\\xb.txt")) << text;
+  EXPECT_TRUE(Contains(text, "f0290.txt → p_f0290.txt\r\n　　Z:\\p\\f0290.txt")) << text;
 }
 
 // An undo, or putting right, that could not start says what it did not do
