@@ -45,7 +45,7 @@ struct Plan {
   std::vector<PlanEntry> entries;
   // The journal an undo replaces (the run it undoes), so that an undo that
   // is cut off and put right leaves the run as undoable as it was; a
-  // recovery carries it on and puts it back when it is done.
+  // putting right carries it on and puts it back when it is done.
   std::string keptRecord;
 };
 
@@ -60,7 +60,7 @@ struct Journal {
 enum class JournalState {
   kNone,        // no journal
   kUnreadable,  // there is one, but it cannot be read now
-  kHeld,        // another process holds it: a run, an undo or a recovery is under way there
+  kHeld,        // another process holds it: an operation is under way there
   kDamaged,     // no sound plan in it
   kSound,
 };

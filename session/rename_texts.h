@@ -111,8 +111,8 @@ std::string PutRightQuestion(int files);
 // The same question where the run can also be finished
 // (FolderRuns::canFinish), with `waiting` files waiting for their new names:
 // a Yes/No/Cancel box, whose text says what each button does.  Yes puts
-// every file back (RecoverRun), as in the question without a way to finish;
-// No finishes the run (FinishCutOffRun); Cancel changes nothing.
+// every file back (PutRightCutOffRun), as in the question without a way to
+// finish; No finishes the run (FinishCutOffRun); Cancel changes nothing.
 std::string PutRightQuestion(int files, int waiting);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.

@@ -29,7 +29,7 @@ class EndToEnd : public ::testing::Test {
     test_support::WriteFile(photosFolder_ / name, content);
   }
   // Everything in the photos' folder: nothing of the program's stays there
-  // once a run, an undo or a recovery is done.
+  // once a run, an undo or putting right is done.
   Content Photos() const { return photosFolder_.Read(); }
   bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
   bool HasUndoRecord() const { return test_support::Exists(home_ / "Vorel.undo"); }

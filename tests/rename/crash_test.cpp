@@ -232,9 +232,9 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
       FailingFileSystem recorder(probe);
       recorder.KeepCallTexts(false);
       PutRightCutOffRun(recorder, kFolder, {});
-      const std::size_t recoveryCalls = recorder.callCount();
+      const std::size_t putRightCalls = recorder.callCount();
 
-      for (std::size_t j = 0; j < recoveryCalls; ++j) {
+      for (std::size_t j = 0; j < putRightCalls; ++j) {
         SCOPED_TRACE("run cut at " + std::to_string(k) + ", putting right cut at " + std::to_string(j));
         MemoryFileSystem fs;
         cutAt(fs);
@@ -350,6 +350,120 @@ TEST(Crash, ARunCutOffInItsSecondPassCanBeFinished) {
     }
   }
   EXPECT_GT(finished, 0);
+}
+
+// A run cut off in its second pass and then finished, with the finishing
+// itself killed at every one of its calls: the finishing runs under the
+// rename's own journal, so the next listing finds that rename cut off in its
+// second pass with fewer files waiting (or, killed at its very end, done).
+// Either answer then holds: putting it right gives every file its name
+// before the rename, finishing it gives every file its new name; nothing is
+// lost or left behind.
+TEST(Crash, AFinishingKilledAnywhereIsPutRightOrFinishedNextTime) {
+  const Scene& scene = kScenes[0];
+  const auto cutOff = [&](MemoryFileSystem& fs) {
+    Build(fs, scene);
+    FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                               FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", scene.rules));
+  };
+  MemoryFileSystem original;
+  Build(original, scene);
+  const Tree before = original.Tree(kFolder);
+  MemoryFileSystem done;
+  Build(done, scene);
+  BatchRename(done, RequestFor(done, "C:\\target", scene.rules));
+  const Tree after = done.Tree(kFolder);
+  std::size_t calls = 0;
+  {
+    MemoryFileSystem fs;
+    cutOff(fs);
+    FailingFileSystem recorder(fs);
+    ASSERT_EQ(FinishCutOffRun(recorder, kFolder, {}).problems.size(), 0u);
+    calls = recorder.callCount();
+  }
+  int askedAgain = 0;
+  for (std::size_t k = 0; k < calls; ++k) {
+    for (const bool putRight : {true, false}) {
+      SCOPED_TRACE("killed at call " + std::to_string(k) +
+                   (putRight ? ", then put right" : ", then finished"));
+      MemoryFileSystem fs;
+      cutOff(fs);
+      UndoRecord undo(fs, kUndoFile);
+      FailingFileSystem killed(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      FinishCutOffRun(killed, kFolder, {}, &undo);
+      ASSERT_TRUE(killed.crashed());
+      UndoRecord next(fs, kUndoFile);
+      const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &next);
+      if (!runs.unfinished) {
+        SettleDoneJournal(fs, ListFolderAt(fs, kFolder), &next);
+        EXPECT_EQ(fs.Tree(kFolder), after);
+        continue;
+      }
+      ++askedAgain;
+      EXPECT_TRUE(runs.canFinish) << "the rename cut off in its second pass, as before";
+      if (putRight) {
+        EXPECT_TRUE(PutRightCutOffRun(fs, kFolder, {}, &next).problems.empty());
+        EXPECT_EQ(fs.Tree(kFolder), before);
+      } else {
+        EXPECT_TRUE(FinishCutOffRun(fs, kFolder, {}, &next).problems.empty());
+        EXPECT_EQ(fs.Tree(kFolder), after);
+      }
+    }
+  }
+  EXPECT_GT(askedAgain, 0);
+}
+
+// Finishing when a waiting file's new name was taken meanwhile: the file
+// goes back under its old name, which is free, and the report names it by
+// both names and where it is; the run is done, and what it renamed can be
+// undone.
+TEST(Crash, AFinishingWhoseNewNameWasTakenGivesTheFileItsOldName) {
+  MemoryFileSystem fs;
+  Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  fs.AddFile(kFolder + u"\\xa.txt", "another");
+  UndoRecord undo(fs, kUndoFile);
+  const OperationResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
+  EXPECT_EQ(result.renamed, 1);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(result.problems[0].currentName, u"a.txt");
+  EXPECT_EQ(result.problems[0].newName, u"xa.txt");
+  EXPECT_EQ(result.problems[0].where, u"C:\\target\\a.txt");
+  EXPECT_TRUE(result.problems[0].movedBack);
+  EXPECT_EQ(fs.Tree(kFolder),
+            (Tree{{u"a.txt", "content of a.txt"}, {u"xa.txt", "another"}, {u"xb.txt", "content of b.txt"}}));
+  EXPECT_EQ(Undoable(fs), 1);
+}
+
+// A journal and its work folder copied in from another folder: its files'
+// identities are not the copies', so none of the record's files is found;
+// the copies go into the folder under the names they carry there, counted
+// as such and not as files given their old names, and the report says both.
+TEST(Crash, PuttingRightARunCopiedInFromElsewhereCountsWhatItReports) {
+  MemoryFileSystem fs;
+  Build(fs, {"", {"a.txt", "b.txt", "c.txt"}, {}, Prefix("x")});
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  const WideString copy = u"C:\\copy";
+  fs.AddFolder(copy);
+  for (const auto& [name, content] : fs.Tree(kFolder)) {
+    if (!name.ends_with(u"\\")) fs.AddFile(copy + u"\\" + name, content);
+  }
+  ASSERT_TRUE(InspectRuns(fs, ListFolderAt(fs, copy)).unfinished);
+  const OperationResult result = PutRightCutOffRun(fs, copy, {});
+  EXPECT_EQ(result.renamed, 0) << "no file got a name it is known to have had";
+  EXPECT_EQ(result.asFound, 3);
+  EXPECT_EQ(result.problems.size(), 3u);
+  for (const RenameProblem& problem : result.problems) EXPECT_EQ(problem.reason, NameProblem::kNotFound);
+  EXPECT_EQ(fs.Tree(copy), (Tree{{u"xa.txt", "content of a.txt"},
+                                 {u"xb.txt", "content of b.txt"},
+                                 {u"xc.txt", "content of c.txt"}}));
+  EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, copy)).unfinished);
 }
 
 // An undo leaves alone a file whose name another file has got since in
@@ -529,8 +643,8 @@ TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
 }
 
 // While another window holds the folder's journal (its run, undo or
-// recovery is under way, work folder and all), a listing asks nothing and
-// offers nothing, and a rename, an undo and a recovery there are refused
+// putting right is under way, work folder and all), a listing asks nothing and
+// offers nothing, and a rename, an undo and putting right there are refused
 // without touching a file.  Once it lets go, the folder is as it left it.
 TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
   MemoryFileSystem fs;
