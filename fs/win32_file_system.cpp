@@ -449,6 +449,48 @@ bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
 
 namespace {
 
+class Win32FileReader final : public FileReader {
+ public:
+  explicit Win32FileReader(HANDLE file) : file_(file) {}
+
+  // The offset goes with each read, so a read is one call.
+  std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      DWORD read = 0;
+      const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+      if (!ReadFile(file_.get(), into + done, asked, &read, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? done : kFileReadFailed;
+      if (read == 0) break;
+      done += read;
+    }
+    return done;
+  }
+
+ private:
+  Handle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReader> Win32FileSystem::OpenToRead(const WideString& path) {
+  // A link of Windows' own is opened as itself, as the listing saw it: what
+  // it leads to is not read.
+  HANDLE file = CreateFileW(Wide(LongPath(path)), FILE_READ_DATA | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Failed();
+    return nullptr;
+  }
+  return std::make_unique<Win32FileReader>(file);
+}
+
+namespace {
+
 bool WriteAll(HANDLE file, std::string_view bytes) {
   DWORD written = 0;
   return WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&

@@ -24,6 +24,7 @@ class Win32FileSystem final : public FileSystem {
   bool RemoveFolder(const WideString& path) override;
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override;
   bool Identify(const WideString& path, FileIdentity& identity) override;
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override;
   bool WriteRecord(const WideString& path, std::string_view bytes) override;
   bool AppendRecord(const WideString& path, std::string_view bytes) override;
   bool ReadRecord(const WideString& path, std::string& bytes) override;

@@ -79,6 +79,10 @@ class FailingFileSystem final : public FileSystem {
   bool Identify(const WideString& path, FileIdentity& identity) override {
     return !Fails([&] { return "Identify " + Utf8(path); }) && real_.Identify(path, identity);
   }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    if (Fails([&] { return "OpenToRead " + Utf8(path); })) return nullptr;
+    return real_.OpenToRead(path);
+  }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     return !Fails([&] { return "WriteRecord " + Utf8(path); }) && real_.WriteRecord(path, bytes);
   }

@@ -17,6 +17,7 @@
 // crashes at every call of runs over a thousand files.  Folders never move,
 // so each is found by its folded path in one lookup.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,16 @@ class MemoryFileSystem final : public FileSystem {
     folder.Put(std::move(file));
   }
   void AddFolder(const WideString& path) { MakeFolders(path); }
+  // A file written over in place: the same file, with new content and time.
+  void ChangeFile(const WideString& path, const std::string& content) {
+    Entry* entry = FileAt(path);
+    if (!entry) return;
+    entry->content = content;
+    entry->time = ++clock_;
+  }
+  // How many times a file was opened to be read, and the reads made.
+  std::size_t FilesOpenedToRead() const { return opened_; }
+  std::size_t Reads() const { return reads_; }
   // Every file under folder by its path relative to it, to its content;
   // folders end in a backslash and map to "<folder>".
   std::map<WideString, std::string> Tree(const WideString& folder) const {
@@ -115,6 +126,15 @@ class MemoryFileSystem final : public FileSystem {
     if (!entry) return Fail(2);
     identity = IdentityOf(*entry);
     return true;
+  }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    const Entry* entry = FileAt(path);
+    if (!entry) {
+      Fail(2);
+      return nullptr;
+    }
+    ++opened_;
+    return std::make_unique<Reader>(entry->content, reads_);
   }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     Folder* folder = FolderAt(Parent(path));
@@ -331,6 +351,23 @@ class MemoryFileSystem final : public FileSystem {
     return result;
   }
 
+  // The content as it was when the file was opened.
+  class Reader final : public FileReader {
+   public:
+    Reader(std::string content, std::size_t& reads) : content_(std::move(content)), reads_(reads) {}
+    std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) override {
+      ++reads_;
+      if (offset >= content_.size()) return 0;
+      const std::size_t read = std::min<std::size_t>(count, content_.size() - offset);
+      std::copy_n(content_.data() + offset, read, into);
+      return read;
+    }
+
+   private:
+    const std::string content_;
+    std::size_t& reads_;
+  };
+
   class Hold final : public RecordHold {
    public:
     Hold(MemoryFileSystem& fs, WideString path, bool made) : fs_(fs), path_(std::move(path)), made_(made) {}
@@ -351,6 +388,8 @@ class MemoryFileSystem final : public FileSystem {
   std::map<WideString, int> held_;                  // by folded path, how many holds
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;
+  std::size_t opened_ = 0;
+  std::size_t reads_ = 0;
   std::uint32_t lastError_ = 0;
   bool keepFileIds_ = true;
 };
