@@ -112,16 +112,24 @@ void RenameSession::Box(const char* text) { Box(fs_.FromAnsi(text)); }
 
 // --- Listing and preview -----------------------------------------------------
 
-void RenameSession::ListTheFolder() {
+// A change that comes while files move is noted, and taken up once they are
+// done (TakeUpWhatWaited): the listing and the preview from the controls as
+// they are then.
+bool RenameSession::TakesTheChangeNow() {
   switch (WhenTo(Command::kChange)) {
     case When::kNever:
-      return;
+      return false;
     case When::kAfter:
       changeWaiting_ = true;
-      return;
+      return false;
     case When::kNow:
       break;
   }
+  return true;
+}
+
+void RenameSession::ListTheFolder() {
+  if (!TakesTheChangeNow()) return;
   ListFrom(host_.ReadControls());
   Draw();
 }
@@ -133,15 +141,7 @@ void RenameSession::ListAgain() {
 }
 
 void RenameSession::Preview() {
-  switch (WhenTo(Command::kChange)) {
-    case When::kNever:
-      return;
-    case When::kAfter:
-      changeWaiting_ = true;
-      return;
-    case When::kNow:
-      break;
-  }
+  if (!TakesTheChangeNow()) return;
   PreviewFrom(host_.ReadControls());
   Draw();
 }

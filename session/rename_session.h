@@ -197,6 +197,7 @@ class RenameSession {
   class Question;
 
   When WhenTo(Command command) const;
+  bool TakesTheChangeNow();
   bool Busy() const { return busy_ > 0; }
   bool Moving() const { return phase_ != Phase::kIdle; }
   template <class Body>
