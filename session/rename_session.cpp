@@ -1,6 +1,8 @@
 #include "session/rename_session.h"
 
+#include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "folder/dropped_path.h"
@@ -76,6 +78,11 @@ RenameSession::When RenameSession::WhenTo(Command command) const {
       return Moving() ? When::kNow : When::kNever;
     case Command::kQuestion:
       return Busy() ? When::kAfter : When::kNow;
+    // The window's own moves are not news; a change while a question is
+    // open is listed once the question is answered, unless what the answer
+    // started lists the folder anyway.
+    case Command::kNews:
+      return Moving() ? When::kNever : Busy() ? When::kAfter : When::kNow;
     case Command::kOther:
       break;
   }
@@ -101,6 +108,7 @@ void RenameSession::TakeUpWhatWaited() {
     Draw();
   }
   if (std::exchange(questionWaiting_, false)) host_.AskLater();
+  if (std::exchange(newsWaiting_, false)) FolderChanged();
 }
 
 void RenameSession::Draw() {
@@ -137,9 +145,72 @@ void RenameSession::ListTheFolder() {
   Draw();
 }
 
+// As the cut-off run's question promises, it comes again.
 void RenameSession::ListAgain() {
   if (WhenTo(Command::kOther) != When::kNow) return;
+  askedFolder_.clear();
   ListFrom(host_.ReadControls());
+  Draw();
+}
+
+void RenameSession::FolderChanged() {
+  switch (WhenTo(Command::kNews)) {
+    case When::kNever:
+      return;
+    case When::kAfter:
+      newsWaiting_ = true;
+      return;
+    case When::kNow:
+      break;
+  }
+  if (preview_.ListedFolder().empty() || runs_.heldElsewhere) return;
+  const std::uint64_t now = host_.Now();
+  lastNews_ = now;
+  if (!newsPending_) {
+    newsPending_ = true;
+    firstNews_ = now;
+    // Another window that starts to rename here says so at once, and the
+    // folder is listed when it is done.
+    Journal journal;
+    if (ReadJournal(fs_, preview_.ListedFolder(), journal) == JournalState::kHeld) {
+      newsPending_ = false;
+      runs_ = FolderRuns{};
+      runs_.heldElsewhere = true;
+      Draw();
+      return;
+    }
+  }
+  FolderSettled();
+}
+
+// Listed once the folder has been still for a while, or once it has changed
+// for long enough.
+void RenameSession::FolderSettled() {
+  switch (WhenTo(Command::kNews)) {
+    case When::kNever:
+      return;
+    case When::kAfter:
+      newsWaiting_ = true;
+      return;
+    case When::kNow:
+      break;
+  }
+  if (!newsPending_) return;
+  const std::uint64_t now = host_.Now();
+  const std::uint64_t still = std::max(kSettleMs, listingTook_);
+  const std::uint64_t longest = std::max(kLongestWaitMs, 20 * listingTook_);
+  const std::uint64_t stillAt = lastNews_ + still;
+  const std::uint64_t latestAt = firstNews_ + longest;
+  if (now < stillAt && now < latestAt) {
+    host_.ListAgainLater(std::min(stillAt, latestAt) - now);
+    return;
+  }
+  newsPending_ = false;
+  FollowTheFolder();
+}
+
+void RenameSession::MovedInTheList() {
+  if (!std::exchange(noteOverRows_, false) || note_.empty()) return;
   Draw();
 }
 
@@ -170,8 +241,80 @@ void RenameSession::ListFrom(const ControlsNow& now) {
     folderRefusalMessage_ = kFolderTextTooLongMessage;
   }
   folderMissing_ = !tooLong && !now.folderText.empty() && preview_.ListedFolder().empty();
+  WatchTheListedFolder();
   PreviewFrom(now);
   if (ask) host_.AskLater();
+}
+
+void RenameSession::WatchTheListedFolder() {
+  if (preview_.ListedFolder() == watched_) return;
+  watched_ = preview_.ListedFolder();
+  newsPending_ = false;
+  host_.Watch(watched_);
+}
+
+// The listed folder as it is now, with the user where they were: the rows
+// selected, the focus and the top of the view follow their files.  A
+// listing that finds what the list shows changes nothing.
+void RenameSession::FollowTheFolder() {
+  const WideString folder = preview_.ListedFolder();
+  if (folder.empty()) return;
+  const std::uint64_t started = host_.Now();
+  FolderListing listing = ListFolderAt(fs_, folder, own_);
+  listingTook_ = host_.Now() - started;
+  if (ShowsTheSame(listing)) return;
+
+  const ListPlace before = host_.ReadPlace();
+  const std::vector<RenameRow>& rows = preview_.Rows();
+  const auto nameAt = [&](int row) {
+    return row >= 0 && static_cast<std::size_t>(row) < rows.size() ? rows[row].file.name : WideString();
+  };
+  std::vector<WideString> selected;
+  for (int row : before.selected) selected.push_back(nameAt(row));
+  const WideString focused = nameAt(before.focused), top = nameAt(before.top);
+
+  const ControlsNow now = host_.ReadControls();
+  const bool ask = Load(std::move(listing), now.options.NumStart);
+  std::unordered_map<WideView, int> rowOf;
+  for (std::size_t row = 0; row < preview_.Rows().size(); ++row)
+    rowOf.emplace(preview_.Rows()[row].file.name, static_cast<int>(row));
+  const auto rowNamed = [&](const WideString& name) {
+    const auto found = name.empty() ? rowOf.end() : rowOf.find(name);
+    return found == rowOf.end() ? -1 : found->second;
+  };
+  ListPlace place;
+  for (const WideString& name : selected) {
+    if (const int row = rowNamed(name); row >= 0) place.selected.push_back(row);
+  }
+  std::sort(place.selected.begin(), place.selected.end());
+  place.focused = rowNamed(focused);
+  place.top = rowNamed(top);
+  place_ = std::move(place);
+  placeRows_ = rowsMade_;
+  PreviewFrom(now);
+  Draw();
+  if (ask) host_.AskLater();
+}
+
+// The same files, each as it was, and the same entries beside them.
+bool RenameSession::ShowsTheSame(const FolderListing& listing) const {
+  if (!listing.searched || listing.folder != preview_.ListedFolder() || runs_.heldElsewhere) return false;
+  const std::vector<RenameRow>& rows = preview_.Rows();
+  const std::vector<UnlistedEntry>& unlisted = preview_.Unlisted();
+  if (listing.files.size() != rows.size() || listing.unlisted.size() != unlisted.size()) return false;
+  for (std::size_t i = 0; i < unlisted.size(); ++i) {
+    const UnlistedEntry &was = unlisted[i], &is = listing.unlisted[i];
+    if (was.name != is.name || was.kind != is.kind || was.attributes != is.attributes ||
+        !(was.identity == is.identity))
+      return false;
+  }
+  std::unordered_map<WideView, const ListedFile*> shown;
+  for (const RenameRow& row : rows) shown.emplace(row.file.name, &row.file);
+  return std::all_of(listing.files.begin(), listing.files.end(), [&](const ListedFile& file) {
+    const auto was = shown.find(file.name);
+    return was != shown.end() && was->second->identity == file.identity &&
+           was->second->elsewhere == file.elsewhere && was->second->shown == file.shown;
+  });
 }
 
 // The list shows the folder listed last, also when the folder field holds a
@@ -273,24 +416,27 @@ void RenameSession::OpenAbout() {
 SessionView RenameSession::ViewNow(int rowInFocus) const {
   SessionView view;
   view.status = Moving() ? progress_ : fs_.FromAnsi(StatusText(rowInFocus));
+  if (Moving()) view.statusNameAt = progressNameAt_;
   view.renameEnabled = ruleInEffect_ && !runs_.unfinished && !runDone_;
   view.undo = UndoCommandNow();
   view.watchTheHold = runs_.heldElsewhere && !Busy();
   view.rows = preview_.Rows().size();
   view.rowsMade = rowsMade_;
+  if (place_ && placeRows_ == rowsMade_) view.place = place_;
   view.order = preview_.Order();
   view.workFolder = workFolder_;
   return view;
 }
 
-// By what matters most: why the row in focus will not get its new name, why
-// the folder text was not listed, the note of the last operation, another
+// By what matters most: why the row in focus will not get its new name
+// (once the user moved in the list after an operation), why the folder text
+// was not listed, the note of the last operation, another
 // window renaming in the folder, a cut-off run held back, a folder that
 // cannot be found, how many rows will not get their new names, an undo
 // record that could not be read.
 std::string RenameSession::StatusText(int rowInFocus) const {
   const NameProblem mark = preview_.MarkOf(rowInFocus);
-  if (mark != NameProblem::kNone) return RowReasonText(mark);
+  if (mark != NameProblem::kNone && !(noteOverRows_ && !note_.empty())) return RowReasonText(mark);
   if (folderRefusal_) return folderRefusal_;
   if (!note_.empty()) return note_;
   if (runs_.heldElsewhere) return kHeldElsewhereText;
@@ -316,6 +462,7 @@ void RenameSession::LookAtTheHold() {
   Journal journal;
   if (ReadJournal(fs_, preview_.ListedFolder(), journal) == JournalState::kHeld) return;
   const ControlsNow now = host_.ReadControls();
+  newsPending_ = false;
   if (ListTheListedFolder(now.options.NumStart)) host_.AskLater();
   PreviewFrom(now);
   Draw();
@@ -325,7 +472,7 @@ void RenameSession::LookAtTheHold() {
 
 void RenameSession::PressRename() {
   if (WhenTo(Command::kStop) == When::kNow) {
-    if (AskStop()) host_.ShowProgress(progress_);
+    if (AskStop()) host_.ShowProgress(progress_, progressNameAt_);
     return;
   }
   if (WhenTo(Command::kOther) != When::kNow) return;
@@ -367,7 +514,7 @@ void RenameSession::Undo() {
     const Question question(*this);
     const std::string text = UndoQuestionText();
     if (text.empty()) return;
-    if (host_.Ask(text, Buttons::kYesNo) != Answer::kYes) return;
+    if (host_.Ask(fs_.FromAnsi(text), Buttons::kYesNo) != Answer::kYes) return;
     // The answer is about the folder that was asked about, not one listed
     // while the box was open.
     if (!question.StillHolds() || UndoCommandNow() != UndoCommand::kUndo) return;
@@ -416,9 +563,11 @@ std::string RenameSession::UndoQuestionText() {
   return runs_.undoable > 0 ? UndoQuestion(runs_.undoable) : std::string();
 }
 
-std::string RenameSession::PutRightQuestionText() const {
-  return runs_.canFinish ? PutRightQuestion(runs_.unfinishedFiles, runs_.waitingFiles)
-                         : PutRightQuestion(runs_.unfinishedFiles);
+// Its numbers are those of the status line after No, and of the result.
+WideString RenameSession::PutRightQuestionText() const {
+  const CutOffCounts counts{runs_.leftTheirNames, runs_.inWorkFolders, runs_.waitingFiles};
+  const WideString& folder = preview_.ListedFolder();
+  return runs_.canFinish ? PutRightOrFinishQuestion(fs_, folder, counts) : PutRightQuestion(fs_, folder, counts);
 }
 
 // Every operation the same way: run, its folder listed again, its note, the
@@ -429,7 +578,7 @@ void RenameSession::Carry(OperationKind kind, const ControlsNow& now) {
     note_.clear();
     runDone_ = false;
   }
-  const OperationResult result = RunOperation(StopsWhenAsked(kind), [&](const OperationWatch& watch) {
+  const OperationResult result = RunOperation(kind, [&](const OperationWatch& watch) {
     switch (kind) {
       case OperationKind::kRename: {
         BatchRenameRequest request;
@@ -459,7 +608,9 @@ void RenameSession::Carry(OperationKind kind, const ControlsNow& now) {
 }
 
 template <class Operation>
-OperationResult RenameSession::RunOperation(bool stoppable, Operation operation) {
+OperationResult RenameSession::RunOperation(OperationKind kind, Operation operation) {
+  const bool stoppable = StopsWhenAsked(kind);
+  running_ = kind;
   OperationWatch watch;
   watch.starting = [this](const WideString& folder) { host_.RunStarts(folder); };
   watch.progress = [this](const RunProgress& progress) { OnProgress(progress); };
@@ -467,6 +618,7 @@ OperationResult RenameSession::RunOperation(bool stoppable, Operation operation)
   phase_ = Phase::kMoving;
   stoppable_ = stoppable;
   progress_.clear();
+  progressNameAt_ = WideString::npos;
   servedOnce_ = false;
   host_.EnterRun(stoppable);
   OperationResult result = operation(watch);
@@ -493,8 +645,9 @@ void RenameSession::OnProgress(const RunProgress& progress) {
   lastServed_ = now;
   // Once a stop is asked, the line says so until the way back begins.
   if (phase_ != Phase::kStopAsked) {
-    progress_ = ProgressText(fs_, progress);
-    host_.ShowProgress(progress_);
+    progress_ = ProgressText(fs_, progress, running_);
+    progressNameAt_ = progress_.size() - progress.name.size();
+    host_.ShowProgress(progress_, progressNameAt_);
   }
   host_.TakeMessages();
 }
@@ -504,14 +657,17 @@ bool RenameSession::AskStop() {
   if (phase_ != Phase::kMoving || !stoppable_) return false;
   phase_ = Phase::kStopAsked;
   progress_ = fs_.FromAnsi(kStoppingText);
+  progressNameAt_ = WideString::npos;
   return true;
 }
 
 // One path for what every operation came to.  A stopped operation whose way
-// back could not run is a run cut off: the listing finds it and asks.
+// back could not run is a run cut off: the listing finds it and asks.  A
+// refused one lists the folder again too: what it found there (files gone,
+// another window renaming) is what the list is to show.
 void RenameSession::ShowTheResult(OperationKind kind, const OperationResult& result, const ControlsNow& now) {
   if (result.refusal != RenameRefusal::kNone) {
-    if (result.stopped) AfterTheOperation(now);
+    AfterTheOperation(now);
     Draw();
     Box(OperationRefusalText(fs_, kind, result, preview_.Rows().size()));
     return;
@@ -528,8 +684,13 @@ void RenameSession::ShowTheResult(OperationKind kind, const OperationResult& res
 }
 
 // The folder the operation acted on is listed again, and a cut-off run it
-// holds now is asked about once the boxes are closed.
+// holds now is asked about once the boxes are closed.  It is watched anew
+// first: the changes the operation made are not news, and none after it is
+// missed.
 void RenameSession::AfterTheOperation(const ControlsNow& now) {
+  watched_ = preview_.ListedFolder();
+  host_.Watch(watched_);
+  newsPending_ = newsWaiting_ = false;
   if (ListTheListedFolder(now.options.NumStart)) questionWaiting_ = true;
   runDone_ = false;
   PreviewFrom(now);
@@ -538,5 +699,6 @@ void RenameSession::AfterTheOperation(const ControlsNow& now) {
 void RenameSession::SetNote(std::string note, bool runDone, const ControlsNow& now) {
   note_ = std::move(note);
   noteControls_ = Snapshot(now);
+  noteOverRows_ = true;
   runDone_ = runDone;
 }

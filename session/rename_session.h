@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ enum class UndoCommand {
   kPutRight  // a run was cut off: the command puts it right
 };
 
+// Where the user is in the file list: the rows selected, the row with the
+// focus and the row at the top of the view; -1 for none.
+struct ListPlace {
+  std::vector<int> selected;
+  int focused = -1;
+  int top = -1;
+
+  bool operator==(const ListPlace&) const = default;
+};
+
 // What the controls hold now.
 struct ControlsNow {
   // The folder field's text; empty when it is longer than the field's room
@@ -48,8 +59,11 @@ struct ControlsNow {
 
 // What the window shows now.
 struct SessionView {
-  // The status line: the names in it exactly.
+  // The status line: the names in it exactly.  From statusNameAt on it is a
+  // file's name, which the window may shorten in its middle to keep the
+  // line whole; npos when it names none.
   WideString status;
+  std::size_t statusNameAt = WideString::npos;
   // The rename button (while no operation is under way).
   bool renameEnabled = false;
   // The undo command's state and its label.
@@ -61,6 +75,9 @@ struct SessionView {
   // order: the rows are then others, not only their new names.
   std::size_t rows = 0;
   std::uint64_t rowsMade = 0;
+  // Where the user was in the list before these rows were made, in these
+  // rows: the rows of a folder listed again because it changed.
+  std::optional<ListPlace> place;
   FileOrder order = FileOrder::kBytes;
   // The work folder the last rename tried ("$_Temp%d_$"); empty before one.
   std::string workFolder;
@@ -75,11 +92,14 @@ class SessionHost {
   virtual ControlsNow ReadControls() = 0;
   // The row whose reason the status line gives; -1 when none.
   virtual int RowInFocus() = 0;
+  // Where the user is in the list now.
+  virtual ListPlace ReadPlace() = 0;
   virtual void Draw(const SessionView& view) = 0;
 
   // --- Questions, boxes, and what opens over the window (each while the
   // session is busy) ---
-  virtual Answer Ask(const std::string& question, Buttons buttons) = 0;
+  // The question's names exactly.
+  virtual Answer Ask(const WideString& question, Buttons buttons) = 0;
   // An "Error" box, the names in it exactly.
   virtual void ShowBox(const WideString& text) = 0;
   // Asks about the listed folder's cut-off run once the input that listed it
@@ -94,6 +114,14 @@ class SessionHost {
   virtual bool ChooseUndoFromTheMenu(UndoCommand command) = 0;
   virtual void ShowAbout() = 0;
 
+  // --- The folder's own changes ---
+  // From now on the changes of `folder` (its files' names, sizes and times)
+  // are told (FolderChanged); changes that came before are not, also those
+  // of an earlier watch of the same folder.  Empty: none are told.
+  virtual void Watch(const WideString& folder) = 0;
+  // FolderSettled comes in `ms`, in place of one still to come.
+  virtual void ListAgainLater(std::uint64_t ms) = 0;
+
   // --- While files move, at a human rate, not at every move: the window
   // answers and the run costs what its moves cost ---
   // The files are about to move in `folder` (any operation's first move):
@@ -105,7 +133,8 @@ class SessionHost {
   virtual void EnterRun(bool stoppable) = 0;
   // The stopped run's files go back: the stop button takes no input either.
   virtual void EnterWayBack() = 0;
-  virtual void ShowProgress(const WideString& text) = 0;
+  // From nameAt on the text is a file's name (npos: none).
+  virtual void ShowProgress(const WideString& text, std::size_t nameAt) = 0;
   // Takes the messages that wait: the window repaints and the stop button
   // answers; input for the disabled controls goes nowhere.
   virtual void TakeMessages() = 0;
@@ -121,6 +150,14 @@ class RenameSession {
   // The status line and the queue are served at most this often while files
   // move, and at the first and the last move of each pass.
   static constexpr std::uint64_t kServeIntervalMs = 50;
+  // A folder that changes is listed again once it has not changed for this
+  // long, or for as long as its last listing took if that was longer: a copy
+  // of a thousand files gives one listing, not a thousand.
+  static constexpr std::uint64_t kSettleMs = 300;
+  // While it goes on changing, it is listed again after this long at the
+  // latest, or twenty listings' time, so that listing costs a twentieth of
+  // the time at most.
+  static constexpr std::uint64_t kLongestWaitMs = 10000;
 
   RenameSession(FileSystem& fileSystem, SessionHost& host);
 
@@ -152,8 +189,21 @@ class RenameSession {
   // folder holds a cut-off run that was not asked about while the field
   // stayed on it.
   void ListTheFolder();
-  // F5: lists the folder that the field names again, as it is now.
+  // F5: lists the folder that the field names again, as it is now, and asks
+  // again about a cut-off run there.
   void ListAgain();
+  // The listed folder changed (FolderChanged, as the watch tells it): it is
+  // listed again once the changes settle (FolderSettled), keeping where the
+  // user is in the list as far as those rows are still there; never for
+  // the changes the window's own operations make.  While another window
+  // renames there, the line says so, and the folder is listed again when it
+  // is done (LookAtTheHold).
+  void FolderChanged();
+  void FolderSettled();
+  // The user moved in the list (the focus or the selection): from now on the
+  // status line gives the reason of a red row in focus, in place of the
+  // result of the last operation.
+  void MovedInTheList();
   // A rule, its text or the start value changed.
   void Preview();
   // A click on a column's head: 現在名 turns through names ascending,
@@ -194,7 +244,7 @@ class RenameSession {
  private:
   enum class Phase { kIdle, kMoving, kStopAsked, kGoingBack };
   // What a command is, for when it is taken.
-  enum class Command { kChange, kStop, kQuestion, kOther };
+  enum class Command { kChange, kStop, kQuestion, kNews, kOther };
   enum class When { kNow, kAfter, kNever };
   class Question;
 
@@ -213,6 +263,9 @@ class RenameSession {
   void ListFrom(const ControlsNow& now);
   bool ListTheListedFolder(std::int32_t startValue);
   bool Load(FolderListing listing, std::int32_t startValue);
+  void WatchTheListedFolder();
+  void FollowTheFolder();
+  bool ShowsTheSame(const FolderListing& listing) const;
   void PreviewFrom(const ControlsNow& now);
   std::vector<std::string> Snapshot(const ControlsNow& now) const;
   void TakeFolder(const WideString& folder);
@@ -226,10 +279,10 @@ class RenameSession {
   void Rename();
   void AskAndPutRight();
   std::string UndoQuestionText();
-  std::string PutRightQuestionText() const;
+  WideString PutRightQuestionText() const;
   void Carry(OperationKind kind, const ControlsNow& now);
   template <class Operation>
-  OperationResult RunOperation(bool stoppable, Operation operation);
+  OperationResult RunOperation(OperationKind kind, Operation operation);
   void OnProgress(const RunProgress& progress);
   void ShowTheResult(OperationKind kind, const OperationResult& result, const ControlsNow& now);
   void AfterTheOperation(const ControlsNow& now);
@@ -265,10 +318,28 @@ class RenameSession {
   WideString progress_;
   std::uint64_t lastServed_ = 0;
   bool servedOnce_ = false;
+  OperationKind running_ = OperationKind::kRename;
+  std::size_t progressNameAt_ = WideString::npos;
+
+  // The folder whose changes the window tells, and the changes not yet
+  // listed: since when, the last one, and news that came while a question
+  // was open.
+  WideString watched_;
+  bool newsPending_ = false;
+  bool newsWaiting_ = false;
+  std::uint64_t firstNews_ = 0;
+  std::uint64_t lastNews_ = 0;
+  std::uint64_t listingTook_ = 0;
+  // Where the user was, for the rows of the listing that kept it.
+  std::optional<ListPlace> place_;
+  std::uint64_t placeRows_ = 0;
 
   // What the last operation came to, until the controls change.
   std::string note_;
   std::vector<std::string> noteControls_;
+  // The note stands over a red row's reason until the user moves in the
+  // list.
+  bool noteOverRows_ = false;
   // After a done run the rename button waits for a change, so that a second
   // press does not rename the renamed files again.
   bool runDone_ = false;

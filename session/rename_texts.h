@@ -38,9 +38,13 @@ WideString RenameReport(FileSystem& fileSystem, const OperationResult& result);
 // that would can take it.  With no row listed, the folder holds no file.
 const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
 
-// The status line in either pass of an operation that moves files: how far
-// it is, and the file; and while a stopped run's files go back.
-WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress);
+// The status line in either pass of an operation of that kind: how far it
+// is, and the file (the name exactly, at the end, which the window may
+// shorten); and while a stopped operation's files go back.  The rename's
+// words are its own: an undo and putting right say that they give names
+// back.
+WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress,
+                        OperationKind kind = OperationKind::kRename);
 // The status line after a run.
 std::string RenamedText(int count);
 
@@ -108,14 +112,24 @@ std::string GivenBackText(int count);
 // names, with where each is; empty when there is nothing to report.
 WideString GiveBackReport(FileSystem& fileSystem, const OperationResult& result);
 
-// The question whether to put right a run that was cut off.
-std::string PutRightQuestion(int files);
+// How far a run that was cut off got (FolderRuns): the files it took from
+// their names, those of them in a work folder, and those that wait there
+// for their new names.
+struct CutOffCounts {
+  int leftTheirNames = 0;
+  int inWorkFolders = 0;
+  int waiting = 0;
+};
+// The question whether to put right a run that was cut off in `folder`
+// (named exactly), with how far it got.
+WideString PutRightQuestion(FileSystem& fileSystem, const WideString& folder, const CutOffCounts& counts);
 // The same question where the run can also be finished
-// (FolderRuns::canFinish), with `waiting` files waiting for their new names:
-// a Yes/No/Cancel box, whose text says what each button does.  Yes puts
-// every file back (PutRightCutOffRun), as in the question without a way to
-// finish; No finishes the run (FinishCutOffRun); Cancel changes nothing.
-std::string PutRightQuestion(int files, int waiting);
+// (FolderRuns::canFinish): a Yes/No/Cancel box, whose text says what each
+// button does.  Yes puts every file back (PutRightCutOffRun), as in the
+// question without a way to finish; No finishes the run (FinishCutOffRun);
+// Cancel changes nothing.
+WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& folder,
+                                    const CutOffCounts& counts);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.
 std::string FinishedText(int count);

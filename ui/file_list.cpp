@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -89,17 +90,27 @@ void CFileList::SetUp(HWND dialog, FileListOwner& owner) {
   // wants the notifications in UTF-16: it asks again now.
   SendMessageW(m_hWnd, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(dialog), NF_REQUERY);
   SetWindowSubclass(m_hWnd, Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(ListView_GetHeader(m_hWnd), HeadsProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void CFileList::TearDown() { RemoveWindowSubclass(m_hWnd, Proc, 0); }
+void CFileList::TearDown() {
+  RemoveWindowSubclass(ListView_GetHeader(m_hWnd), HeadsProc, 0);
+  RemoveWindowSubclass(m_hWnd, Proc, 0);
+}
 
 // The list view of a virtual list answers LVIF_PARAM with 0 without asking
 // its owner; the row data (the row's own copy of its current name) is the
 // owner's, so the answer is filled in here.
+// Enter in the list is the list's: the dialog manager would end the window
+// with it.
 LRESULT CALLBACK CFileList::Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                  DWORD_PTR self) {
   return Guarded(GetParent(list), LRESULT{0}, [&] {
-    const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+    LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && lParam) {
+      const MSG* key = reinterpret_cast<const MSG*>(lParam);
+      if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
+    }
     if (message == LVM_GETITEMA && result) {
       auto* item = reinterpret_cast<LVITEMA*>(lParam);
       if (item->mask & LVIF_PARAM) {
@@ -138,9 +149,13 @@ std::optional<LRESULT> CFileList::OnNotify(NMHDR* header) {
     case LVN_COLUMNCLICK:
       OnColumnClick(header);
       return 0;
-    case LVN_ITEMCHANGED:
-      if (owner_) owner_->OnRowInFocusChanged();
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+      const bool moved = (change->uChanged & LVIF_STATE) &&
+                         ((change->uOldState ^ change->uNewState) & (LVIS_FOCUSED | LVIS_SELECTED));
+      if (owner_ && moved && !showing_) owner_->OnRowInFocusChanged();
       return 0;
+    }
     default:
       return std::nullopt;
   }
@@ -262,6 +277,20 @@ const char* CFileList::RefusalOfRow(int index) const {
   return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
+LRESULT CALLBACK CFileList::HeadsProc(HWND heads, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR) {
+  return Guarded(GetParent(GetParent(heads)), LRESULT{0}, [&] {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+      HDHITTESTINFO hit{};
+      hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      SendMessageW(heads, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if ((hit.flags & HHT_ONHEADER) && hit.iItem >= 0 && OrderColumnAt(hit.iItem) == OrderColumn::kNone)
+        return LRESULT{0};
+    }
+    return DefSubclassProc(heads, message, wParam, lParam);
+  });
+}
+
 void CFileList::OnColumnClick(NMHDR* header) const {
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
   if (owner_) owner_->OnOrderClick(OrderColumnAt(column));
@@ -274,6 +303,7 @@ void CFileList::OnKeyDown(NMHDR* header) const {
 }
 
 void CFileList::Show(const SessionView& view) {
+  const bool wasShowing = std::exchange(showing_, true);
   undoShown_ = view.undo;
   if (orderShown_ != view.order) {
     const bool first = !orderShown_;
@@ -283,14 +313,40 @@ void CFileList::Show(const SessionView& view) {
   }
   if (view.rowsMade != rowsShown_) {
     rowsShown_ = view.rowsMade;
-    DeleteAllItems();
     SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    SetItemCountEx(static_cast<int>(view.rows));
+    DeleteAllItems();
+    SetItemCountEx(static_cast<int>(view.rows), LVSICF_NOSCROLL);
+    if (view.place) PutInPlace(*view.place);
     SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
     InvalidateRect(m_hWnd, nullptr, TRUE);
-    return;
+  } else {
+    InvalidateRect(m_hWnd, nullptr, FALSE);
   }
-  InvalidateRect(m_hWnd, nullptr, FALSE);
+  showing_ = wasShowing;
+}
+
+ListPlace CFileList::Place() const {
+  ListPlace place;
+  for (int row = ListView_GetNextItem(m_hWnd, -1, LVNI_SELECTED); row >= 0;
+       row = ListView_GetNextItem(m_hWnd, row, LVNI_SELECTED))
+    place.selected.push_back(row);
+  place.focused = ListView_GetNextItem(m_hWnd, -1, LVNI_FOCUSED);
+  place.top = ListView_GetItemCount(m_hWnd) > 0 ? ListView_GetTopIndex(m_hWnd) : -1;
+  return place;
+}
+
+// The rows of the list are new: the list scrolled back to its top.
+void CFileList::PutInPlace(const ListPlace& place) {
+  for (int row : place.selected) ListView_SetItemState(m_hWnd, row, LVIS_SELECTED, LVIS_SELECTED);
+  if (place.focused >= 0) {
+    ListView_SetItemState(m_hWnd, place.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_SetSelectionMark(m_hWnd, place.focused);
+  }
+  RECT row{};
+  if (place.top > 0 && ListView_GetItemRect(m_hWnd, 0, &row, LVIR_BOUNDS)) {
+    const int lines = place.top - ListView_GetTopIndex(m_hWnd);
+    ListView_Scroll(m_hWnd, 0, lines * (row.bottom - row.top));
+  }
 }
 
 // The arrow on the head of the column the list is sorted by.

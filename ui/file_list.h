@@ -35,8 +35,8 @@ class FileListOwner {
   virtual void OnOrderClick(OrderColumn column) = 0;
   // Ctrl+Z in the list.
   virtual void OnUndoKey() = 0;
-  // The focused or selected row changed: the status line may give its
-  // reason.
+  // The user moved the focus or the selection: the status line may give the
+  // reason of the row in focus.
   virtual void OnRowInFocusChanged() = 0;
 };
 
@@ -55,10 +55,14 @@ class CFileList : public CListCtrl {
   std::optional<LRESULT> OnNotify(NMHDR* header);
 
   // The rows and the order as the view has them: a new listing fills the
-  // list anew, a new order clears the selection (a selected row would now be
-  // another file) and moves the arrow; else only the rows in view are drawn
-  // again, each asking for its cells.
+  // list anew, where the view's place puts the selection, the focus and the
+  // top row (else none is selected); a new order clears the selection (a
+  // selected row would now be another file) and moves the arrow; else only
+  // the rows in view are drawn again, each asking for its cells.
   void Show(const SessionView& view);
+
+  // Where the user is in the list.
+  ListPlace Place() const;
 
   // The row whose reason the status line gives: the focused one if it is
   // marked, else the first selected one; -1 when none is.
@@ -77,6 +81,11 @@ class CFileList : public CListCtrl {
  private:
   static LRESULT CALLBACK Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR subclassId,
                                DWORD_PTR self);
+  // A head that does not sort takes no press: it would look pressed and do
+  // nothing.  Its divider still sizes the column.
+  static LRESULT CALLBACK HeadsProc(HWND heads, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR subclassId, DWORD_PTR self);
+  void PutInPlace(const ListPlace& place);
   void OnGetDispInfoA(NMHDR* header) const;
   void OnGetDispInfoW(NMHDR* header) const;
   LRESULT OnFindItemA(NMHDR* header) const;
@@ -95,6 +104,9 @@ class CFileList : public CListCtrl {
   const PreviewState& rows_;
   FileListOwner* owner_ = nullptr;
   std::uint64_t rowsShown_ = 0;
+  // The list changes its rows and their states for the view: what it tells
+  // meanwhile is not the user's doing.
+  bool showing_ = false;
   std::optional<FileOrder> orderShown_;
   UndoCommand undoShown_ = UndoCommand::kNone;
   POINT menuPoint_{};

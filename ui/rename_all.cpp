@@ -56,10 +56,7 @@ void CRenameDlg::EnterWayBack() {
   EnableWindow(button, FALSE);
 }
 
-// The names in it exactly, whatever their characters.
-void CRenameDlg::ShowProgress(const WideString& text) {
-  SetDlgItemTextW(m_hWnd, IDC_STATUS, WideChars(text));
-}
+void CRenameDlg::ShowProgress(const WideString& text, std::size_t nameAt) { ShowStatus(text, nameAt); }
 
 void CRenameDlg::TakeMessages() {
   MSG message;
@@ -78,7 +75,9 @@ void CRenameDlg::TakeMessages() {
 }
 
 // What was clicked or typed during the operation is taken while the controls
-// are still disabled, so that none of it is carried out afterwards.
+// are still disabled, so that none of it is carried out afterwards.  The
+// focus is then on the list, whatever had it, as after an undo started
+// there: Enter does not end the window, and Ctrl+Z undoes what was done.
 void CRenameDlg::LeaveRun() {
   TakeMessages();
   for (HWND child : m_disabledForRun) EnableWindow(child, TRUE);
@@ -86,6 +85,7 @@ void CRenameDlg::LeaveRun() {
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   SetWindowTextA(button, m_strButtonText.c_str());
   EnableWindow(button, TRUE);
+  SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
 }
 
 std::uint64_t CRenameDlg::Now() { return GetTickCount64(); }

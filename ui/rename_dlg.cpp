@@ -13,6 +13,7 @@
 #include "framework/app_globals.h"
 #include "framework/error_report.h"
 #include "framework/module_path.h"
+#include "framework/static_fit.h"
 #include "framework/window_position.h"
 #include "res/resource.h"
 #include "session/rename_texts.h"
@@ -25,6 +26,8 @@ namespace {
 // While another window holds the listed folder, it is looked at this often.
 constexpr UINT_PTR kHoldTimer = 1;
 constexpr UINT kHoldTimerMs = 1000;
+// Wakes the session when the listed folder's changes may have settled.
+constexpr UINT_PTR kSettleTimer = 2;
 
 // The ticks that decide the numbering, number-only and replacement controls.
 struct NumberingTicks {
@@ -147,6 +150,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
       {kAskAboutCutOffRunMessage, 0, 0, &Thunk<&CRenameDlg::OnAskAboutCutOffRun>},
       {WM_TIMER, 0, 0, &Thunk<&CRenameDlg::OnTimer>},
+      {kFolderChangedMessage, 0, 0, &Thunk<&CRenameDlg::OnFolderChanged>},
   };
   return kEntries;
 }
@@ -227,6 +231,8 @@ void CRenameDlg::OnDestroy() {
     m_pSettings = nullptr;
   }
   m_lcFiles.TearDown();
+  m_folderWatch.Stop();
+  KillTimer(m_hWnd, kSettleTimer);
   if (m_bHoldTimer) KillTimer(m_hWnd, kHoldTimer);
   Default();
 }
@@ -302,7 +308,10 @@ LRESULT CRenameDlg::OnNotifyFiles(NMHDR* header) {
 
 void CRenameDlg::OnOrderClick(OrderColumn column) { m_session.ClickColumn(column); }
 void CRenameDlg::OnUndoKey() { m_session.Undo(); }
-void CRenameDlg::OnRowInFocusChanged() { DrawStatus(m_session.ViewNow(RowInFocus())); }
+void CRenameDlg::OnRowInFocusChanged() {
+  m_session.MovedInTheList();
+  DrawStatus(m_session.ViewNow(RowInFocus()));
+}
 
 void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
   if (window != m_lcFiles.m_hWnd) {
@@ -316,11 +325,19 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
 void CRenameDlg::OnAskAboutCutOffRun() { m_session.AskAboutTheCutOffRun(); }
 
 void CRenameDlg::OnTimer(WPARAM timer) {
-  if (timer != kHoldTimer) {
+  if (timer == kSettleTimer) {
+    KillTimer(m_hWnd, kSettleTimer);
+    m_session.FolderSettled();
+  } else if (timer == kHoldTimer) {
+    m_session.LookAtTheHold();
+  } else {
     Default();
-    return;
   }
-  m_session.LookAtTheHold();
+}
+
+// A message of an earlier watch is of changes listed since.
+void CRenameDlg::OnFolderChanged(WPARAM watch) {
+  if (m_folderWatch.Take(watch)) m_session.FolderChanged();
 }
 
 void CRenameDlg::OnActivate(UINT state, LPARAM) {
@@ -399,6 +416,8 @@ ControlsNow CRenameDlg::ReadControls() {
 
 int CRenameDlg::RowInFocus() { return m_lcFiles.RowInFocus(); }
 
+ListPlace CRenameDlg::ReadPlace() { return m_lcFiles.Place(); }
+
 // The one function that draws what the session says the window shows.
 void CRenameDlg::Draw(const SessionView& view) {
   ApplyControlRules();
@@ -425,17 +444,30 @@ void CRenameDlg::Draw(const SessionView& view) {
   DrawStatus(view);
 }
 
-// The names in it exactly, whatever their characters.
-void CRenameDlg::DrawStatus(const SessionView& view) {
+void CRenameDlg::DrawStatus(const SessionView& view) { ShowStatus(view.status, view.statusNameAt); }
+
+// The names in it exactly, whatever their characters, and never on a second
+// line, which the status line has no room for.
+void CRenameDlg::ShowStatus(const WideString& text, std::size_t nameAt) {
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
-  if (view.status != WideWindowText(status)) SetWindowTextW(status, WideChars(view.status));
+  RECT room{};
+  GetClientRect(status, &room);
+  HDC dc = GetDC(status);
+  HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  const std::wstring line =
+      FitOneLine(dc, std::wstring(text.begin(), text.end()), nameAt, static_cast<int>(room.right - room.left));
+  SelectObject(dc, before);
+  ReleaseDC(status, dc);
+  const WideString shown(line.begin(), line.end());
+  if (shown != WideWindowText(status)) SetWindowTextW(status, WideChars(shown));
 }
 
 void CRenameDlg::ApplyControlRules() { ApplyRules(m_hWnd); }
 
-Answer CRenameDlg::Ask(const std::string& question, Buttons buttons) {
+Answer CRenameDlg::Ask(const WideString& question, Buttons buttons) {
   const UINT kind = buttons == Buttons::kYesNoCancel ? MB_YESNOCANCEL : MB_YESNO;
-  switch (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, kind | MB_ICONQUESTION)) {
+  switch (MessageBoxW(m_hWnd, WideChars(question), WideChars(m_fileSystem.FromAnsi(g_pszAppName)),
+                      kind | MB_ICONQUESTION)) {
     case IDYES:
       return Answer::kYes;
     case IDNO:
@@ -456,6 +488,14 @@ void CRenameDlg::WriteFolderText(const std::string& text) { SetDlgItemTextA(m_hW
 bool CRenameDlg::ChooseUndoFromTheMenu(UndoCommand command) { return m_lcFiles.ChooseUndo(m_hWnd, command); }
 
 void CRenameDlg::ShowAbout() { ShowAboutBox(m_hWnd); }
+
+void CRenameDlg::Watch(const WideString& folder) {
+  m_folderWatch.Start(m_hWnd, kFolderChangedMessage, folder);
+}
+
+void CRenameDlg::ListAgainLater(std::uint64_t ms) {
+  SetTimer(m_hWnd, kSettleTimer, static_cast<UINT>(std::min<std::uint64_t>(ms, USER_TIMER_MAXIMUM)), nullptr);
+}
 
 BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_session.Rows().IsNameTaken(candidate); }
 

@@ -53,13 +53,16 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 class FakeHost final : public SessionHost {
  public:
   ControlsNow ReadControls() override { return controls; }
-  int RowInFocus() override { return -1; }
+  int RowInFocus() override { return rowInFocus; }
+  ListPlace ReadPlace() override { return place; }
   void Draw(const SessionView& shown) override {
     view = shown;
     events.push_back("drawn " + Narrow(shown.status));
   }
-  Answer Ask(const std::string& question, Buttons buttons) override {
-    events.push_back(std::string(buttons == Buttons::kYesNo ? "asked " : "asked 3 ") + FirstLine(question));
+  Answer Ask(const WideString& question, Buttons buttons) override {
+    questions.push_back(Narrow(question));
+    events.push_back(std::string(buttons == Buttons::kYesNo ? "asked " : "asked 3 ") +
+                     FirstLine(questions.back()));
     if (whileAsked) whileAsked();
     return answer;
   }
@@ -78,11 +81,17 @@ class FakeHost final : public SessionHost {
     return false;
   }
   void ShowAbout() override { events.push_back("about"); }
+  void Watch(const WideString& folder) override { events.push_back("watch " + Narrow(folder)); }
+  void ListAgainLater(std::uint64_t ms) override {
+    later = ms;
+    events.push_back("later " + std::to_string(ms));
+  }
   void RunStarts(const WideString& folder) override { events.push_back("starts " + Narrow(folder)); }
   void EnterRun(bool stoppable) override { events.push_back(stoppable ? "enter stoppable" : "enter"); }
   void EnterWayBack() override { events.push_back("way back"); }
-  void ShowProgress(const WideString& text) override {
+  void ShowProgress(const WideString& text, std::size_t nameAt) override {
     shown.push_back(Narrow(text));
+    if (nameAt != WideString::npos) names.push_back(Narrow(text.substr(nameAt)));
     if (countProgress) events.push_back(shown.back());
   }
   void TakeMessages() override {
@@ -98,6 +107,8 @@ class FakeHost final : public SessionHost {
   void Forget() {
     events.clear();
     shown.clear();
+    names.clear();
+    questions.clear();
     served = 0;
   }
 
@@ -105,7 +116,12 @@ class FakeHost final : public SessionHost {
   SessionView view;
   Events events;
   std::vector<std::string> shown;
+  // The file names the progress texts end with, and the questions whole.
+  std::vector<std::string> names, questions;
   bool countProgress = false;
+  int rowInFocus = -1;
+  ListPlace place;
+  std::uint64_t later = 0;
   int served = 0;
   std::uint64_t now = 0;
   std::uint64_t step = RenameSession::kServeIntervalMs;
@@ -181,6 +197,13 @@ void CutOffARun(MemoryFileSystem& disk, const Rules& rules) {
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// The first line of the question about a cut-off run, which every form of
+// it shares.
+std::string CutOffQuestionLine() {
+  MemoryFileSystem disk;
+  return FirstLine(Narrow(PutRightQuestion(disk, kFolder, {})));
+}
+
 // --- Every operation, as the window sees it --------------------------------------
 
 // Rename, undo, putting a cut-off run right and finishing one each tell the
@@ -197,6 +220,9 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
     std::vector<std::string> texts;  // of the first pass
     std::vector<std::string> secondPass;
     bool namesBack;
+    // The rename's words for its second pass; an undo and putting right
+    // give names back in both.
+    const char* secondWords = "改名中 ";
   };
   const auto renameFirst = [](World& w) {
     w.List();
@@ -207,18 +233,19 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
       {"rename",
        [](World& w) { w.List(); },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "starts C:\\target", "leave", "drawn " + RenamedText(2)},
+       {"enter stoppable", "starts C:\\target", "leave", "watch C:\\target", "drawn " + RenamedText(2)},
        {"移動中 1/2：a.txt", "移動中 2/2：b.txt"},
        {"：xa.txt", "：xb.txt"},
        false},
       {"undo",
        renameFirst,
        [](World& w) { w.session.Undo(); },
-       {"asked " + UndoQuestion(2), "enter stoppable", "starts C:\\target", "leave",
+       {"asked " + UndoQuestion(2), "enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
         "drawn " + GivenBackText(2)},
-       {"移動中 1/2：xa.txt", "移動中 2/2：xb.txt"},
+       {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
-       true},
+       true,
+       "元に戻し中 "},
       {"putting a cut-off run right",
        [](World& w) {
          CutOffARun(w.disk, Prefix("x"));
@@ -226,11 +253,12 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + FirstLine(PutRightQuestion(2, 2)), "enter", "starts C:\\target", "leave",
+       {"asked 3 " + CutOffQuestionLine(), "enter", "starts C:\\target", "leave", "watch C:\\target",
         "drawn " + GivenBackText(2)},
-       {"移動中 1/2：xa.txt", "移動中 2/2：xb.txt"},
+       {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
-       true},
+       true,
+       "元に戻し中 "},
       {"finishing a cut-off run",
        [](World& w) {
          CutOffARun(w.disk, Prefix("x"));
@@ -239,7 +267,7 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + FirstLine(PutRightQuestion(2, 2)), "enter", "starts C:\\target", "leave",
+       {"asked 3 " + CutOffQuestionLine(), "enter", "starts C:\\target", "leave", "watch C:\\target",
         "drawn " + FinishedText(2)},
        {},
        {"：xa.txt", "：xb.txt"},
@@ -254,10 +282,12 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
     w.host.Forget();
     c.command(w);
     EXPECT_EQ(w.host.events, c.story);
-    // The first pass goes in list order, the second in the work folder's.
+    // The first pass goes in list order, the second in the work folder's;
+    // a text for each of the two files.
+    ASSERT_GE(w.host.shown.size(), 2u);
     std::vector<std::string> secondPass;
-    for (const std::string& text : w.host.shown) {
-      if (StartsWith(text, "改名中 ")) secondPass.push_back(text.substr(text.find("：")));
+    for (auto text = w.host.shown.end() - 2; text != w.host.shown.end(); ++text) {
+      if (StartsWith(*text, c.secondWords)) secondPass.push_back(text->substr(text->find("：")));
     }
     std::sort(secondPass.begin(), secondPass.end());
     EXPECT_EQ(std::vector<std::string>(w.host.shown.begin(), w.host.shown.end() - 2), c.texts);
@@ -334,7 +364,7 @@ TEST(Session, RefusalsSayWhyAndMoveNothing) {
          w.List();
        },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "leave", "drawn ", "box " + FirstLine(NothingMovedMessage(2, false))}},
+       {"enter stoppable", "leave", "watch C:\\target", "drawn ", "box " + FirstLine(NothingMovedMessage(2, false))}},
       {"an undo with nothing to undo", [](World& w) { w.List(); }, [](World& w) { w.session.Undo(); }, {}},
       {"an undo record that cannot be read",
        [](World& w) {
@@ -375,7 +405,7 @@ TEST(Session, AnUndoIsCarriedOutOnlyOnYesAndOnlyWhereItWasAsked) {
     }
     w.session.Undo();
     Events story = {"asked " + UndoQuestion(1)};
-    if (movedOn) story.push_back("drawn ");
+    if (movedOn) story.insert(story.end(), {"watch C:\\other", "drawn "});
     EXPECT_EQ(w.host.events, story);
     EXPECT_EQ(w.Folder(), renamed);
   }
@@ -451,19 +481,17 @@ TEST(Session, AStopAtEveryMoveLeavesTheFolderAsTheOperationFoundIt) {
       } else {
         w.session.PressRename();
       }
-      const Events story = {undo ? "asked " + UndoQuestion(4) : "enter stoppable",
-                            undo ? "enter stoppable" : "starts C:\\target",
-                            undo ? "starts C:\\target" : "way back",
-                            undo ? "way back" : "leave",
-                            undo ? "leave" : "drawn " + StoppedText(std::min(k, 4)),
-                            undo ? "drawn " + UndoStoppedText() : ""};
-      EXPECT_EQ(w.host.events, Events(story.begin(), story.end() - (undo ? 0 : 1)));
+      Events story = {"enter stoppable", "starts C:\\target", "way back", "leave", "watch C:\\target",
+                      "drawn " + (undo ? UndoStoppedText() : StoppedText(std::min(k, 4)))};
+      if (undo) story.insert(story.begin(), "asked " + UndoQuestion(4));
+      EXPECT_EQ(w.host.events, story);
       EXPECT_TRUE(wayBackSeen);
       EXPECT_EQ(w.Folder(), before);
       EXPECT_NE(std::find(w.host.shown.begin(), w.host.shown.end(), kStoppingText), w.host.shown.end());
-      // The way back counts its moves as a run does.
-      const bool counted = std::any_of(w.host.shown.begin(), w.host.shown.end(), [](const std::string& text) {
-        return StartsWith(text, "元に戻し中 1/");
+      // The way back counts its moves as a run does, in the words of its
+      // operation.
+      const bool counted = std::any_of(w.host.shown.begin(), w.host.shown.end(), [&](const std::string& text) {
+        return StartsWith(text, undo ? "取り消し中 1/" : "元に戻し中 1/");
       });
       EXPECT_TRUE(counted);
       // The run before stays to undo; before a stopped rename there was none.
@@ -509,7 +537,8 @@ TEST(Session, InputDuringAnOperationStartsNothing) {
     w.session.Undo();
     ASSERT_TRUE(given);
     EXPECT_EQ(w.host.events, (Events{"asked " + UndoQuestion(6), "enter stoppable", "starts C:\\target",
-                                     "leave", "drawn " + GivenBackText(6), "drawn "}))
+                                     "leave", "watch C:\\target", "drawn " + GivenBackText(6), "watch C:\\other",
+                                     "drawn "}))
         << "the change of the field taken up once the undo was over";
     EXPECT_EQ(w.Folder(), original) << "undone, and nothing else";
     EXPECT_EQ(w.session.Rows().ListedFolder(), kOther) << "the listing waited for the end";
@@ -574,7 +603,7 @@ TEST(Session, ACutOffRunHeldBackSaysHowManyFilesWait) {
   w.host.answer = Answer::kCancel;
   w.session.AskAboutTheCutOffRun();
   EXPECT_EQ(w.host.events,
-            (Events{"asked 3 " + FirstLine(PutRightQuestion(3, 3)), "drawn " + UnfinishedRunText(3)}));
+            (Events{"asked 3 " + CutOffQuestionLine(), "drawn " + UnfinishedRunText(3)}));
   EXPECT_FALSE(w.host.view.renameEnabled);
   EXPECT_EQ(w.host.view.undo, UndoCommand::kPutRight);
   w.List(kOther);
@@ -582,7 +611,7 @@ TEST(Session, ACutOffRunHeldBackSaysHowManyFilesWait) {
   w.session.AskAboutTheCutOffRun();
   EXPECT_EQ(w.host.events, Events{}) << "the field moved on";
   w.List();
-  EXPECT_EQ(w.host.events, (Events{"ask later", "drawn " + UnfinishedRunText(3)}));
+  EXPECT_EQ(w.host.events, (Events{"watch C:\\target", "ask later", "drawn " + UnfinishedRunText(3)}));
 }
 
 // The question a listing asks for while a box is open (a text sent to the
@@ -603,7 +632,7 @@ TEST(Session, AQuestionThatCameWhileABoxWasOpenIsAskedAfterIt) {
     w.session.AskAboutTheCutOffRun();
   };
   w.session.PressRename();
-  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "ask later",
+  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "watch C:\\target", "ask later",
                                    "drawn " + UnfinishedRunText(2), "ask later"}));
 }
 
@@ -650,9 +679,279 @@ TEST(Session, AnUndoKilledAtItsVeryEndIsNotOfferedAgain) {
   RenameSession nextStart(w.fs, w.host);
   nextStart.SetUndoRecord(std::make_unique<UndoRecord>(w.fs, World::kUndoRecordPath));
   nextStart.Start();
-  EXPECT_EQ(w.host.events, (Events{"drawn "}));
+  EXPECT_EQ(w.host.events, (Events{"watch C:\\target", "drawn "}));
   EXPECT_EQ(w.host.view.undo, UndoCommand::kNone);
   EXPECT_EQ(w.Folder(), before) << "the journal is gone";
+}
+
+// --- The folder's own changes ---------------------------------------------------
+
+// The listings of the folder itself (not of its work folders) that the
+// session makes from now on.
+struct ListingCount {
+  explicit ListingCount(World& w) {
+    w.fs.SetPicker(
+        [this](std::size_t, const std::string& call) {
+          listings += call == "ListFolder C:\\target";
+          return false;
+        },
+        0);
+  }
+  int listings = 0;
+};
+
+// Changes that come one after the other are listed once, when the folder
+// has been still for a while: each change puts the listing off, and a look
+// before it is due asks for the rest of the wait.  The user stays where
+// they were: the selected rows, the focus and the top row follow their
+// files to their new rows; one that went is left out.
+TEST(Session, ChangesAreListedOnceTheySettleWithTheUserWhereTheyWere) {
+  World w;
+  w.Files({"b.txt", "d.txt", "f.txt"});
+  w.List();
+  w.host.step = 0;
+  w.host.place = {{1, 2}, 2, 1};  // d.txt and f.txt, the focus on f.txt, d.txt at the top
+  w.host.Forget();
+  const ListingCount count(w);
+  // Files copied in one after the other, and one taken away.
+  for (const char* name : {"a.txt", "c.txt", "e.txt"}) {
+    w.disk.AddFile(kFolder + u"\\" + w.disk.FromAnsi(name), "new");
+    w.session.FolderChanged();
+    w.host.now += 100;
+  }
+  w.disk.DeleteRecord(kFolder + u"\\f.txt");
+  w.session.FolderChanged();
+  EXPECT_EQ(w.host.events, (Events{"later 300", "later 300", "later 300", "later 300"}));
+  w.host.Forget();
+  w.host.now += 200;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, (Events{"later 100"})) << "still within the wait";
+  EXPECT_EQ(count.listings, 0);
+  w.host.Forget();
+  w.host.now += 100;
+  w.session.FolderSettled();
+  EXPECT_EQ(count.listings, 1);
+  EXPECT_EQ(w.host.events, (Events{"drawn "}));
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(Narrow(row.file.name));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+  ASSERT_TRUE(w.host.view.place.has_value());
+  EXPECT_EQ(*w.host.view.place, (ListPlace{{3}, -1, 3})) << "d.txt is row 3 now; f.txt went";
+  // Nothing more to list; a look finds nothing due.
+  w.host.Forget();
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{});
+  // Rows made otherwise carry no place.
+  w.session.ListAgain();
+  EXPECT_FALSE(w.host.view.place.has_value());
+}
+
+// A change that leaves the folder as the list shows it (a file touched and
+// put back, a name changed and changed back) draws nothing: the list stays
+// as it is, the place too.
+TEST(Session, AListingThatFindsWhatTheListShowsChangesNothing) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  w.host.step = 0;
+  w.host.Forget();
+  const std::uint64_t rows = w.host.view.rowsMade;
+  w.session.FolderChanged();
+  w.host.now += RenameSession::kSettleMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, (Events{"later 300"}));
+  EXPECT_EQ(w.host.view.rowsMade, rows);
+}
+
+// While the folder goes on changing, it is listed at the longest wait all
+// the same, and the wait starts again after that listing.
+TEST(Session, AFolderThatGoesOnChangingIsListedAtTheLongestWait) {
+  World w;
+  w.Files(2);
+  w.List();
+  w.host.step = 0;
+  w.host.Forget();
+  const ListingCount count(w);
+  int listedAt = -1;
+  for (int i = 1; i <= 150; ++i) {
+    w.disk.AddFile(kFolder + u"\\n" + w.disk.FromAnsi(std::to_string(i)) + u".txt", "n");
+    w.session.FolderChanged();
+    w.host.now += 100;
+    w.session.FolderSettled();
+    if (count.listings == 1 && listedAt < 0) listedAt = i;
+  }
+  EXPECT_EQ(listedAt, static_cast<int>(RenameSession::kLongestWaitMs / 100));
+  EXPECT_EQ(count.listings, 1) << "the next wait has not run out";
+}
+
+// The session's own operation changes the folder: none of what the window
+// tells meanwhile is news, and the folder is watched anew before it is
+// listed after the operation, so that nothing it did is told afterwards.
+TEST(Session, AnOperationsOwnChangesAreNotNews) {
+  World w;
+  w.Files(4);
+  w.List();
+  w.session.FolderChanged();  // a change from outside, not listed yet
+  w.host.Forget();
+  w.host.input = [&] {
+    w.session.FolderChanged();
+    w.session.FolderSettled();
+  };
+  w.session.PressRename();
+  EXPECT_EQ(w.host.events, (Events{"enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
+                                   "drawn " + RenamedText(4)}));
+  w.host.Forget();
+  const ListingCount count(w);
+  w.host.now += 10 * RenameSession::kLongestWaitMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{}) << "the change before the run was listed with it";
+  EXPECT_EQ(count.listings, 0);
+}
+
+// A change while a question is open waits for the answer; No lists it
+// once the folder settles, Yes lists the folder anyway at the end of the
+// undo.
+TEST(Session, ChangesWhileAQuestionIsOpenWaitForTheAnswer) {
+  for (const Answer answer : {Answer::kNo, Answer::kYes}) {
+    SCOPED_TRACE(answer == Answer::kNo ? "No" : "Yes");
+    World w;
+    w.Files(2);
+    w.List();
+    w.session.PressRename();
+    w.host.Forget();
+    w.host.step = 0;
+    w.host.answer = answer;
+    w.host.whileAsked = [&] {
+      w.disk.AddFile(kFolder + u"\\new.txt", "new");
+      w.session.FolderChanged();
+      w.session.FolderSettled();
+    };
+    w.session.Undo();
+    const Events question = {"asked " + UndoQuestion(2)};
+    Events story = question;
+    if (answer == Answer::kNo) {
+      story.push_back("later 300");
+    } else {
+      story.insert(story.end(), {"enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
+                                 "drawn " + GivenBackText(2)});
+    }
+    EXPECT_EQ(w.host.events, story);
+    EXPECT_EQ(w.session.Rows().Rows().size(), answer == Answer::kNo ? 2u : 3u);
+  }
+}
+
+// Another window that starts to rename in the folder is said at once, at
+// the first change it makes, and its changes are not listed; the folder is
+// listed when it is done, with its new names.
+TEST(Session, AnotherWindowsRunIsSaidAtOnceAndListedWhenItIsDone) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  w.host.Forget();
+  UndoRecord otherRecord(w.disk, World::kUndoRecordPath);
+  w.HeldElsewhere();
+  w.session.FolderChanged();
+  EXPECT_EQ(w.host.events, (Events{"drawn " + std::string(kHeldElsewhereText)}));
+  EXPECT_TRUE(w.host.view.watchTheHold);
+  w.host.Forget();
+  w.session.FolderChanged();
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{}) << "the other window's moves";
+  // The other window's run ends.
+  w.fs.SetPicker(nullptr, 0);
+  w.disk.DeleteRecord(kFolder + u"\\$_Vorel_$.journal");
+  ASSERT_EQ(BatchRename(w.disk, rename_test::WithUndo(rename_test::RequestFor(w.disk, "C:\\target", Suffix("y")),
+                                                       otherRecord))
+                .renamed,
+            2);
+  w.session.LookAtTheHold();
+  EXPECT_FALSE(w.host.view.watchTheHold);
+  EXPECT_EQ(w.host.view.undo, UndoCommand::kUndo) << "the other window's run can be undone here";
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(Narrow(row.file.name));
+  EXPECT_EQ(names, (std::vector<std::string>{"ay.txt", "by.txt"}));
+}
+
+// F5 asks again about a cut-off run, as its question promises; listing it
+// again because it changed does not.
+TEST(Session, FiveAsksAgainAboutACutOffRun) {
+  World w;
+  w.Files(2);
+  CutOffARun(w.disk, Prefix("x"));
+  w.List();
+  w.host.Forget();
+  w.host.step = 0;
+  w.disk.AddFile(kFolder + u"\\new.txt", "new");
+  w.session.FolderChanged();
+  w.host.now += RenameSession::kSettleMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.Count("ask later"), 0);
+  w.host.Forget();
+  w.session.ListAgain();
+  EXPECT_EQ(w.host.events, (Events{"ask later", "drawn " + UnfinishedRunText(2)}));
+  w.session.ListAgain();
+  EXPECT_EQ(w.Count("ask later"), 2);
+}
+
+// The question about a cut-off run names its folder and counts the files
+// as the line after No and the result do: those that left their names,
+// and of those the ones in the work folder.
+TEST(Session, TheCutOffQuestionCountsAsTheStatusLineAndTheResult) {
+  World w;
+  w.Files(3);
+  const Tree before = w.Folder();
+  // Cut off in the second pass after one file took its new name.
+  int movesBack = 0;
+  FailingFileSystem crashing(
+      w.disk,
+      [&](std::size_t, const std::string& call) {
+        return StartsWith(call, "Move C:\\target\\$_Temp0_$\\") && ++movesBack == 2;
+      },
+      0, FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, rename_test::RequestFor(w.disk, "C:\\target", Prefix("x")));
+  w.List();
+  w.host.Forget();
+  w.host.answer = Answer::kCancel;
+  w.session.AskAboutTheCutOffRun();
+  ASSERT_EQ(w.host.questions.size(), 1u);
+  const std::string question = w.host.questions[0];
+  EXPECT_NE(question.find("\r\nC:\\target\r\n"), std::string::npos) << question;
+  EXPECT_NE(question.find("3 個のファイルが元の名前から離れ、そのうち 2 個は作業用のフォルダにあります"),
+            std::string::npos)
+      << question;
+  EXPECT_EQ(Narrow(w.host.view.status), UnfinishedRunText(2));
+  w.host.answer = Answer::kYes;
+  w.session.AskAboutTheCutOffRun();
+  EXPECT_EQ(Narrow(w.host.view.status), GivenBackText(3));
+  EXPECT_EQ(w.Folder(), before);
+}
+
+// After a run the result stands, also where the row in focus is red, until
+// the user moves in the list: then that row's reason shows, and the result
+// again on a row that is not red.
+TEST(Session, TheResultStandsUntilTheUserMovesInTheList) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.disk.AddFolder(kFolder + u"\\xb.txt");
+  w.List();
+  w.host.rowInFocus = 1;  // b.txt, whose new name a folder has
+  ASSERT_EQ(w.session.Rows().MarkOf(1), NameProblem::kFolderHasName);
+  // The focus stays on b.txt, which is now the first row.
+  w.host.input = [&] { w.host.rowInFocus = 0; };
+  w.session.PressRename();
+  ASSERT_EQ(Narrow(w.session.Rows().Rows()[0].file.name), "b.txt");
+  ASSERT_EQ(w.session.Rows().MarkOf(0), NameProblem::kFolderHasName);
+  const std::string result = RenamedText(1);
+  EXPECT_EQ(Narrow(w.host.view.status), result);
+  w.session.Preview();
+  EXPECT_EQ(Narrow(w.host.view.status), result) << "nothing changed";
+  w.session.MovedInTheList();
+  EXPECT_EQ(Narrow(w.host.view.status), RowReasonText(NameProblem::kFolderHasName));
+  // The window draws the line for the row in focus at each move.
+  w.host.rowInFocus = 1;
+  w.session.MovedInTheList();
+  EXPECT_EQ(Narrow(w.session.ViewNow(1).status), result);
+  EXPECT_EQ(Narrow(w.session.ViewNow(0).status), RowReasonText(NameProblem::kFolderHasName));
 }
 
 // --- The folder field ----------------------------------------------------------
@@ -690,7 +989,7 @@ TEST(Session, AnUndoRecordThatCannotTakeTheUndoIsSaid) {
   w.session.Undo();
   EXPECT_EQ(w.host.events,
             (Events{"asked " + UndoQuestion(1), "enter stoppable", "starts C:\\target", "leave",
-                    "drawn " + GivenBackText(1), "box " + FirstLine(kUndoRecordNotWrittenText)}));
+                    "watch C:\\target", "drawn " + GivenBackText(1), "box " + FirstLine(kUndoRecordNotWrittenText)}));
 }
 
 }  // namespace

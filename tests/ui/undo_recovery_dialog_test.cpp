@@ -51,6 +51,12 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
     return files;
   }
   void Undo() { SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0); }
+  // The question about the cut-off run in the folder, as the box shows it.
+  std::string Question(const CutOffCounts& counts, bool finish = false) {
+    const WideString folder = fileSystem_.FromAnsi(folder_.Path());
+    return fileSystem_.Shown(finish ? PutRightOrFinishQuestion(fileSystem_, folder, counts)
+                                    : PutRightQuestion(fileSystem_, folder, counts));
+  }
 
   HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
   bool UndoGreyed() const { return (GetMenuState(SystemMenu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0; }
@@ -248,7 +254,7 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   EXPECT_EQ(question.icon, "question");
   EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(question.caption, "VorelUiTest");
-  EXPECT_EQ(question.text, PutRightQuestion(1));
+  EXPECT_EQ(question.text, Question({1, 1, 0}));
   EXPECT_EQ(Files(), before) << "answered No";
 
   // More keystrokes in the same folder ask nothing.
@@ -356,7 +362,7 @@ TEST_F(UndoAndRecovery, ARunWhoseFileWaitsCanBeFinishedFromTheQuestion) {
   ui_test::PumpMessages(window_);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
   EXPECT_EQ(catcher_.boxes[1].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
-  EXPECT_EQ(catcher_.boxes[1].text, PutRightQuestion(2, 1));
+  EXPECT_EQ(catcher_.boxes[1].text, Question({2, 1, 1}, true));
 
   catcher_.boxes.clear();
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDNO : 0; });
