@@ -120,7 +120,8 @@ constexpr wchar_t kEllipsis[] = L"\u2026";
 
 int LineWidth(HDC dc, const std::wstring& text) {
   RECT line{};
-  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
   return line.right - line.left;
 }
 

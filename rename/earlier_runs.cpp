@@ -308,7 +308,8 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
     runs.inWorkFolders = work.files;
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
-    runs.leftTheirNames = state == JournalState::kSound ? FilesThatLeftTheirNames(journal, listing) : work.files;
+    runs.leftTheirNames =
+        state == JournalState::kSound ? FilesThatLeftTheirNames(journal, listing) : work.files;
     if (state == JournalState::kSound) runs.waitingFiles = FilesThatWait(journal, work);
     runs.canFinish = runs.waitingFiles > 0;
     return runs;

@@ -275,6 +275,7 @@ void RenameSession::FollowTheFolder() {
 
   const ControlsNow now = host_.ReadControls();
   const bool ask = Load(std::move(listing), now.options.NumStart);
+  WatchTheListedFolder();
   std::unordered_map<WideView, int> rowOf;
   for (std::size_t row = 0; row < preview_.Rows().size(); ++row)
     rowOf.emplace(preview_.Rows()[row].file.name, static_cast<int>(row));
@@ -567,7 +568,8 @@ std::string RenameSession::UndoQuestionText() {
 WideString RenameSession::PutRightQuestionText() const {
   const CutOffCounts counts{runs_.leftTheirNames, runs_.inWorkFolders, runs_.waitingFiles};
   const WideString& folder = preview_.ListedFolder();
-  return runs_.canFinish ? PutRightOrFinishQuestion(fs_, folder, counts) : PutRightQuestion(fs_, folder, counts);
+  return runs_.canFinish ? PutRightOrFinishQuestion(fs_, folder, counts)
+                         : PutRightQuestion(fs_, folder, counts);
 }
 
 // Every operation the same way: run, its folder listed again, its note, the
@@ -611,6 +613,10 @@ template <class Operation>
 OperationResult RenameSession::RunOperation(OperationKind kind, Operation operation) {
   const bool stoppable = StopsWhenAsked(kind);
   running_ = kind;
+  // Its own changes are not news, and a watch holds the folder open: one
+  // removed meanwhile would stay until the watch let it go.
+  watched_.clear();
+  host_.Watch(watched_);
   OperationWatch watch;
   watch.starting = [this](const WideString& folder) { host_.RunStarts(folder); };
   watch.progress = [this](const RunProgress& progress) { OnProgress(progress); };
@@ -685,8 +691,7 @@ void RenameSession::ShowTheResult(OperationKind kind, const OperationResult& res
 
 // The folder the operation acted on is listed again, and a cut-off run it
 // holds now is asked about once the boxes are closed.  It is watched anew
-// first: the changes the operation made are not news, and none after it is
-// missed.
+// first, so that no change after it is missed.
 void RenameSession::AfterTheOperation(const ControlsNow& now) {
   watched_ = preview_.ListedFolder();
   host_.Watch(watched_);

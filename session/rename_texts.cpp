@@ -271,7 +271,7 @@ const char kUndoKeptInMemoryText[] =
 const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です。";
 
 std::string SettingTooLongText(const char* key) {
-  return std::string("設定 ") + key + " が長すぎるため読み込みませんでした。";
+  return std::string("設定 ") + key + " が長すぎて読み込めませんでした。";
 }
 
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
@@ -324,11 +324,13 @@ WideString PutRightQuestion(FileSystem& fileSystem, const WideString& folder, co
   SayWhereTheCutOffRunIs(text, folder, counts);
   text << "\r\n"
           "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
-          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを一覧にしたとき（F5 でも）、もう一度たずねます。";
+          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを一覧にしたとき（F5 "
+          "でも）、もう一度たずねます。";
   return text.Take();
 }
 
-WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& folder, const CutOffCounts& counts) {
+WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& folder,
+                                    const CutOffCounts& counts) {
   WideText text(fileSystem);
   SayWhereTheCutOffRunIs(text, folder, counts);
   text << std::to_string(counts.waiting)
@@ -336,7 +338,8 @@ WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& fo
           "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
           "「はい」：すべてのファイルを、その名前の変更の前の名前に戻します。\r\n"
           "「いいえ」：戻さずに、待っているファイルを新しい名前にして、名前の変更を終わらせます。\r\n"
-          "「キャンセル」：何も変更しません。次にこのフォルダを一覧にしたとき（F5 でも）、もう一度たずねます。";
+          "「キャンセル」：何も変更しません。次にこのフォルダを一覧にしたとき（F5 "
+          "でも）、もう一度たずねます。";
   return text.Take();
 }
 

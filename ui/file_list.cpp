@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/error_report.h"
@@ -25,11 +25,11 @@ struct ListColumn {
 
 // Ended by the entry of width 0.  Together they fill the list beside its
 // vertical scroll bar (the list is 521 pixels wide inside at 96 DPI), and a
-// time in the Japanese short formats shows whole.
+// time in the Japanese short formats, with its seconds, shows whole.
 ListColumn g_listColumns[] = {
-    {"現在名", 184},
-    {"改名後", 184},
-    {"更新日時", 134},
+    {"現在名", 177},
+    {"改名後", 177},
+    {"更新日時", 148},
     {"", 0},
 };
 
@@ -316,8 +316,8 @@ void CFileList::Show(const SessionView& view) {
     SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
     DeleteAllItems();
     SetItemCountEx(static_cast<int>(view.rows), LVSICF_NOSCROLL);
-    if (view.place) PutInPlace(*view.place);
     SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    if (view.place) PutInPlace(*view.place);
     InvalidateRect(m_hWnd, nullptr, TRUE);
   } else {
     InvalidateRect(m_hWnd, nullptr, FALSE);

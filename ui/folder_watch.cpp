@@ -46,10 +46,12 @@ void CFolderWatch::Wait(HANDLE change, HANDLE stop, HWND window, UINT message, s
   const HANDLE handles[] = {stop, change};
   while (WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
     if (!posted_.exchange(true)) PostMessageW(window, message, static_cast<WPARAM>(watch), 0);
-    // A folder that went away tells once.
+    // A folder that went away tells once, and is let go at once: a folder
+    // removed while a handle is open on it stays until the handle closes.
     if (!FindNextChangeNotification(change)) {
+      FindCloseChangeNotification(change);
       WaitForSingleObject(stop, INFINITE);
-      break;
+      return;
     }
   }
   FindCloseChangeNotification(change);

@@ -85,7 +85,13 @@ void CRenameDlg::LeaveRun() {
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   SetWindowTextA(button, m_strButtonText.c_str());
   EnableWindow(button, TRUE);
-  SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
+  // A window in the background is not brought forward: the list takes the
+  // focus when the window is active again.
+  if (GetActiveWindow() == m_hWnd) {
+    SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
+  } else {
+    m_hFocusWhenInactive = m_lcFiles.m_hWnd;
+  }
 }
 
 std::uint64_t CRenameDlg::Now() { return GetTickCount64(); }

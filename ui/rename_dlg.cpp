@@ -344,7 +344,7 @@ void CRenameDlg::OnActivate(UINT state, LPARAM) {
   if (LOWORD(state) == WA_INACTIVE) {
     m_hFocusWhenInactive = GetFocus();
   } else if (HIWORD(state) == 0 && m_hFocusWhenInactive && IsChild(m_hWnd, m_hFocusWhenInactive) &&
-             !IsWindowEnabled(m_hFocusWhenInactive)) {
+             (!IsWindowEnabled(m_hFocusWhenInactive) || m_hFocusWhenInactive == m_lcFiles.m_hWnd)) {
     m_hFocusWhenInactive = nullptr;
     SetFocus(m_lcFiles.m_hWnd);
     return;
@@ -454,8 +454,8 @@ void CRenameDlg::ShowStatus(const WideString& text, std::size_t nameAt) {
   GetClientRect(status, &room);
   HDC dc = GetDC(status);
   HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
-  const std::wstring line =
-      FitOneLine(dc, std::wstring(text.begin(), text.end()), nameAt, static_cast<int>(room.right - room.left));
+  const std::wstring line = FitOneLine(dc, std::wstring(text.begin(), text.end()), nameAt,
+                                       static_cast<int>(room.right - room.left));
   SelectObject(dc, before);
   ReleaseDC(status, dc);
   const WideString shown(line.begin(), line.end());

@@ -81,7 +81,7 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   // The dialog manager gives the focus back to the control that had it when
   // the window went to the background; one disabled since (the rename button
   // after a run that ended meanwhile) cannot take it, and the list does,
-  // where Ctrl+Z undoes.
+  // where Ctrl+Z undoes; so it does after any operation that ended then.
   void OnActivate(UINT state, LPARAM other);
   void OnContextMenu(HWND window, LPARAM where);
   // The question about a cut-off run, posted by the listing that finds it,

@@ -621,7 +621,7 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   App::Answer(question, IDNO);
   // How many files wait in the work folder, as the folder holds them.
   const std::string waiting =
-      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個";
+      "中断：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個。Ctrl+Z で戻す。";
   ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
@@ -702,7 +702,7 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 200; }));
 
   App second(*installation_);
-  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です");
+  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です。");
   second.ClickAsync(IDC_RENAME_ALL);
   HWND refusal = second.WaitForOwnedBox();
   ASSERT_NE(refusal, nullptr);

@@ -233,15 +233,16 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
       {"rename",
        [](World& w) { w.List(); },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "starts C:\\target", "leave", "watch C:\\target", "drawn " + RenamedText(2)},
+       {"watch ", "enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
+        "drawn " + RenamedText(2)},
        {"移動中 1/2：a.txt", "移動中 2/2：b.txt"},
        {"：xa.txt", "：xb.txt"},
        false},
       {"undo",
        renameFirst,
        [](World& w) { w.session.Undo(); },
-       {"asked " + UndoQuestion(2), "enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
-        "drawn " + GivenBackText(2)},
+       {"asked " + UndoQuestion(2), "watch ", "enter stoppable", "starts C:\\target", "leave",
+        "watch C:\\target", "drawn " + GivenBackText(2)},
        {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
        true,
@@ -253,8 +254,8 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + CutOffQuestionLine(), "enter", "starts C:\\target", "leave", "watch C:\\target",
-        "drawn " + GivenBackText(2)},
+       {"asked 3 " + CutOffQuestionLine(), "watch ", "enter", "starts C:\\target", "leave",
+        "watch C:\\target", "drawn " + GivenBackText(2)},
        {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
        true,
@@ -267,8 +268,8 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + CutOffQuestionLine(), "enter", "starts C:\\target", "leave", "watch C:\\target",
-        "drawn " + FinishedText(2)},
+       {"asked 3 " + CutOffQuestionLine(), "watch ", "enter", "starts C:\\target", "leave",
+        "watch C:\\target", "drawn " + FinishedText(2)},
        {},
        {"：xa.txt", "：xb.txt"},
        false},
@@ -364,7 +365,8 @@ TEST(Session, RefusalsSayWhyAndMoveNothing) {
          w.List();
        },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "leave", "watch C:\\target", "drawn ", "box " + FirstLine(NothingMovedMessage(2, false))}},
+       {"watch ", "enter stoppable", "leave", "watch C:\\target", "drawn ",
+        "box " + FirstLine(NothingMovedMessage(2, false))}},
       {"an undo with nothing to undo", [](World& w) { w.List(); }, [](World& w) { w.session.Undo(); }, {}},
       {"an undo record that cannot be read",
        [](World& w) {
@@ -481,7 +483,12 @@ TEST(Session, AStopAtEveryMoveLeavesTheFolderAsTheOperationFoundIt) {
       } else {
         w.session.PressRename();
       }
-      Events story = {"enter stoppable", "starts C:\\target", "way back", "leave", "watch C:\\target",
+      Events story = {"watch ",
+                      "enter stoppable",
+                      "starts C:\\target",
+                      "way back",
+                      "leave",
+                      "watch C:\\target",
                       "drawn " + (undo ? UndoStoppedText() : StoppedText(std::min(k, 4)))};
       if (undo) story.insert(story.begin(), "asked " + UndoQuestion(4));
       EXPECT_EQ(w.host.events, story);
@@ -490,9 +497,10 @@ TEST(Session, AStopAtEveryMoveLeavesTheFolderAsTheOperationFoundIt) {
       EXPECT_NE(std::find(w.host.shown.begin(), w.host.shown.end(), kStoppingText), w.host.shown.end());
       // The way back counts its moves as a run does, in the words of its
       // operation.
-      const bool counted = std::any_of(w.host.shown.begin(), w.host.shown.end(), [&](const std::string& text) {
-        return StartsWith(text, undo ? "取り消し中 1/" : "元に戻し中 1/");
-      });
+      const bool counted =
+          std::any_of(w.host.shown.begin(), w.host.shown.end(), [&](const std::string& text) {
+            return StartsWith(text, undo ? "取り消し中 1/" : "元に戻し中 1/");
+          });
       EXPECT_TRUE(counted);
       // The run before stays to undo; before a stopped rename there was none.
       EXPECT_EQ(w.host.view.undo, undo ? UndoCommand::kUndo : UndoCommand::kNone);
@@ -536,9 +544,9 @@ TEST(Session, InputDuringAnOperationStartsNothing) {
     (lastServe ? w.host.lastInput : w.host.input) = input;
     w.session.Undo();
     ASSERT_TRUE(given);
-    EXPECT_EQ(w.host.events, (Events{"asked " + UndoQuestion(6), "enter stoppable", "starts C:\\target",
-                                     "leave", "watch C:\\target", "drawn " + GivenBackText(6), "watch C:\\other",
-                                     "drawn "}))
+    EXPECT_EQ(w.host.events,
+              (Events{"asked " + UndoQuestion(6), "watch ", "enter stoppable", "starts C:\\target", "leave",
+                      "watch C:\\target", "drawn " + GivenBackText(6), "watch C:\\other", "drawn "}))
         << "the change of the field taken up once the undo was over";
     EXPECT_EQ(w.Folder(), original) << "undone, and nothing else";
     EXPECT_EQ(w.session.Rows().ListedFolder(), kOther) << "the listing waited for the end";
@@ -602,8 +610,7 @@ TEST(Session, ACutOffRunHeldBackSaysHowManyFilesWait) {
   w.host.Forget();
   w.host.answer = Answer::kCancel;
   w.session.AskAboutTheCutOffRun();
-  EXPECT_EQ(w.host.events,
-            (Events{"asked 3 " + CutOffQuestionLine(), "drawn " + UnfinishedRunText(3)}));
+  EXPECT_EQ(w.host.events, (Events{"asked 3 " + CutOffQuestionLine(), "drawn " + UnfinishedRunText(3)}));
   EXPECT_FALSE(w.host.view.renameEnabled);
   EXPECT_EQ(w.host.view.undo, UndoCommand::kPutRight);
   w.List(kOther);
@@ -632,8 +639,8 @@ TEST(Session, AQuestionThatCameWhileABoxWasOpenIsAskedAfterIt) {
     w.session.AskAboutTheCutOffRun();
   };
   w.session.PressRename();
-  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "watch C:\\target", "ask later",
-                                   "drawn " + UnfinishedRunText(2), "ask later"}));
+  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "watch C:\\target",
+                                   "ask later", "drawn " + UnfinishedRunText(2), "ask later"}));
 }
 
 // --- Runs of other windows -----------------------------------------------------
@@ -798,8 +805,8 @@ TEST(Session, AnOperationsOwnChangesAreNotNews) {
     w.session.FolderSettled();
   };
   w.session.PressRename();
-  EXPECT_EQ(w.host.events, (Events{"enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
-                                   "drawn " + RenamedText(4)}));
+  EXPECT_EQ(w.host.events, (Events{"watch ", "enter stoppable", "starts C:\\target", "leave",
+                                   "watch C:\\target", "drawn " + RenamedText(4)}));
   w.host.Forget();
   const ListingCount count(w);
   w.host.now += 10 * RenameSession::kLongestWaitMs;
@@ -832,8 +839,8 @@ TEST(Session, ChangesWhileAQuestionIsOpenWaitForTheAnswer) {
     if (answer == Answer::kNo) {
       story.push_back("later 300");
     } else {
-      story.insert(story.end(), {"enter stoppable", "starts C:\\target", "leave", "watch C:\\target",
-                                 "drawn " + GivenBackText(2)});
+      story.insert(story.end(), {"watch ", "enter stoppable", "starts C:\\target", "leave",
+                                 "watch C:\\target", "drawn " + GivenBackText(2)});
     }
     EXPECT_EQ(w.host.events, story);
     EXPECT_EQ(w.session.Rows().Rows().size(), answer == Answer::kNo ? 2u : 3u);
@@ -860,8 +867,8 @@ TEST(Session, AnotherWindowsRunIsSaidAtOnceAndListedWhenItIsDone) {
   // The other window's run ends.
   w.fs.SetPicker(nullptr, 0);
   w.disk.DeleteRecord(kFolder + u"\\$_Vorel_$.journal");
-  ASSERT_EQ(BatchRename(w.disk, rename_test::WithUndo(rename_test::RequestFor(w.disk, "C:\\target", Suffix("y")),
-                                                       otherRecord))
+  ASSERT_EQ(BatchRename(w.disk, rename_test::WithUndo(
+                                    rename_test::RequestFor(w.disk, "C:\\target", Suffix("y")), otherRecord))
                 .renamed,
             2);
   w.session.LookAtTheHold();
@@ -988,8 +995,9 @@ TEST(Session, AnUndoRecordThatCannotTakeTheUndoIsSaid) {
   w.fs.SetPicker(FailingFileSystem::Named("WriteRecord C:\\settings\\Vorel.undo"), 5);
   w.session.Undo();
   EXPECT_EQ(w.host.events,
-            (Events{"asked " + UndoQuestion(1), "enter stoppable", "starts C:\\target", "leave",
-                    "watch C:\\target", "drawn " + GivenBackText(1), "box " + FirstLine(kUndoRecordNotWrittenText)}));
+            (Events{"asked " + UndoQuestion(1), "watch ", "enter stoppable", "starts C:\\target", "leave",
+                    "watch C:\\target", "drawn " + GivenBackText(1),
+                    "box " + FirstLine(kUndoRecordNotWrittenText)}));
 }
 
 }  // namespace

@@ -70,14 +70,22 @@ TEST(StatusTexts, ProgressAndCount) {
 // do not.
 TEST(StatusTexts, EndAlike) {
   const std::string texts[] = {
-      RenamedText(2),        GivenBackText(2),
-      StoppedText(2),        UndoStoppedText(),
-      kFolderNotFoundText,   RefusedRowsText(2),
-      kUnfinishedRunText,    UnfinishedRunText(2),
-      kHeldElsewhereText,    kFolderTextTooLongText,
-      kFolderNameEndsInDotOrBlankText, FinishedText(2),
-      kUndoRecordUnreadableText,       SettingTooLongText("SubFrom"),
-      RowReasonText(NameProblem::kInvalidName), RowReasonText(NameProblem::kNameSharedByCase),
+      RenamedText(2),
+      GivenBackText(2),
+      StoppedText(2),
+      UndoStoppedText(),
+      kFolderNotFoundText,
+      RefusedRowsText(2),
+      kUnfinishedRunText,
+      UnfinishedRunText(2),
+      kHeldElsewhereText,
+      kFolderTextTooLongText,
+      kFolderNameEndsInDotOrBlankText,
+      FinishedText(2),
+      kUndoRecordUnreadableText,
+      SettingTooLongText("SubFrom"),
+      RowReasonText(NameProblem::kInvalidName),
+      RowReasonText(NameProblem::kNameSharedByCase),
   };
   for (const std::string& text : texts) EXPECT_TRUE(text.ends_with("。")) << text;
 }
@@ -229,7 +237,8 @@ TEST(PutRightQuestion, NamesItsFolderAndCountsAsTheStatusLineDoes) {
     const char* count;  // nullptr: no "個" at all
   };
   const Case kCases[] = {
-      {{3000, 1903, 0}, "3000 個のファイルが元の名前から離れ、そのうち 1903 個は作業用のフォルダにあります。"},
+      {{3000, 1903, 0},
+       "3000 個のファイルが元の名前から離れ、そのうち 1903 個は作業用のフォルダにあります。"},
       {{1, 1, 0}, "1 個のファイルが元の名前から離れ、そのうち 1 個は作業用のフォルダにあります。"},
       {{0, 7, 0}, "作業用のフォルダに 7 個のファイルがあります。"},
       {{0, 0, 0}, nullptr},
@@ -269,7 +278,7 @@ TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
 }
 
 TEST(FinishedText, CountsTheFilesAndTheReportSaysWhereEachFileIs) {
-  EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
+  EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）。");
   OperationResult result;
   EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};

@@ -222,7 +222,7 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   const int dpi = SystemDpi();
   HWND list = Item(IDC_FILES);
-  const int widths[] = {184, 184, 134};
+  const int widths[] = {177, 177, 148};
   int total = 0;
   for (int column = 0; column < 3; ++column) {
     EXPECT_EQ(ListView_GetColumnWidth(list, column), MulDiv(widths[column], dpi, 96)) << column;

@@ -141,7 +141,9 @@ TEST_F(ListOrder, ClicksOnTheHeadsSortTheRowsAndTheNumberingFollows) {
 }
 
 // The 更新日時 column: the local time of the last write, in the user's short
-// date and time formats (under the Japanese locale yyyy/MM/dd and H:mm).
+// date and time formats with the seconds (under the Japanese locale
+// yyyy/MM/dd and H:mm:ss): the order by time tells files of one minute
+// apart, and the list shows why.
 TEST_F(ListOrder, TheTimeColumnShowsTheLastWriteInTheUsersFormat) {
   const std::uint64_t written = kNewYear + 9 * 60 * kMinute + 5 * kMinute + 59 * 10000000ull;
   MakeFiles({{"a.txt", written}});
@@ -152,8 +154,8 @@ TEST_F(ListOrder, TheTimeColumnShowsTheLastWriteInTheUsersFormat) {
   ASSERT_TRUE(FileTimeToSystemTime(&utcTime, &utc));
   ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
   char expected[64];
-  std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %d:%02d", local.wYear, local.wMonth, local.wDay,
-                local.wHour, local.wMinute);
+  std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %d:%02d:%02d", local.wYear, local.wMonth,
+                local.wDay, local.wHour, local.wMinute, local.wSecond);
   EXPECT_EQ(Column(kTime), Names{expected});
 
   // The column is wide enough for it.

@@ -428,7 +428,7 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     const char* caption;
     int width;
   };
-  const ColumnSpec kColumns[] = {{"現在名", 184}, {"改名後", 184}, {"更新日時", 134}};
+  const ColumnSpec kColumns[] = {{"現在名", 177}, {"改名後", 177}, {"更新日時", 148}};
   for (int i = 0; i < 3; ++i) {
     char caption[64] = "";
     LVCOLUMNA column{};

@@ -262,6 +262,15 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);
   EXPECT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(Text(IDC_STATUS), UnfinishedRunText(1)) << "the line names Ctrl+Z";
+
+  // F5 lists the folder again, and asks again, as the question promises.
+  SendMessageA(Item(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 2u);
+  EXPECT_EQ(catcher_.boxes[1].text, Question({1, 1, 0}));
+  EXPECT_EQ(Files(), before) << "answered No";
+  catcher_.boxes.erase(catcher_.boxes.begin() + 1);
 
   // A rename waits until the run is put right.
   Prefix("x");
@@ -495,17 +504,19 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
       return std::count_if(texts.begin(), texts.end(),
                            [&](const std::string& text) { return text.rfind(start, 0) == 0; });
     };
-    EXPECT_GT(count("移動中 1/3000："), 0);
+    // The undo's own words, not the rename's, in both passes.
+    EXPECT_GT(count("元に戻し中 1/3000："), 0);
+    EXPECT_EQ(count("移動中 "), 0);
+    EXPECT_EQ(count("改名中 "), 0);
     if (c.stop) {
       EXPECT_EQ(folder.Read(), renamed) << "as the run left it, and no run after the undo";
       EXPECT_EQ(Text(IDC_STATUS), UndoStoppedText());
-      EXPECT_GT(count("戻す準備 1/"), 0) << "the way back counts";
-      EXPECT_GT(count("元に戻し中 "), 0);
+      EXPECT_GT(count("取り消し中 1/"), 0) << "the way back counts";
       EXPECT_FALSE(UndoGreyed()) << "the run can still be undone";
     } else {
       EXPECT_EQ(folder.Read(), before);
       EXPECT_EQ(Text(IDC_STATUS), GivenBackText(3000));
-      EXPECT_GT(count("改名中 3000/3000："), 0);
+      EXPECT_GT(count("元に戻し中 3000/3000："), 0);
     }
     EXPECT_EQ(Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
   }
