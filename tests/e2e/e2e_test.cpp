@@ -735,6 +735,34 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_TRUE(first.Close());
 }
 
+// Two windows on one folder, both open before either renames: the second
+// listed the folder before the first's run.  While the first renames, the
+// second says so, by itself, and once the run is done it lists the new
+// names by itself, with the run to undo there too.
+TEST_F(EndToEnd, ASecondWindowThatListedBeforeAnothersRunListsTheNewNamesAfterIt) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 1000, "IMG_%04g.JPG"));
+  {
+    App setUp(*installation_);
+    setUp.SetText(IDC_DIR, photos_);
+    setUp.Click(IDC_NUMBERING);
+    setUp.SetText(IDC_DIGITS, "4");
+    ASSERT_TRUE(setUp.Close());
+  }
+  App second(*installation_);
+  App first(*installation_);
+  ASSERT_EQ(second.Cell(0, 0), "IMG_0001.JPG");
+  ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
+  first.ClickAsync(IDC_RENAME_ALL);
+  EXPECT_TRUE(second.WaitForStatus("ほかのウィンドウがこのフォルダを変更中です。", 120000))
+      << second.Text(IDC_STATUS);
+  ASSERT_TRUE(first.WaitForStatus("1000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
+  ASSERT_TRUE(WaitFor([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.RowCount(), 1000);
+  EXPECT_EQ(second.Text(IDC_STATUS), "");
+  ASSERT_TRUE(second.Close());
+  ASSERT_TRUE(first.Close());
+}
+
 // A Unix link to a file of another folder and one to a file of the same
 // folder, as a user's folder may hold them; under Wine each looks like the
 // file it leads to.  With a prefix and with numbering, each link keeps its

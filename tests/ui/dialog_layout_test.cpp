@@ -291,6 +291,43 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   }
 }
 
+// During a run, a name too long for the status line is shortened in its
+// middle, with an ellipsis there: the count, the start of the name and its
+// end (a number, the extension) show whole on the one line, and nothing
+// wraps onto a second, which the line has no room for.
+TEST_F(MainDialogLayout, ALongNameDuringARunKeepsTheStatusLineOneLine) {
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
+  const std::string name = "京都旅行_2026年11月_紅葉と寺と庭園をめぐる三日間の記録_0001.jpg";
+  ui_test::TempFolder folder;
+  folder.Make({{name, "photo"}});
+  ClearRules();
+  SetText(IDC_DIR, folder.Path());
+  Prefix("x_");
+  HWND status = Item(IDC_STATUS);
+  ui_test::StatusRecorder recorder;
+  recorder.Attach(status);
+  PressRename();
+  recorder.Detach();
+  ASSERT_EQ(folder.Read().count("x_" + name), 1u);
+  RECT inner{};
+  GetClientRect(status, &inner);
+  int counted = 0;
+  for (const std::string& text : recorder.Texts()) {
+    for (const char* count : {"移動中 1/1：", "改名中 1/1："}) {
+      if (text.rfind(count, 0) != 0) continue;
+      SCOPED_TRACE(text);
+      ++counted;
+      EXPECT_LE(NeededWidth(InkOf(status, text), Align::kLeft), inner.right - inner.left)
+          << "the text is cut";
+      const std::size_t ellipsis = text.find("…");
+      ASSERT_NE(ellipsis, std::string::npos) << "the name fits whole: make it longer";
+      EXPECT_NE(text.find("京都旅行"), std::string::npos) << "the name's start";
+      EXPECT_TRUE(text.ends_with("_0001.jpg")) << "the name's end";
+    }
+  }
+  EXPECT_EQ(counted, 2) << "both passes of the run";
+}
+
 TEST(AboutBoxLayout, NothingCutOrOverlappingAtTheSystemDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   HWND about =
