@@ -234,7 +234,8 @@ void RenameSession::ClickColumn(OrderColumn column) {
 // another folder.
 void RenameSession::ListFrom(const ControlsNow& now) {
   const bool tooLong = now.folderTextTooLong;
-  FolderListing listing = tooLong ? FolderListing{} : ListFolder(fs_, startFolder_, now.folderText, own_);
+  FolderListing listing =
+      tooLong ? FolderListing{} : Timed([&] { return ListFolder(fs_, startFolder_, now.folderText, own_); });
   const bool ask = Load(std::move(listing), now.options.NumStart);
   if (tooLong) {
     folderRefusal_ = kFolderTextTooLongText;
@@ -244,6 +245,16 @@ void RenameSession::ListFrom(const ControlsNow& now) {
   WatchTheListedFolder();
   PreviewFrom(now);
   if (ask) host_.AskLater();
+}
+
+// What a listing of the folder costs is what waiting for its changes to
+// settle is measured against.
+template <class Listing>
+FolderListing RenameSession::Timed(Listing listing) {
+  const std::uint64_t started = host_.Now();
+  FolderListing listed = listing();
+  listingTook_ = host_.Now() - started;
+  return listed;
 }
 
 void RenameSession::WatchTheListedFolder() {
@@ -259,9 +270,7 @@ void RenameSession::WatchTheListedFolder() {
 void RenameSession::FollowTheFolder() {
   const WideString folder = preview_.ListedFolder();
   if (folder.empty()) return;
-  const std::uint64_t started = host_.Now();
-  FolderListing listing = ListFolderAt(fs_, folder, own_);
-  listingTook_ = host_.Now() - started;
+  FolderListing listing = Timed([&] { return ListFolderAt(fs_, folder, own_); });
   if (ShowsTheSame(listing)) return;
 
   const ListPlace before = host_.ReadPlace();
@@ -323,7 +332,7 @@ bool RenameSession::ShowsTheSame(const FolderListing& listing) const {
 bool RenameSession::ListTheListedFolder(std::int32_t startValue) {
   const WideString folder = preview_.ListedFolder();
   if (folder.empty()) return false;
-  return Load(ListFolderAt(fs_, folder, own_), startValue);
+  return Load(Timed([&] { return ListFolderAt(fs_, folder, own_); }), startValue);
 }
 
 // Once per listing of a folder that holds a cut-off run: the listings that

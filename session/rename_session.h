@@ -263,6 +263,8 @@ class RenameSession {
   void ListFrom(const ControlsNow& now);
   bool ListTheListedFolder(std::int32_t startValue);
   bool Load(FolderListing listing, std::int32_t startValue);
+  template <class Listing>
+  FolderListing Timed(Listing listing);
   void WatchTheListedFolder();
   void FollowTheFolder();
   bool ShowsTheSame(const FolderListing& listing) const;

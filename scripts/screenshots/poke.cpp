@@ -20,12 +20,16 @@
 //   vorel_poke rename     presses the rename button, waits for the box that
 //                         the run ends with and prints its geometry, caption
 //                         and text
+//   vorel_poke box        waits for a box the main dialog shows by itself (the
+//                         question about a run cut off) and prints its
+//                         geometry, caption and text
 //   vorel_poke ok         presses OK in the box the main dialog shows
 //   vorel_poke undo       chooses the undo command of the system menu, waits
 //                         for its question and prints its geometry, caption
 //                         and text
 //   vorel_poke yes        presses Yes in the box the main dialog shows
 //   vorel_poke no         presses No in the box the main dialog shows
+//   vorel_poke cancel     presses Cancel in the box the main dialog shows
 //   vorel_poke close      closes the running program
 //   vorel_poke font NAME  whether the font family NAME is installed: prints
 //                         the name found and exits 0, or exits 1
@@ -242,6 +246,8 @@ int Rename(HWND dialog, const Arguments&) {
   return PrintNextBox(dialog, "the run");
 }
 
+int Box(HWND dialog, const Arguments&) { return PrintNextBox(dialog, "the start"); }
+
 int Undo(HWND dialog, const Arguments&) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
   return PrintNextBox(dialog, "the undo command");
@@ -262,6 +268,8 @@ int Ok(HWND dialog, const Arguments&) { return Press(dialog, IDOK); }
 int Yes(HWND dialog, const Arguments&) { return Press(dialog, IDYES); }
 
 int No(HWND dialog, const Arguments&) { return Press(dialog, IDNO); }
+
+int Cancel(HWND dialog, const Arguments&) { return Press(dialog, IDCANCEL); }
 
 int Font(HWND, const Arguments& arguments) {
   const char* name = arguments[0];
@@ -363,9 +371,10 @@ constexpr Command kCommands[] = {
     {"text", "ID", 1, false, true, Text},          {"wait", "ID TEXT...", 2, true, true, Wait},
     {"enabled", nullptr, 0, false, true, Enabled}, {"rows", nullptr, 0, false, true, Rows},
     {"about", nullptr, 0, false, true, About},     {"click", "ID", 1, false, true, Click},
-    {"rename", nullptr, 0, false, true, Rename},   {"ok", nullptr, 0, false, true, Ok},
-    {"undo", nullptr, 0, false, true, Undo},       {"yes", nullptr, 0, false, true, Yes},
-    {"no", nullptr, 0, false, true, No},           {"close", nullptr, 0, false, true, Close},
+    {"rename", nullptr, 0, false, true, Rename},   {"box", nullptr, 0, false, true, Box},
+    {"ok", nullptr, 0, false, true, Ok},           {"undo", nullptr, 0, false, true, Undo},
+    {"yes", nullptr, 0, false, true, Yes},         {"no", nullptr, 0, false, true, No},
+    {"cancel", nullptr, 0, false, true, Cancel},   {"close", nullptr, 0, false, true, Close},
     {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
 };
 

@@ -178,6 +178,35 @@ make_sports_folder() {
   write_settings 運動会 Prefix=1 PreStr=運動会_
 }
 
+# Photos named after their album, as a phone exports them: names too long for
+# the status line, which shortens them in their middle while they move.
+# Enough of them that a run takes seconds.
+long_files=1500
+long_stem=京都旅行_2026年11月_紅葉と寺と庭園をめぐる三日間の記録
+make_long_folder() {
+  local folder="$pictures/紅葉" names=() name n
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  for ((n = 1; n <= long_files; n++)); do
+    printf -v name '%s_%04d.jpg' "$long_stem" "$n"
+    names+=("$name")
+  done
+  (cd "$folder" && touch -d "2026-11-22 10:00:00" "${names[@]}")
+  write_settings 紅葉 Suffix=1 SufStr=_選
+}
+
+# Ends the running program at once, as a power loss does: its Wine process,
+# found by the program's path.
+kill_vorel() {
+  local process
+  for process in /proc/[0-9]*; do
+    if { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'Program Files\\Vorel\\Vorel\.exe'; then
+      kill -9 "${process#/proc/}" 2>/dev/null || true
+    fi
+  done
+  wait "$vorel_pid" 2>/dev/null || true
+}
+
 # Vorel.ini beside the exe, as the program writes it (CP932, CRLF): the
 # folder, the rules given as KEY=VALUE (every other rule off), the window
 # near the top left corner.
@@ -291,7 +320,7 @@ render() {
     fail "the edited copy img_1022.jpg is not told apart from IMG_1022.jpg as img_1022(1).jpg"
   local status
   status="$(poke text "$(control_id IDC_STATUS)")"
-  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）" ] ||
+  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）。" ] ||
     fail "the status line under the marks shows \"$status\""
   crop_to "$scratch/marks.ppm" "$geometry" "$out/preview-marks.png"
 
@@ -323,6 +352,7 @@ render() {
   stop_vorel
 
   render_undo_under_way "$out/undo-under-way.png"
+  render_long_names "$out/run-long-name.png" "$out/cut-off-question.png" "$out/cut-off-state.png"
   wineserver -k 2>/dev/null || true
 
   # At 144 DPI, in a prefix of its own: laid out and drawn at that DPI.
@@ -369,7 +399,7 @@ render_undo_under_way() {
     fail "the undo question reads:$(printf '\n%s' "$(cat "$scratch/undo-all.txt")")"
   poke yes || fail "the undo question did not go with Yes"
   local undone="$sports_files 個のファイルを元の名前に戻しました。" status
-  status="$(poke wait "$status_id" "移動中 " "改名中 " "$undone")" || fail "the status line does not count the undo's moves"
+  status="$(poke wait "$status_id" "元に戻し中 " "$undone")" || fail "the status line does not count the undo's moves"
   [ "$status" != "$undone" ] || fail "the undo was over before the status line was seen counting"
   local status_place
   status_place="$(poke place "$status_id")"
@@ -380,6 +410,71 @@ render_undo_under_way() {
   poke wait "$status_id" "$undone" >/dev/null || fail "the undo did not end with \"$undone\""
   [ "$(find "$pictures/運動会" -maxdepth 1 -type f -name 'IMG_[0-9][0-9][0-9][0-9].JPG' | wc -l)" -eq "$sports_files" ] ||
     fail "the undo did not give every file of 運動会 its name back"
+  stop_vorel
+}
+
+# A run over names too long for the status line, taken while its files move:
+# the line shows the count and the name shortened in its middle.  Then a run
+# of the same folder killed in its second pass: the next start asks about it,
+# naming the folder and counting the files that left their names and those
+# of them in the work folder; after Cancel (No would finish the run: every
+# file left its name) the line says how many wait there and how to put them
+# back, with the same count; putting the run right gives back as many as
+# the question said had left.
+render_long_names() {
+  local run_file="$1" question_file="$2" state_file="$3" geometry status_id button_id status status_place
+  status_id="$(control_id IDC_STATUS)"
+  button_id="$(control_id IDC_RENAME_ALL)"
+  make_long_folder
+  start_vorel
+  geometry="$(expect_main_dialog 紅葉 96)"
+  poke click "$button_id"
+  local renamed="$long_files 個のファイルを改名しました。"
+  status="$(poke wait "$status_id" "移動中 " "改名中 " "$renamed")" || fail "the status line does not count the run's moves"
+  [ "$status" != "$renamed" ] || fail "the run was over before the status line was seen counting"
+  status_place="$(poke place "$status_id")"
+  capture "$scratch/long.ppm" "$geometry" "$status_place"
+  status="$(poke text "$status_id")"
+  local shortened="^(移動中|改名中) [0-9]+/$long_files：京都旅行_.*….*_[0-9]{4}(_選)?\.jpg\$"
+  [[ "$status" =~ $shortened ]] ||
+    fail "the run was over before its picture was checked, or the name is not shortened in its middle: \"$status\""
+  [ "$(ink_pixels "$scratch/long.ppm" "$status_place")" -ge 20 ] || fail "the status line is blank in the picture of the run"
+  crop_to "$scratch/long.ppm" "$geometry" "$run_file"
+  poke wait "$status_id" "$renamed" >/dev/null || fail "the run did not end with \"$renamed\""
+  stop_vorel
+
+  write_settings 紅葉 Prefix=1 PreStr=紅葉_
+  start_vorel
+  expect_main_dialog 紅葉 96 >/dev/null
+  poke click "$button_id"
+  poke wait "$status_id" "改名中 " >/dev/null || fail "the run to be killed did not reach its second pass"
+  kill_vorel
+  local waiting
+  waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
+  [ "$waiting" -gt 0 ] || fail "the killed run left no file in its work folder"
+
+  start_vorel
+  geometry="$(expect_main_dialog 紅葉 96)"
+  poke box >"$scratch/cut-off.txt" || fail "the start did not ask about the run cut off"
+  local box left
+  box="$(head -n1 "$scratch/cut-off.txt")"
+  expect_on_screen "the question about the run cut off" "$box"
+  grep -qxF "$windows_pictures\\紅葉" "$scratch/cut-off.txt" ||
+    fail "the question does not name its folder:$(printf '\n%s' "$(cat "$scratch/cut-off.txt")")"
+  left="$(sed -n "s/^\([0-9]*\) 個のファイルが元の名前から離れ、そのうち $waiting 個は作業用のフォルダにあります。\$/\1/p" "$scratch/cut-off.txt")"
+  [ -n "$left" ] || fail "the question does not count $waiting files in the work folder:$(printf '\n%s' "$(cat "$scratch/cut-off.txt")")"
+  capture "$scratch/cut-off.ppm" "$box"
+  crop_to "$scratch/cut-off.ppm" "$box" "$question_file"
+  poke cancel || fail "the question did not go with Cancel"
+  local held="中断：作業用フォルダに $waiting 個。Ctrl+Z で戻す。"
+  poke wait "$status_id" "$held" >/dev/null || fail "after Cancel the status line does not say \"$held\""
+  capture "$scratch/held.ppm" "$geometry"
+  crop_to "$scratch/held.ppm" "$geometry" "$state_file"
+
+  poke undo >"$scratch/put-right.txt" || fail "the undo command did not ask about the run cut off"
+  poke yes || fail "the question did not go with Yes"
+  local given="$left 個のファイルを元の名前に戻しました。"
+  poke wait "$status_id" "$given" >/dev/null || fail "putting the run right did not end with \"$given\""
   stop_vorel
 }
 
@@ -396,7 +491,7 @@ expect_undo_under_way() {
   local button
   button="$(poke text "$(control_id IDC_RENAME_ALL)")"
   [ "$button" = 中止 ] || fail "during the undo the button reads \"$button\", not 中止"
-  local status counting="^(移動中|改名中) [0-9]+/$sports_files：(運動会_)?IMG_[0-9]{4}\.JPG\$"
+  local status counting="^元に戻し中 [0-9]+/$sports_files：(運動会_)?IMG_[0-9]{4}\.JPG\$"
   status="$(poke text "$(control_id IDC_STATUS)")"
   [[ "$status" =~ $counting ]] ||
     fail "the undo was over before its picture was checked, or it counts otherwise: the status line shows \"$status\""
