@@ -20,10 +20,12 @@ void PreviewState::Clear() {
   m_marks.clear();
   m_checks.clear();
   m_changing = 0;
+  m_undated = 0;
   m_pass = NoPass();
 }
 
-void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
+void PreviewState::Load(FolderListing listing, std::int32_t startValue,
+                        std::span<const ShootingTime> shootingTimes) {
   Clear();
   if (listing.searched) m_nNextNumber = startValue;
   m_listedFolder = std::move(listing.folder);
@@ -33,22 +35,31 @@ void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
   for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
   m_marks.assign(m_rows.size(), NameProblem::kNone);
   // A listing comes in byte order.
-  if (m_order != FileOrder::kBytes) PutRowsInOrder();
+  m_undated = 0;
+  if (m_order != FileOrder::kBytes) PutRowsInOrder(shootingTimes);
 }
 
-void PreviewState::SetOrder(FileOrder order) {
+void PreviewState::SetOrder(FileOrder order, std::span<const ShootingTime> shootingTimes) {
   if (order == m_order) return;
   m_order = order;
   DropNewNames();
   m_pass = NoPass();
-  PutRowsInOrder();
+  PutRowsInOrder(shootingTimes);
 }
 
-void PreviewState::PutRowsInOrder() {
+void PreviewState::PutRowsInOrder(std::span<const ShootingTime> shootingTimes) {
   std::vector<const ListedFile*> files;
   files.reserve(m_rows.size());
   for (const RenameRow& row : m_rows) files.push_back(&row.file);
-  const std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order);
+  m_undated = 0;
+  if (ColumnOf(m_order) == OrderColumn::kShootingTime) {
+    const std::span<const ShootingTime> ofRows =
+        shootingTimes.first(std::min(shootingTimes.size(), m_rows.size()));
+    m_undated = m_rows.size() -
+                static_cast<std::size_t>(std::count_if(
+                    ofRows.begin(), ofRows.end(), [](const ShootingTime& time) { return time.IsTaken(); }));
+  }
+  const std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order, shootingTimes);
   std::vector<RenameRow> rows;
   rows.reserve(m_rows.size());
   for (std::size_t position : positions) rows.push_back(std::move(m_rows[position]));

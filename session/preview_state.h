@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,13 +58,19 @@ class PreviewState {
 
   // Takes the rows of a listing, in the order, without new names yet.  Only
   // a listing that searched takes the start value into the sequence counter.
-  void Load(FolderListing listing, std::int32_t startValue);
+  // An order by shooting time takes the time of each file of the listing, as
+  // the files come, from shootingTimes (a file past its end has none).
+  void Load(FolderListing listing, std::int32_t startValue, std::span<const ShootingTime> shootingTimes = {});
 
   // Puts the rows in another order.  Their new names and marks are dropped:
   // numbering and the marks that tell equal names apart follow the order, so
-  // an Update gives them again.
-  void SetOrder(FileOrder order);
+  // an Update gives them again.  An order by shooting time takes the time of
+  // each row, as the rows are now, from shootingTimes.
+  void SetOrder(FileOrder order, std::span<const ShootingTime> shootingTimes = {});
   FileOrder Order() const { return m_order; }
+  // In an order by shooting time, the rows that have none (they come last);
+  // 0 in any other order.
+  std::size_t Undated() const { return m_undated; }
 
   // One pass over the rows: their new names, as the file system will store
   // them, and marks under these rules.  A row whose name the code page holds
@@ -104,7 +111,7 @@ class PreviewState {
   std::int32_t NextNumber() const { return m_nNextNumber; }
 
  private:
-  void PutRowsInOrder();
+  void PutRowsInOrder(std::span<const ShootingTime> shootingTimes);
   PreviewPass NoPass();
   void DropNewNames();
   void GiveNewNames();
@@ -125,4 +132,5 @@ class PreviewState {
   std::vector<NameCheck> m_checks;
   std::size_t m_changing = 0;
   FileOrder m_order = FileOrder::kBytes;
+  std::size_t m_undated = 0;
 };

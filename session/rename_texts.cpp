@@ -382,3 +382,29 @@ WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, cons
   if (HasProblems(result)) text += u"\r\n\r\n" + RenameReport(fileSystem, result);
   return text;
 }
+
+std::string ShootingTimeCellText(const ShootingTime& time) {
+  switch (time.kind) {
+    case ShootingTimeKind::kTaken:
+      return ShootingTimeText(time);
+    case ShootingTimeKind::kNone:
+      return "―";
+    case ShootingTimeKind::kUnreadable:
+      return "読めません";
+    case ShootingTimeKind::kOutOfRange:
+      return "不正な日付";
+  }
+  return {};
+}
+
+std::string ReadingTimesText(std::size_t done, std::size_t all) {
+  return "撮影日時を読み込み中 " + std::to_string(done + 1) + "/" + std::to_string(all);
+}
+
+const char kReadingTimesStoppedText[] = "撮影日時の読み込みを中止しました";
+
+std::string UndatedFilesText(std::size_t count) {
+  return "撮影日時のないファイル " + std::to_string(count) + " 個は末尾に表示";
+}
+
+const char kShotsTogetherItemText[] = "拡張子だけ違うファイルをまとめて番号付け(&G)";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo/shooting_time.h"
 #include "rename/name_check.h"
 #include "rename/operation.h"
 
@@ -143,3 +144,22 @@ WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const Ope
 // rows the list showed.
 WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, const OperationResult& result,
                                 std::size_t listedRows);
+
+// --- Shooting times ---------------------------------------------------------
+
+// The 撮影日時 cell of a file: when it was taken, or in a word why that
+// cannot be told (no time in it, a file that cannot be read, a date of no
+// calendar).
+std::string ShootingTimeCellText(const ShootingTime& time);
+// The status line while the times of the listed folder are read (the file
+// under way of all that are read), and after the reading was stopped.
+std::string ReadingTimesText(std::size_t done, std::size_t all);
+extern const char kReadingTimesStoppedText[];
+// The status line while the list is sorted by shooting time and some files
+// have none: those come last.
+std::string UndatedFilesText(std::size_t count);
+
+// The switch that keeps the files of one shot (one stem, whatever their
+// extensions) together under one number, in the system menu and in the file
+// list's context menu.
+extern const char kShotsTogetherItemText[];

@@ -222,9 +222,9 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   const int dpi = SystemDpi();
   HWND list = Item(IDC_FILES);
-  const int widths[] = {184, 184, 134};
+  const int widths[] = {110, 110, 134, 148};
   int total = 0;
-  for (int column = 0; column < 3; ++column) {
+  for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(ListView_GetColumnWidth(list, column), MulDiv(widths[column], dpi, 96)) << column;
     total += ListView_GetColumnWidth(list, column);
   }
@@ -273,6 +273,9 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       FinishedText(30000),
       kUndoRecordUnreadableText,
       SettingTooLongText("SubFrom"),
+      ReadingTimesText(29999, 30000),
+      kReadingTimesStoppedText,
+      UndatedFilesText(30000),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})

@@ -27,7 +27,7 @@ namespace {
 using Names = std::vector<std::string>;
 using test_support::Content;
 
-constexpr int kName = 0, kNewName = 1, kTime = 2;
+constexpr int kName = 0, kNewName = 1, kTime = 2, kShootingTime = 3;
 // 2026-01-01 00:00 UTC in 100 ns steps since 1601, and one minute.
 constexpr std::uint64_t kNewYear = 134115552000000000ull;
 constexpr std::uint64_t kMinute = 600000000ull;
@@ -120,15 +120,15 @@ TEST_F(ListOrder, ClicksOnTheHeadsSortTheRowsAndTheNumberingFollows) {
   const Names byName = {"1.jpg", "2.jpg", "10.jpg", "IMG_9.jpg", "IMG_10.jpg", "写真２.jpg"};
   const Names byTime = {"写真２.jpg", "2.jpg", "1.jpg", "10.jpg", "IMG_10.jpg", "IMG_9.jpg"};
   const Step kSteps[] = {
-      {-1, bytes, "---"},
-      {kName, byName, "^--"},
-      {kName, Names(byName.rbegin(), byName.rend()), "v--"},
-      {kName, bytes, "---"},
-      {kTime, byTime, "--^"},
-      {kTime, Names(byTime.rbegin(), byTime.rend()), "--v"},
-      {kNewName, Names(byTime.rbegin(), byTime.rend()), "--v"},  // its head does not sort
-      {kName, byName, "^--"},
-      {kTime, byTime, "--^"},
+      {-1, bytes, "----"},
+      {kName, byName, "^---"},
+      {kName, Names(byName.rbegin(), byName.rend()), "v---"},
+      {kName, bytes, "----"},
+      {kTime, byTime, "--^-"},
+      {kTime, Names(byTime.rbegin(), byTime.rend()), "--v-"},
+      {kNewName, Names(byTime.rbegin(), byTime.rend()), "--v-"},  // its head does not sort
+      {kName, byName, "^---"},
+      {kTime, byTime, "--^-"},
   };
   for (const Step& step : kSteps) {
     if (step.column >= 0) ClickHead(step.column);
@@ -185,7 +185,7 @@ TEST_F(ListOrder, TheRunGivesTheNamesInTheOrderShown) {
                                {"3.JPG", "IMG_0002.JPG"},
                                {"4.JPG", "DSC_0002.JPG"}}));
   EXPECT_EQ(Column(kName), (Names{"1.JPG", "2.JPG", "3.JPG", "4.JPG"}));
-  EXPECT_EQ(Arrows(), "--^");
+  EXPECT_EQ(Arrows(), "--^-");
 }
 
 // Equal new names are told apart, and the report names the files that kept
@@ -207,7 +207,7 @@ TEST_F(ListOrder, MarksAndTheReportFollowTheOrderShown) {
   Click(IDC_PREFIX, true);
   ClickHead(kName);
   ClickHead(kName);
-  ASSERT_EQ(Arrows(), "v--");
+  ASSERT_EQ(Arrows(), "v---");
   const Names rows = Column(kName);
   ASSERT_EQ(rows, (Names{"g1.dat", "g01.dat", "f7.txt", "f6.txt", "f5.txt", "f4.txt", "f3.txt", "f2.txt",
                          "f1.txt"}));
@@ -241,11 +241,11 @@ TEST_F(ListOrder, TheOrderComesBackAtTheNextStart) {
     std::string arrows;
   };
   const Case kCases[] = {
-      {{kName}, "Name", {"A.txt", "b9.txt", "b10.txt"}, "^--"},
-      {{kName, kName}, "-Name", {"b10.txt", "b9.txt", "A.txt"}, "v--"},
-      {{kName, kName, kName}, "Bytes", {"A.txt", "b10.txt", "b9.txt"}, "---"},
-      {{kTime}, "Time", {"A.txt", "b9.txt", "b10.txt"}, "--^"},
-      {{kTime, kTime}, "-Time", {"b10.txt", "b9.txt", "A.txt"}, "--v"},
+      {{kName}, "Name", {"A.txt", "b9.txt", "b10.txt"}, "^---"},
+      {{kName, kName}, "-Name", {"b10.txt", "b9.txt", "A.txt"}, "v---"},
+      {{kName, kName, kName}, "Bytes", {"A.txt", "b10.txt", "b9.txt"}, "----"},
+      {{kTime}, "Time", {"A.txt", "b9.txt", "b10.txt"}, "--^-"},
+      {{kTime, kTime}, "-Time", {"b10.txt", "b9.txt", "A.txt"}, "--v-"},
   };
   // The test's own dialog goes first, and writes its settings as it goes.
   DestroyWindow(window_);
@@ -275,7 +275,7 @@ TEST_F(ListOrder, TheOrderComesBackAtTheNextStart) {
                             "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Sideways\r\n");
   ASSERT_TRUE(start());
   EXPECT_EQ(Column(kName), (Names{"A.txt", "b10.txt", "b9.txt"}));
-  EXPECT_EQ(Arrows(), "---");
+  EXPECT_EQ(Arrows(), "----");
 }
 
 }  // namespace
