@@ -62,6 +62,8 @@ std::vector<UndoRecord::Run> UndoRecord::ReadTheFile() {
     return runs;
   }
   std::size_t at = kMagic.size();
+  // Where the entries that are sound end.
+  std::size_t sound = at;
   while (at < bytes.size() && runs.size() < kMostFolders) {
     const std::size_t start = at;
     std::uint32_t units = 0, length = 0, crc = 0;
@@ -80,9 +82,11 @@ std::vector<UndoRecord::Run> UndoRecord::ReadTheFile() {
     const std::string_view sealed = std::string_view(bytes).substr(start, at - start);
     if (!GetU32(bytes, at, crc) || crc != Crc32(sealed)) break;
     runs.push_back(std::move(run));
+    sound = at;
   }
-  // Twenty sound folders end the file; anything else before its end is damage.
-  unreadable_ = at < bytes.size() && runs.size() < kMostFolders;
+  // Twenty sound folders end the file; anything else after the sound entries
+  // is damage, also an entry whose lengths hold but whose bytes do not.
+  unreadable_ = sound < bytes.size() && runs.size() < kMostFolders;
   if (!stamped) {
     for (std::size_t i = 0; i < runs.size(); ++i) runs[i].stamp = runs.size() - i;
   }

@@ -153,6 +153,43 @@ TEST_F(UndoRecordTest, CutOrDamagedAnywhereKeepsTheEntriesBeforeThatByte) {
   EXPECT_EQ(newestFound(whole), 3);
 }
 
+// One byte changed anywhere in the last entry (the oldest folder's), where
+// no length leads past the file's end: the newer entries still count, the
+// damaged one does not, and the record says it could not be read whole, so
+// that the listing of that folder says so.
+TEST_F(UndoRecordTest, DamageAnywhereInTheLastEntryIsSaid) {
+  const WideString oldest = FolderNumber(0);
+  fs_.AddFolder(oldest);
+  fs_.AddFile(oldest + u"\\a.txt", "a");
+  std::size_t lastEntry = 0;
+  {
+    UndoRecord alone(fs_, kFile);
+    alone.Keep(oldest, RunOf(0));
+    std::string bytes;
+    ASSERT_TRUE(fs_.ReadRecord(kFile, bytes));
+    lastEntry = bytes.size() - 8;
+  }
+  UndoRecord undo(fs_, kFile);
+  for (int n = 1; n < 3; ++n) undo.Keep(FolderNumber(n), RunOf(n));
+  std::string whole;
+  ASSERT_TRUE(fs_.ReadRecord(kFile, whole));
+  for (std::size_t at = whole.size() - lastEntry; at < whole.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string damaged = whole;
+    damaged[at] ^= 0x01;
+    ASSERT_TRUE(fs_.WriteRecord(kFile, damaged));
+    EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
+    UndoRecord fresh(fs_, kFile);
+    const FolderRuns runs = InspectRuns(fs_, ListFolderAt(fs_, oldest), &fresh);
+    EXPECT_EQ(runs.undoable, 0);
+    EXPECT_TRUE(runs.undoRecordUnreadable);
+  }
+  ASSERT_TRUE(fs_.WriteRecord(kFile, whole));
+  UndoRecord fresh(fs_, kFile);
+  EXPECT_FALSE(InspectRuns(fs_, ListFolderAt(fs_, oldest), &fresh).undoRecordUnreadable) << "sound";
+}
+
 // Where the file cannot be written, the run lasts as long as the object;
 // what this window forgot stays forgotten although the file still has it.
 TEST_F(UndoRecordTest, WhatTheFileCannotTakeLastsInMemory) {
