@@ -40,6 +40,17 @@ struct FileIdentity {
 // one (a file edited since is still itself), else by size and last-write time.
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b);
 
+// What tells one folder from another under whatever path it is reached (a
+// link to it, another drive letter for its volume): its volume and its
+// number there.  All zero where it is not known.
+struct FolderIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t number = 0;
+
+  bool known() const { return volume != 0 || number != 0; }
+  bool operator==(const FolderIdentity&) const = default;
+};
+
 // One entry of a folder.
 struct FindEntry {
   WideString name;
@@ -107,6 +118,9 @@ class FileSystem {
   virtual MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) = 0;
   // The identity of the file at path; false when there is none.
   virtual bool Identify(const WideString& path, FileIdentity& identity) = 0;
+  // The identity of the folder that path leads to; false when there is none,
+  // or its file system does not say.
+  virtual bool IdentifyFolder(const WideString& path, FolderIdentity& identity) = 0;
 
   // The record of a run (a hidden system file): written whole, replacing
   // what was there, or added to; both are on the disk when they return true.
@@ -124,6 +138,8 @@ class FileSystem {
   // shares it.  Null when it cannot be held; IsHeldError(LastError()) when
   // another process holds it.
   virtual std::unique_ptr<RecordHold> HoldRecord(const WideString& path) = 0;
+  // The same, waiting up to waitMs for another process's hold to end.
+  virtual std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) = 0;
 
   // The system error code of the last failed call (0 when none is known).
   virtual std::uint32_t LastError() = 0;

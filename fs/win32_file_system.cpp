@@ -447,6 +447,23 @@ bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
   return !IsFolder(file.get(), identity, KeepsFileIds(file.get()));
 }
 
+bool Win32FileSystem::IdentifyFolder(const WideString& path, FolderIdentity& identity) {
+  identity = {};
+  Handle folder(OpenFolderToList(LongPath(path)));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) {
+    Failed();
+    return false;
+  }
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    lastError_ = ERROR_DIRECTORY;
+    return false;
+  }
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.number = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity.known();
+}
+
 namespace {
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -550,6 +567,17 @@ std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) 
   if (!made) made = IsEmptyRecordOfOurs(opened);
   held_.emplace(key, HeldRecord{opened, made, false, 1});
   return std::make_unique<Hold>(*this, key);
+}
+
+// Nothing tells when another process lets go of a file: it is tried again
+// every few milliseconds (each try itself waits a moment for a hold).
+std::unique_ptr<RecordHold> Win32FileSystem::HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) {
+  const ULONGLONG until = GetTickCount64() + waitMs;
+  for (;;) {
+    std::unique_ptr<RecordHold> hold = HoldRecord(path);
+    if (hold || !IsHeldError(lastError_) || GetTickCount64() >= until) return hold;
+    Sleep(10);
+  }
 }
 
 void Win32FileSystem::Release(const WideString& key) {

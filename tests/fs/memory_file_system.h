@@ -116,6 +116,16 @@ class MemoryFileSystem final : public FileSystem {
     identity = IdentityOf(*entry);
     return true;
   }
+  // A folder's number on its drive; a drive itself has none.
+  bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override {
+    identity = {};
+    Folder* parent = FolderAt(Parent(path));
+    const auto entry = parent ? parent->Find(Leaf(path)) : Entries::iterator{};
+    if (!parent || entry == parent->entries.end() || !entry->second.folder) return Fail(3);
+    identity.volume = Key(path.substr(0, 1))[0];
+    identity.number = entry->second.number;
+    return true;
+  }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     Folder* folder = FolderAt(Parent(path));
     if (!folder) return Fail(3);
@@ -171,6 +181,10 @@ class MemoryFileSystem final : public FileSystem {
     }
     held_[key] = 1;
     return std::make_unique<Hold>(*this, path, made);
+  }
+  // No other process holds anything here.
+  std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t) override {
+    return HoldRecord(path);
   }
   bool IsHeld(const WideString& path) const { return held_.count(Key(path)) != 0; }
   std::uint32_t LastError() override { return lastError_; }

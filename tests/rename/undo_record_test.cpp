@@ -239,27 +239,77 @@ TEST_F(UndoRecordTest, TwoWindowsFindTheFoldersLastRunWhicheverMadeIt) {
   EXPECT_EQ(run, "second's later run");
 }
 
-// A record of the older form, without stamps, is still read, and kept.
-TEST_F(UndoRecordTest, ARecordWithoutStampsIsStillRead) {
-  std::string bytes("VorelU1\n", 8);
-  for (const auto& [folder, journal] : {std::pair{FolderNumber(1), RunOf(1)}, {FolderNumber(0), RunOf(0)}}) {
-    const std::size_t start = bytes.size();
-    const auto u32 = [&](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
-    };
-    u32(static_cast<std::uint32_t>(folder.size()));
-    for (char16_t c : fs_.FoldCase(folder)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    u32(static_cast<std::uint32_t>(journal.size()));
-    bytes += journal;
-    u32(Crc32(std::string_view(bytes).substr(start)));
+// A record of an older form (without stamps, or without the folders'
+// identities) is still read, and kept: its folders are found by their paths,
+// also where they have identities now.
+TEST_F(UndoRecordTest, ARecordOfAnOlderFormIsStillRead) {
+  for (const bool stamped : {false, true}) {
+    SCOPED_TRACE(stamped ? "without identities" : "without stamps");
+    std::string bytes(stamped ? "VorelU2\n" : "VorelU1\n", 8);
+    for (const int n : {1, 0}) {
+      fs_.AddFolder(FolderNumber(n));
+      const std::string journal = RunOf(n);
+      const WideString folder = fs_.FoldCase(FolderNumber(n));
+      const std::size_t start = bytes.size();
+      const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+      };
+      u32(static_cast<std::uint32_t>(folder.size()));
+      for (char16_t c : folder) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+      if (stamped) {
+        u32(static_cast<std::uint32_t>(n + 1));
+        u32(0);
+      }
+      u32(static_cast<std::uint32_t>(journal.size()));
+      bytes += journal;
+      u32(Crc32(std::string_view(bytes).substr(start)));
+    }
+    ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
+    EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0));
+    UndoRecord undo(fs_, kFile);
+    ASSERT_TRUE(undo.Keep(FolderNumber(2), RunOf(2)));
+    EXPECT_FALSE(undo.unreadable());
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
+    EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+    // A run kept now replaces the older entry of its folder.
+    ASSERT_TRUE(undo.Keep(FolderNumber(1), "again"));
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), "again");
+    undo.Forget(FolderNumber(0));
+    EXPECT_EQ(FoundAnew(FolderNumber(0)), "");
   }
-  ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
-  EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0));
+}
+
+// A folder is known by its identity: a folder made in the place of the one
+// a run was in has no run to undo.
+TEST_F(UndoRecordTest, AFolderMadeInTheOldOnesPlaceHasNoRun) {
+  const WideString photos = u"C:\\photos";
+  fs_.AddFolder(photos);
   UndoRecord undo(fs_, kFile);
-  ASSERT_TRUE(undo.Keep(FolderNumber(2), RunOf(2)));
-  EXPECT_FALSE(undo.unreadable());
-  EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
-  EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+  ASSERT_TRUE(undo.Keep(photos, RunOf(0)));
+  EXPECT_EQ(FoundAnew(photos), RunOf(0));
+  ASSERT_TRUE(fs_.RemoveFolder(photos));
+  fs_.AddFolder(photos);
+  EXPECT_EQ(FoundAnew(photos), "");
+  std::string run;
+  EXPECT_FALSE(undo.Find(photos, run)) << "nor in the memory of the window that kept it";
+}
+
+// While another window holds the file for longer than a window waits, a run
+// is kept in memory only, and the file stays as the other window leaves it.
+TEST_F(UndoRecordTest, ARunIsKeptInMemoryWhileAnotherWindowHoldsTheFile) {
+  UndoRecord other(fs_, kFile);
+  ASSERT_TRUE(other.Keep(FolderNumber(0), RunOf(0)));
+  constexpr std::uint32_t kSharingViolation = 32;
+  FailingFileSystem held(fs_, FailingFileSystem::Named("HoldRecordWaiting C:\\settings\\Vorel.undo"),
+                         kSharingViolation);
+  UndoRecord undo(held, kFile);
+  EXPECT_FALSE(undo.Keep(FolderNumber(1), RunOf(1)));
+  std::string run;
+  ASSERT_TRUE(undo.Find(FolderNumber(1), run));
+  EXPECT_EQ(run, RunOf(1));
+  EXPECT_EQ(FoundAnew(FolderNumber(1)), "");
+  EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0)) << "the other window's run stays";
+  for (const std::string& call : held.calls()) EXPECT_NE(call.rfind("WriteRecord", 0), 0u) << call;
 }
 
 // A record that cannot be read whole says so, and the listing of a folder
