@@ -46,9 +46,8 @@ bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
   // it.
   if (listing.searched && SettleDoneJournal(fs_, listing, undo_.get()))
     listing = ListFolderAt(fs_, listing.folder, own_);
-  const bool endsInDotOrBlank = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank;
-  folderRefusal_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankText : nullptr;
-  folderRefusalMessage_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankMessage : nullptr;
+  folderRefusal_ = FolderTextProblemText(listing.textProblem);
+  folderRefusalMessage_ = FolderTextProblemMessage(listing.textProblem);
   runs_ = listing.searched ? InspectRuns(fs_, listing, undo_.get()) : FolderRuns{};
   folderMissing_ = false;
   preview_.Load(std::move(listing), startValue);

@@ -253,6 +253,35 @@ const char kFolderNameEndsInDotOrBlankMessage[] =
     "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
 const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません";
 
+const char kFolderDevicePathMessage[] =
+    "「\\\\.\\」で始まるデバイスのパスでは名前を変更できないため、一覧にできません。"
+    "ドライブ名から始まるパスか、「\\\\?\\」で始まるパスを使ってください";
+const char kFolderDevicePathText[] = "「\\\\.\\」で始まるパスでは名前を変更できません";
+
+const char* FolderTextProblemText(FolderTextProblem problem) {
+  switch (problem) {
+    case FolderTextProblem::kNone:
+      return nullptr;
+    case FolderTextProblem::kNameEndsInDotOrBlank:
+      return kFolderNameEndsInDotOrBlankText;
+    case FolderTextProblem::kDevicePath:
+      return kFolderDevicePathText;
+  }
+  return nullptr;
+}
+
+const char* FolderTextProblemMessage(FolderTextProblem problem) {
+  switch (problem) {
+    case FolderTextProblem::kNone:
+      return nullptr;
+    case FolderTextProblem::kNameEndsInDotOrBlank:
+      return kFolderNameEndsInDotOrBlankMessage;
+    case FolderTextProblem::kDevicePath:
+      return kFolderDevicePathMessage;
+  }
+  return nullptr;
+}
+
 std::string RestoredText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
 }

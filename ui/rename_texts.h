@@ -81,6 +81,13 @@ extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.
 extern const char kFolderNameEndsInDotOrBlankMessage[];
 extern const char kFolderNameEndsInDotOrBlankText[];
+// The same for a folder text in the device namespace ("\\.\").
+extern const char kFolderDevicePathMessage[];
+extern const char kFolderDevicePathText[];
+// The status line and the rename button's message for a folder text that the
+// listing refused (FolderListing::textProblem); nullptr for none.
+const char* FolderTextProblemText(FolderTextProblem problem);
+const char* FolderTextProblemMessage(FolderTextProblem problem);
 
 // The command that undoes the last run, in the system menu and the file
 // list's context menu; while the folder holds a run cut off, the same

@@ -640,6 +640,20 @@ TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
 }
 
+// A folder text of the "\\?\" form renames as a plain one does; one in the
+// device namespace ("\\.\"), where every move would fail, lists nothing.
+TEST_F(BatchRenameTest, TheLongFormOfAFolderTextRenamesAndTheDeviceFormListsNothing) {
+  FreshTarget({{"a.txt", "a"}});
+  const FolderListing device = ListFolder(fileSystem_, fileSystem_.FromAnsi("\\\\.\\" + Target()));
+  EXPECT_EQ(device.textProblem, FolderTextProblem::kDevicePath);
+  EXPECT_TRUE(device.files.empty());
+  EXPECT_TRUE(device.folder.empty());
+  const BatchRenameResult result =
+      BatchRename(fileSystem_, RequestFor(fileSystem_, "\\\\?\\" + Target(), Prefix("x")));
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}}));
+}
+
 // A file edited by another program just before its own move is still the file
 // its row shows, where the file system keeps file numbers: it is renamed.
 TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
