@@ -86,6 +86,17 @@ class RecordHold {
   virtual ~RecordHold() = default;
 };
 
+// A folder held open, and the folders above it, so that no other process can
+// rename, move or delete them until the object goes, or the process that
+// holds them dies; what is made, moved and removed inside the folder goes on.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+  // The path the folder has now, where the system can tell (empty where it
+  // cannot).
+  virtual WideString PathNow() = 0;
+};
+
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";
 
@@ -140,6 +151,11 @@ class FileSystem {
   virtual std::unique_ptr<RecordHold> HoldRecord(const WideString& path) = 0;
   // The same, waiting up to waitMs for another process's hold to end.
   virtual std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) = 0;
+
+  // Holds the folder at path as FolderHold says, and every folder above it
+  // that can be held (one that another process has open to move it cannot).
+  // Null when the folder itself cannot be held.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const WideString& path) = 0;
 
   // The system error code of the last failed call (0 when none is known).
   virtual std::uint32_t LastError() = 0;

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fs/paths.h"
+
 // Under MinGW wchar_t is UTF-16 too: the two string types share their bytes.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
@@ -772,6 +774,55 @@ bool Win32FileSystem::DeleteRecord(const WideString& path) {
   if (SetDeleted(file.get(), true)) return true;
   Failed();
   return false;
+}
+
+// Each folder is opened for as little as counts in the system's sharing
+// rules (traversing it), and shares reading and writing but not deleting: a
+// rename or a move of it needs leave to delete, which no other process then
+// gets.
+class Win32FileSystem::FolderHandles final : public FolderHold {
+ public:
+  ~FolderHandles() override {
+    for (HANDLE handle : handles_) CloseHandle(handle);
+  }
+  void Add(HANDLE handle) { handles_.push_back(handle); }
+  bool HoldsTheFolder() const { return !handles_.empty(); }
+
+  WideString PathNow() override {
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetFinalPathNameByHandleW(handles_.front(), path.data(),
+                                                   static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= path.size()) return {};
+    // As the user writes it: "\\?\UNC\server\share" is "\\server\share",
+    // "\\?\C:\x" is "C:\x".
+    const WideView now(reinterpret_cast<const char16_t*>(path.data()), length);
+    if (now.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + WideString(now.substr(8));
+    if (now.starts_with(u"\\\\?\\") && now.size() >= 7 && now[5] == u':') return WideString(now.substr(4));
+    return WideString(now);
+  }
+
+ private:
+  std::vector<HANDLE> handles_;  // the folder's first
+};
+
+std::unique_ptr<FolderHold> Win32FileSystem::HoldFolder(const WideString& path) {
+  const WideString longPath = LongPath(path);
+  auto hold = std::make_unique<FolderHandles>();
+  const std::size_t root = RootLength(longPath);
+  for (std::size_t end = longPath.size(); end != WideString::npos && end > root;
+       end = longPath.rfind(u'\\', end - 1)) {
+    const WideString folder = longPath.substr(0, end);
+    HANDLE opened = CreateFileW(Wide(folder), FILE_TRAVERSE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      hold->Add(opened);
+    } else if (end == longPath.size()) {
+      Failed();
+      return nullptr;
+    }
+  }
+  if (!hold->HoldsTheFolder()) return nullptr;  // a volume's root, which never moves
+  return hold;
 }
 
 std::uint32_t Win32FileSystem::LastError() { return lastError_; }

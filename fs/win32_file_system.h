@@ -31,6 +31,7 @@ class Win32FileSystem final : public FileSystem {
   bool DeleteRecord(const WideString& path) override;
   std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override;
   std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) override;
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override;
   std::uint32_t LastError() override;
 
   std::string ToAnsi(WideView name, bool& exact) override;
@@ -45,6 +46,7 @@ class Win32FileSystem final : public FileSystem {
 
  private:
   class Hold;
+  class FolderHandles;
   struct HeldRecord {
     void* handle;
     bool made;     // the hold made the record

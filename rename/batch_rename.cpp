@@ -32,11 +32,17 @@ class BatchRun {
       return std::move(result_);
     }
     const PlanResult run = RunThePlan(std::move(plan));
+    result_.folderMoved = opening_.FolderMoved(result_.folderNow);
     result_.workFolder = fs_.Shown(run.workFolder);
     result_.refusal = RefusalOfTheStart(run.start);
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
     if (run.stopped) {
-      PutRight();
+      // Moved, the folder is put right where it went, when it is listed there.
+      if (result_.folderMoved) {
+        result_.stopped = true;
+      } else {
+        PutRight();
+      }
       return std::move(result_);
     }
     result_.movedOut = run.movedOut;
@@ -260,5 +266,5 @@ BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& 
 }
 
 bool HasRenameProblems(const BatchRenameResult& result) {
-  return !result.problems.empty() || !result.foldersLeft.empty();
+  return !result.problems.empty() || !result.foldersLeft.empty() || result.folderMoved;
 }

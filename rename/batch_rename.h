@@ -62,6 +62,12 @@ struct BatchRenameResult {
   // The undo record's file could not take the run: it can be undone only
   // as long as the record lasts in memory.
   bool undoKeptInMemoryOnly = false;
+  // Another program moved the folder during the run, in a way its hold could
+  // not stop: the files went with it, to folderNow where the system can
+  // tell, and listing the folder there finds the run cut off.  What the
+  // problems say of places in the folder's old path is then not so.
+  bool folderMoved = false;
+  WideString folderNow;
 };
 
 // Renames the rows' files in request.folder in two passes through a work
@@ -79,5 +85,5 @@ struct BatchRenameResult {
 BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request);
 
 // True when the user must be told about files that did not get their new
-// names or a work folder that stays.
+// names, a work folder that stays, or a folder that moved.
 bool HasRenameProblems(const BatchRenameResult& result);

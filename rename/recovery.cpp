@@ -73,8 +73,10 @@ class Recovery {
       FindTheFilesOfThePlan(journal, places);
     }
     TakeWhatElseIsInTheWorkFolders(places);
-    return Restore(fs_, now, ending, workFolders_, candidates_, std::move(result_),
-                   OperationWatch{watch.progress, nullptr});
+    RestoreResult result = Restore(fs_, now, ending, workFolders_, candidates_, std::move(result_),
+                                   OperationWatch{watch.progress, nullptr});
+    result.folderMoved = opening_.FolderMoved(result.folderNow);
+    return result;
   }
 
  private:
@@ -184,6 +186,7 @@ class Finishing {
     std::vector<FindEntry> inside;
     if (!FilesIn(fs_, work_, inside)) return Refused();
     MoveTheWaitingFiles(inside, watch);
+    result_.folderMoved = opening_.FolderMoved(result_.folderNow);
     if (!RemoveTheWorkFolder()) return std::move(result_);
     if (undo_) undo_->Keep(folder_, RecordOfTheRun(run_, ListFolderAt(fs_, folder_, own_)));
     fs_.DeleteRecord(journal_);

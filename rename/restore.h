@@ -40,6 +40,9 @@ struct RestoreResult {
   // are not.  With a refusal of kCannotRead the way back could not run, and
   // the folder holds a run cut off.
   bool stopped = false;
+  // Another program moved the folder meanwhile (BatchRenameResult says how).
+  bool folderMoved = false;
+  WideString folderNow;
 };
 
 // How the plan of an undo or a recovery leaves the journal once it is done.

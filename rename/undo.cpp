@@ -62,6 +62,7 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
   // was.
   result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
                    std::move(result), watch);
-  if (result.stopped) return TheWayBack(fileSystem, folder, own, undo, watch);
+  result.folderMoved = opening.FolderMoved(result.folderNow);
+  if (result.stopped && !result.folderMoved) return TheWayBack(fileSystem, folder, own, undo, watch);
   return result;
 }

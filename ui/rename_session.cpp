@@ -247,7 +247,7 @@ void RenameSession::ShowRenameResult(const BatchRenameResult& result, const Cont
     return;
   }
   AfterTheOperation(now, outcome);
-  SetNote(RenamedText(result.renamed), true, now.controls);
+  SetNote(result.folderMoved ? kFolderMovedText : RenamedText(result.renamed), true, now.controls);
   if (HasRenameProblems(result)) outcome.boxes.push_back(RenameReport(fs_, result));
   // Too long for the status line, and it matters: the user is to know that
   // the run cannot be undone once the window is closed.
@@ -328,7 +328,10 @@ void RenameSession::ShowRestoreResult(const RestoreResult& result, const Control
     return;
   }
   AfterTheOperation(now, outcome);
-  SetNote(result.stopped ? UndoStoppedText() : RestoredText(result.restored), false, now.controls);
+  SetNote(result.folderMoved ? kFolderMovedText
+          : result.stopped   ? UndoStoppedText()
+                             : RestoredText(result.restored),
+          false, now.controls);
   const WideString report =
       undo && result.stopped ? StoppedUndoReport(fs_, result) : RestoreReport(fs_, result);
   if (!report.empty()) outcome.boxes.push_back(report);

@@ -146,7 +146,19 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
   return text.Take();
 }
 
+WideString FolderMovedReport(FileSystem& fileSystem, const WideString& whereNow) {
+  WideText text(fileSystem);
+  text << "作業の途中で、ほかのプログラムがこのフォルダを移動したか、フォルダの名前を変えました。\r\n"
+          "ファイルはフォルダと一緒に移動しています";
+  if (!whereNow.empty()) text << "（移動先：" << whereNow << "）";
+  text << "。\r\n移動先のフォルダを開くと、途中で終わった変更として元に戻せます。";
+  return text.Take();
+}
+
+const char kFolderMovedText[] = "フォルダが移動されたため、途中で終わりました";
+
 WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -177,6 +189,7 @@ std::string StoppedText(int putBack) {
 }
 
 WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   return ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -184,6 +197,7 @@ WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result
 std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
 
 WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   return ProblemReport(fileSystem, " 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -287,6 +301,7 @@ std::string RestoredText(int count) {
 }
 
 WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   WideText text(fileSystem);
   if (result.journalDamaged) {
     text << "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻し"
@@ -323,6 +338,7 @@ std::string FinishedText(int count) {
 }
 
 WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできず、作業用のフォルダで待っています。",
                        result.problems, result.foldersLeft);
 }

@@ -33,6 +33,11 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
                          const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
 WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result);
+// What every report of an operation says, and only that, when another
+// program moved the folder during it: the files went with it, to whereNow
+// (empty where the system cannot tell); and the status line's short form.
+WideString FolderMovedReport(FileSystem& fileSystem, const WideString& whereNow);
+extern const char kFolderMovedText[];
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those

@@ -107,6 +107,10 @@ class FailingFileSystem final : public FileSystem {
     if (Fails([&] { return "HoldRecordWaiting " + Utf8(path); })) return nullptr;
     return real_.HoldRecordWaiting(path, waitMs);
   }
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override {
+    if (Fails([&] { return "HoldFolder " + Utf8(path); })) return nullptr;
+    return real_.HoldFolder(path);
+  }
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 
   std::string ToAnsi(WideView name, bool& exact) override { return real_.ToAnsi(name, exact); }

@@ -186,6 +186,14 @@ class MemoryFileSystem final : public FileSystem {
   std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t) override {
     return HoldRecord(path);
   }
+  // Folders never move here.
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override {
+    if (!FolderAt(path)) {
+      Fail(3);
+      return nullptr;
+    }
+    return std::make_unique<StillFolder>();
+  }
   bool IsHeld(const WideString& path) const { return held_.count(Key(path)) != 0; }
   std::uint32_t LastError() override { return lastError_; }
 
@@ -344,6 +352,11 @@ class MemoryFileSystem final : public FileSystem {
     lastError_ = error;
     return result;
   }
+
+  class StillFolder final : public FolderHold {
+   public:
+    WideString PathNow() override { return {}; }
+  };
 
   class Hold final : public RecordHold {
    public:

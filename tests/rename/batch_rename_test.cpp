@@ -15,6 +15,7 @@
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
 #include "rename/earlier_runs.h"
+#include "rename/recovery.h"
 #include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
@@ -652,6 +653,61 @@ TEST_F(BatchRenameTest, TheLongFormOfAFolderTextRenamesAndTheDeviceFormListsNoth
       BatchRename(fileSystem_, RequestFor(fileSystem_, "\\\\?\\" + Target(), Prefix("x")));
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}}));
+}
+
+// While files move, another program can neither move the folder nor the
+// folder above it (each is held open without leave to delete); once the run
+// is over it can.
+TEST_F(BatchRenameTest, AnotherProgramCannotMoveTheFolderFromUnderARun) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
+  const std::string mover = ProgramBesideThisOne("second_window.exe");
+  ASSERT_TRUE(Exists(mover)) << mover;
+  const std::string above = temp_ / "above";
+  MakeFolder(above);
+  const std::string inside = above + "\\" + targetName_;
+  ASSERT_TRUE(MoveFileA(Target().c_str(), inside.c_str()));
+  std::vector<int> codes;
+  BatchRenameRequest request = RequestFor(fileSystem_, inside, Prefix("x"));
+  request.beforeMove = [&](const std::string&) {
+    if (!codes.empty()) return;
+    codes.push_back(RunProgram(mover, {"move", inside, inside + "-moved"}));
+    codes.push_back(RunProgram(mover, {"move", above, above + "-moved"}));
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(codes, (std::vector<int>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(result.renamed, 2);
+  EXPECT_FALSE(result.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(inside), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_EQ(RunProgram(mover, {"move", inside, inside + "-moved"}), 0);
+}
+
+// Moved all the same by a program that the hold does not bind (one of Linux,
+// under Wine) after its first file left, the folder is said to have moved,
+// and nothing else; listing it where it went finds the run cut off, and
+// putting it right there gives every file its name back.
+TEST_F(BatchRenameTest, AFolderMovedAllTheSameDuringARunIsSaidToHaveMoved) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  const std::string moved = temp_ / "moved";
+  int moves = 0;
+  bool movedNatively = false;
+  BatchRenameRequest request = Request(Prefix("x"));
+  request.beforeMove = [&](const std::string&) {
+    if (++moves == 2) movedNatively = MoveNatively(Target(), moved);
+  };
+  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  ASSERT_TRUE(movedNatively);
+  EXPECT_TRUE(result.folderMoved);
+  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_EQ(RenameReport(fileSystem_, result), FolderMovedReport(fileSystem_, result.folderNow));
+  if (!result.folderNow.empty()) {
+    EXPECT_EQ(NameOf(result.folderNow), moved) << "where the system can tell";
+  }
+
+  const WideString there = fileSystem_.FromAnsi(moved);
+  ASSERT_TRUE(InspectRuns(fileSystem_, ListFolderAt(fileSystem_, there)).unfinished);
+  const RestoreResult putRight = RecoverRun(fileSystem_, there, {});
+  EXPECT_FALSE(putRight.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(moved), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}));
 }
 
 // A file edited by another program just before its own move is still the file

@@ -20,14 +20,6 @@ namespace {
 
 using namespace test_support;
 
-// A program beside this one.
-std::string Beside(const std::string& name) {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string folder(path, length);
-  return folder.substr(0, folder.rfind('\\') + 1) + name;
-}
-
 class Handles {
  public:
   ~Handles() {
@@ -52,7 +44,7 @@ TEST(UndoRecordFiles, TwoWindowsKeepingRunsAtOnceLoseNone) {
   TempFolder temp;
   Win32FileSystem fs;
   const std::string record = temp / "Vorel.undo";
-  const std::string writer = Beside("undo_record_writer.exe");
+  const std::string writer = ProgramBesideThisOne("second_window.exe");
   ASSERT_TRUE(Exists(writer)) << writer;
   constexpr int kRuns = 10;
   const char* const kPrefixes[] = {"A", "B"};
@@ -67,15 +59,8 @@ TEST(UndoRecordFiles, TwoWindowsKeepingRunsAtOnceLoseNone) {
     std::vector<HANDLE> ready;
     for (const char* prefix : kPrefixes) {
       ready.push_back(events.Add(CreateEventA(nullptr, FALSE, FALSE, (event + ".ready." + prefix).c_str())));
-      std::string line =
-          "\"" + writer + "\" \"" + record + "\" " + event + " " + prefix + " " + std::to_string(kRuns);
-      STARTUPINFOA startup{};
-      startup.cb = sizeof startup;
-      PROCESS_INFORMATION process{};
-      ASSERT_TRUE(CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                                 &process));
-      CloseHandle(process.hThread);
-      processes.Add(process.hProcess);
+      ASSERT_TRUE(
+          processes.Add(StartProgram(writer, {"keep", record, event, prefix, std::to_string(kRuns)})));
     }
     ASSERT_EQ(WaitForMultipleObjects(2, ready.data(), TRUE, 60000), WAIT_OBJECT_0);
     ASSERT_TRUE(SetEvent(go));
@@ -100,8 +85,7 @@ TEST(UndoRecordFiles, TwoWindowsKeepingRunsAtOnceLoseNone) {
 }
 
 // The run of a folder is found under another path that leads to it (a link
-// to the folder), and is undone there; a run kept before folders had
-// identities is found by the path alone.
+// to the folder), and is undone there.
 TEST(UndoRecordFiles, TheRunOfAFolderIsFoundThroughALinkToIt) {
   TempFolder temp;
   Win32FileSystem fs;
