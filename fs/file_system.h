@@ -32,13 +32,26 @@ struct FileIdentity {
   std::uint64_t fileId = 0;
   std::uint64_t size = 0;
   std::uint64_t lastWriteTime = 0;  // 100 ns steps since 1601
+  // When the file was made, where the file system keeps it apart from the
+  // last write (Wine reports the last-write time in its place); 0 where not.
+  std::uint64_t creationTime = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };
 
 // Whether two identities are one file: by the file's number where both have
 // one (a file edited since is still itself), else by size and last-write time.
+// The creation time plays no part: a file that a run moves into a name just
+// given up takes the creation time of the file that gave it up, where the
+// system carries it over (Windows does, for a while).
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b);
+
+// Whether the file read back after a run (`then`) is the file now: as
+// IsSameFile, and where both know a creation time, with the same one.  A new
+// file can get the number of one deleted (Linux hands it out again at
+// once), never its creation time; an edit changes size and last-write time,
+// not the creation time.
+bool IsSameFileSinceTheRun(const FileIdentity& then, const FileIdentity& now);
 
 // What tells one folder from another under whatever path it is reached (a
 // link to it, another drive letter for its volume): its volume and its

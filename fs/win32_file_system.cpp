@@ -54,6 +54,13 @@ std::uint64_t Quad(FILETIME time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// Wine reports a file's last-write time as its creation time (measured on
+// ext4: after it is made, renamed and written to, and a creation time set is
+// not kept): such a time tells nothing, and is not known.
+std::uint64_t CreationTimeApart(std::uint64_t creation, std::uint64_t lastWrite) {
+  return creation == lastWrite ? 0 : creation;
+}
+
 // Whether the volume's file numbers stay with a file when it moves to
 // another folder: NTFS and ReFS keep them, FAT and exFAT derive them from
 // where the entry lies.
@@ -108,6 +115,7 @@ bool IsFolder(HANDLE file, FileIdentity& identity, bool withFileId) {
   GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard);
   identity.size = Quad(standard.EndOfFile);
   identity.lastWriteTime = Quad(basic.LastWriteTime);
+  identity.creationTime = CreationTimeApart(Quad(basic.CreationTime), identity.lastWriteTime);
   identity.fileId = 0;
   if (withFileId) {
     IO_STATUS_BLOCK io{};
@@ -145,8 +153,10 @@ bool ListWithFind(const WideString& folder, std::vector<FindEntry>& entries) {
     const WideView name(reinterpret_cast<const char16_t*>(data.cFileName));
     if (name == u"." || name == u"..") continue;
     const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    entries.push_back(
-        {WideString(name), ReportedAttributes(data.dwFileAttributes), {0, size, Quad(data.ftLastWriteTime)}});
+    const std::uint64_t lastWrite = Quad(data.ftLastWriteTime);
+    entries.push_back({WideString(name),
+                       ReportedAttributes(data.dwFileAttributes),
+                       {0, size, lastWrite, CreationTimeApart(Quad(data.ftCreationTime), lastWrite)}});
   } while (FindNextFileW(search, &data));
   FindClose(search);
   return true;
@@ -161,10 +171,11 @@ void AddEntriesOf(const void* buffer, bool keepsIds, std::vector<FindEntry>& ent
     const WideView name(reinterpret_cast<const char16_t*>(info->FileName),
                         info->FileNameLength / sizeof(WCHAR));
     if (name != u"." && name != u"..") {
-      entries.push_back(
-          {WideString(name),
-           ReportedAttributes(info->FileAttributes),
-           {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), Quad(info->LastWriteTime)}});
+      const std::uint64_t lastWrite = Quad(info->LastWriteTime);
+      entries.push_back({WideString(name),
+                         ReportedAttributes(info->FileAttributes),
+                         {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), lastWrite,
+                          CreationTimeApart(Quad(info->CreationTime), lastWrite)}});
     }
     if (info->NextEntryOffset == 0) return;
     at += info->NextEntryOffset;

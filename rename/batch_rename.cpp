@@ -188,14 +188,18 @@ class BatchRun {
   // keeps its journal, unmarked, for the next run to clear the folder away.
   void Finish(const PlanResult& run) {
     std::vector<std::uint32_t> renamed;
+    std::vector<std::uint64_t> created;
     bool waiting = false;
     for (std::size_t entry = 0; entry < run.entries.size(); ++entry) {
-      if (run.entries[entry].end == EntryEnd::kAtTarget) renamed.push_back(static_cast<std::uint32_t>(entry));
+      if (run.entries[entry].end == EntryEnd::kAtTarget) {
+        renamed.push_back(static_cast<std::uint32_t>(entry));
+        created.push_back(entry < run.readBack.size() ? run.readBack[entry].creationTime : 0);
+      }
       waiting = waiting || run.entries[entry].end == EntryEnd::kLeft;
     }
     if (waiting) return;
     const WideString journal = JoinPath(request_.folder, kRecordName);
-    const std::string finished = EncodeFinished(renamed);
+    const std::string finished = EncodeFinished(renamed, created);
     std::string record;
     if (!renamed.empty() && request_.undo && fs_.ReadRecord(journal, record)) {
       result_.undoKeptInMemoryOnly = !request_.undo->Keep(request_.folder, record + finished);

@@ -17,10 +17,13 @@ std::vector<PlanEntry> FilesToGiveBack(const FolderListing& now, const Journal& 
   std::unordered_map<WideView, const ListedFile*> files;
   for (const ListedFile& file : now.files) files.emplace(file.name, &file);
   std::vector<PlanEntry> candidates;
-  for (std::uint32_t index : renamed) {
-    const PlanEntry& entry = journal.plan.entries[index];
+  for (std::size_t k = 0; k < renamed.size(); ++k) {
+    const PlanEntry& entry = journal.plan.entries[renamed[k]];
+    FileIdentity afterTheRun = entry.identity;
+    afterTheRun.creationTime = k < journal.createdAfterTheRun.size() ? journal.createdAfterTheRun[k] : 0;
     const auto file = files.find(entry.target);
-    if (entry.place == 0 && file != files.end() && IsSameFile(entry.identity, file->second->identity)) {
+    if (entry.place == 0 && file != files.end() &&
+        IsSameFileSinceTheRun(afterTheRun, file->second->identity)) {
       candidates.push_back({0, entry.target, entry.from, file->second->identity});
     } else {
       result.problems.push_back(ProblemOf(entry.target, entry.from, NameProblem::kChangedSinceRun));

@@ -48,6 +48,19 @@ class MemoryFileSystem final : public FileSystem {
     folder.Put(std::move(file));
   }
   void AddFolder(const WideString& path) { MakeFolders(path); }
+  // The file at path written anew, as an editor writes it in place.
+  void Edit(const WideString& path, const std::string& content) {
+    Entry* entry = FileAt(path);
+    entry->content = content;
+    entry->time = ++clock_;
+  }
+  // The file at path deleted and another made under its name, which gets the
+  // number the deleted one had (as Linux hands it out again at once).
+  void ReplaceReusingItsNumber(const WideString& path, const std::string& content) {
+    const std::uint64_t number = FileAt(path)->number;
+    AddFile(path, content);
+    FileAt(path)->number = number;
+  }
   // Every file under folder by its path relative to it, to its content;
   // folders end in a backslash and map to "<folder>".
   std::map<WideString, std::string> Tree(const WideString& folder) const {
@@ -249,6 +262,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string content;
     std::uint64_t number = 0;
     std::uint64_t time = 0;
+    std::uint64_t created = 0;
   };
   using Entries = std::unordered_map<WideString, Entry>;  // by name
   struct Folder {
@@ -296,7 +310,8 @@ class MemoryFileSystem final : public FileSystem {
     return WideString(cut == WideView::npos ? path : path.substr(cut + 1));
   }
   FileIdentity IdentityOf(const Entry& entry) const {
-    return {keepFileIds_ ? entry.number : 0, static_cast<std::uint64_t>(entry.content.size()), entry.time};
+    return {keepFileIds_ ? entry.number : 0, static_cast<std::uint64_t>(entry.content.size()), entry.time,
+            entry.created};
   }
 
   Entry NewEntry(const WideString& name, bool folder) {
@@ -304,6 +319,7 @@ class MemoryFileSystem final : public FileSystem {
     entry.name = name;
     entry.folder = folder;
     entry.number = ++numbers_;
+    entry.created = ++clock_;
     entry.time = ++clock_;
     return entry;
   }

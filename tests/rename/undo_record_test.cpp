@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
 #include "rename/journal.h"
+#include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/rename/rename_request.h"
 
 namespace rename_test {
 
@@ -188,6 +191,28 @@ TEST_F(UndoRecordTest, DamageAnywhereInTheLastEntryIsSaid) {
   ASSERT_TRUE(fs_.WriteRecord(kFile, whole));
   UndoRecord fresh(fs_, kFile);
   EXPECT_FALSE(InspectRuns(fs_, ListFolderAt(fs_, oldest), &fresh).undoRecordUnreadable) << "sound";
+}
+
+// The record keeps each renamed file's creation time as the disk showed it
+// after the run: an undo gives back the file that was only edited since, and
+// leaves alone the one deleted and made anew, which got the old number.
+TEST_F(UndoRecordTest, AnUndoTellsANewFileWithTheOldNumberFromAnEditedOne) {
+  const WideString photos = u"C:\\photos";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) fs_.AddFile(photos + u"\\" + fs_.FromAnsi(name), name);
+  UndoRecord undo(fs_, kFile);
+  BatchRenameRequest request = RequestFor(fs_, "C:\\photos", Prefix("x"));
+  request.undo = &undo;
+  ASSERT_EQ(BatchRename(fs_, request).renamed, 3);
+  fs_.Edit(photos + u"\\xa.txt", "a, edited");
+  fs_.ReplaceReusingItsNumber(photos + u"\\xb.txt", "another b");
+  UndoRecord fresh(fs_, kFile);
+  const RestoreResult result = UndoLastRun(fs_, photos, {}, &fresh);
+  EXPECT_EQ(result.restored, 2);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].currentName, u"xb.txt");
+  EXPECT_EQ(result.problems[0].reason, NameProblem::kChangedSinceRun);
+  EXPECT_EQ(fs_.Tree(photos), (std::map<WideString, std::string>{
+                                  {u"a.txt", "a, edited"}, {u"xb.txt", "another b"}, {u"c.txt", "c.txt"}}));
 }
 
 // Where the file cannot be written, the run lasts as long as the object;

@@ -140,7 +140,9 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
 
 // Only a file that is still as the run left it is undone: one renamed, one
 // deleted and one replaced by another file of the same name since are left
-// alone and reported; a file whose old name was taken since stays too.
+// alone and reported; a file whose old name was taken since stays too.  One
+// only edited since is undone: Wine reports a file's last-write time as its
+// creation time, which is then no creation time to go by.
 TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
@@ -148,6 +150,12 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
   ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
+  const HANDLE edited = CreateFileA((Target() + "\\xd.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(edited, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ::WriteFile(edited, ", edited", 8, &written, nullptr);
+  CloseHandle(edited);
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(undo.restored, 1);
@@ -165,7 +173,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   }
   EXPECT_EQ(Read(), (Content{{"other.txt", "a"},
                              {"xc.txt", "another c"},
-                             {"d.txt", "d"},
+                             {"d.txt", "d, edited"},
                              {"xe.txt", "e"},
                              {"e.txt", "a new e"}}));
 }
