@@ -46,8 +46,9 @@ bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
   // it.
   if (listing.searched && SettleDoneJournal(fs_, listing, undo_.get()))
     listing = ListFolderAt(fs_, listing.folder, own_);
-  folderRefusal_ = FolderTextProblemText(listing.textProblem);
-  folderRefusalMessage_ = FolderTextProblemMessage(listing.textProblem);
+  const FolderTextRefusal refusal = FolderTextRefusalOf(listing.textProblem);
+  folderRefusal_ = refusal.text;
+  folderRefusalMessage_ = refusal.message;
   runs_ = listing.searched ? InspectRuns(fs_, listing, undo_.get()) : FolderRuns{};
   folderMissing_ = false;
   preview_.Load(std::move(listing), startValue);

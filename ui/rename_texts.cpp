@@ -272,28 +272,16 @@ const char kFolderDevicePathMessage[] =
     "ドライブ名から始まるパスか、「\\\\?\\」で始まるパスを使ってください";
 const char kFolderDevicePathText[] = "「\\\\.\\」で始まるパスでは名前を変更できません";
 
-const char* FolderTextProblemText(FolderTextProblem problem) {
+FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem) {
   switch (problem) {
     case FolderTextProblem::kNone:
-      return nullptr;
+      break;
     case FolderTextProblem::kNameEndsInDotOrBlank:
-      return kFolderNameEndsInDotOrBlankText;
+      return {kFolderNameEndsInDotOrBlankText, kFolderNameEndsInDotOrBlankMessage};
     case FolderTextProblem::kDevicePath:
-      return kFolderDevicePathText;
+      return {kFolderDevicePathText, kFolderDevicePathMessage};
   }
-  return nullptr;
-}
-
-const char* FolderTextProblemMessage(FolderTextProblem problem) {
-  switch (problem) {
-    case FolderTextProblem::kNone:
-      return nullptr;
-    case FolderTextProblem::kNameEndsInDotOrBlank:
-      return kFolderNameEndsInDotOrBlankMessage;
-    case FolderTextProblem::kDevicePath:
-      return kFolderDevicePathMessage;
-  }
-  return nullptr;
+  return {};
 }
 
 std::string RestoredText(int count) {

@@ -90,9 +90,12 @@ extern const char kFolderNameEndsInDotOrBlankText[];
 extern const char kFolderDevicePathMessage[];
 extern const char kFolderDevicePathText[];
 // The status line and the rename button's message for a folder text that the
-// listing refused (FolderListing::textProblem); nullptr for none.
-const char* FolderTextProblemText(FolderTextProblem problem);
-const char* FolderTextProblemMessage(FolderTextProblem problem);
+// listing refused (FolderListing::textProblem); both nullptr for none.
+struct FolderTextRefusal {
+  const char* text = nullptr;
+  const char* message = nullptr;
+};
+FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem);
 
 // The command that undoes the last run, in the system menu and the file
 // list's context menu; while the folder holds a run cut off, the same

@@ -715,14 +715,7 @@ TEST_F(BatchRenameTest, AFolderMovedAllTheSameDuringARunIsSaidToHaveMoved) {
 TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
   FreshTarget({{"a.txt", "a"}});
   BatchRenameRequest request = Request(Prefix("x"));
-  request.beforeMove = [&](const std::string&) {
-    const HANDLE file = CreateFileA((Target() + "\\a.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, " more", 5, &written, nullptr);
-    CloseHandle(file);
-  };
+  request.beforeMove = [&](const std::string&) { AppendToFile(Target() + "\\a.txt", " more"); };
   const BatchRenameResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_TRUE(result.problems.empty());

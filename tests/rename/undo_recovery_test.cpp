@@ -150,12 +150,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
   ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
-  const HANDLE edited = CreateFileA((Target() + "\\xd.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(edited, INVALID_HANDLE_VALUE);
-  DWORD written = 0;
-  ::WriteFile(edited, ", edited", 8, &written, nullptr);
-  CloseHandle(edited);
+  AppendToFile(Target() + "\\xd.txt", ", edited");
 
   const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(undo.restored, 1);

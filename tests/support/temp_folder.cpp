@@ -178,6 +178,16 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
 }
 
+void AppendToFile(const std::string& path, const std::string& more) {
+  HANDLE file = CreateFileW(LongExact(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, more.data(), static_cast<DWORD>(more.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != more.size()) throw std::runtime_error("cannot write " + path);
+}
+
 void ReplaceFile(const std::string& path, const std::string& content) {
   const std::string draft = path + ".new";
   WriteFile(draft, content);

@@ -54,6 +54,9 @@ class TempFolder {
 
 // Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);
+// More at the end of the file at path, written in place as an editor may: the
+// file stays the same file.
+void AppendToFile(const std::string& path, const std::string& more);
 // Another file in place of the one at path, made before the old one goes, so
 // that it cannot get the old one's file number: Linux, under Wine, hands a
 // freed number out again at once, and the same number is the same file.
