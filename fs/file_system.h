@@ -3,6 +3,7 @@
 // The file-system services the listing and the rename engine use, stated as
 // one small interface over exact names, with its value types.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -110,6 +111,16 @@ class FolderHold {
   virtual WideString PathNow() = 0;
 };
 
+// A file opened to be read, at any offset.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Up to `count` bytes at `offset` into `into`: how many it read, fewer
+  // only at the file's end; kFileReadFailed when the read fails.
+  virtual std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) = 0;
+};
+inline constexpr std::size_t kFileReadFailed = SIZE_MAX;
+
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";
 
@@ -145,6 +156,12 @@ class FileSystem {
   // The identity of the folder that path leads to; false when there is none,
   // or its file system does not say.
   virtual bool IdentifyFolder(const WideString& path, FolderIdentity& identity) = 0;
+  // The file at path opened to be read, taken as it is (a trailing dot or
+  // blank is not dropped), as the entry the listing found: a link is not
+  // followed where the listing does not follow it.  Other programs may go on
+  // reading, writing, renaming and deleting it meanwhile.  Null when it
+  // cannot be opened (a folder, a file held without sharing).
+  virtual std::unique_ptr<FileReader> OpenToRead(const WideString& path) = 0;
 
   // The record of a run (a hidden system file): written whole, replacing
   // what was there, or added to; both are on the disk when they return true.
@@ -187,7 +204,7 @@ class FileSystem {
   // every keystroke.
   virtual void FromAnsiInto(std::string_view name, WideString& out) = 0;
   // The form under which the file system finds a name: letter case folded as
-  // it folds it.
+  // it folds it, unit by unit (a character of two units stays as it is).
   virtual void FoldCaseInto(WideView name, WideString& out) = 0;
   WideString FromAnsi(std::string_view name) {
     WideString out;

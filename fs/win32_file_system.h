@@ -25,6 +25,7 @@ class Win32FileSystem final : public FileSystem {
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override;
   bool Identify(const WideString& path, FileIdentity& identity) override;
   bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override;
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override;
   bool WriteRecord(const WideString& path, std::string_view bytes) override;
   bool AppendRecord(const WideString& path, std::string_view bytes) override;
   bool ReadRecord(const WideString& path, std::string& bytes) override;

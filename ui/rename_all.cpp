@@ -33,9 +33,9 @@ void CRenameDlg::OnRenameAll() {
 }
 
 // Should the program die during the run, its next start lists this folder and
-// finds the run there.
+// finds the run there: the folder exactly, never a look-alike.
 void CRenameDlg::RunStarts(const WideString& folder) {
-  if (m_pSettings) m_pSettings->WriteString(kSettingsSection, kKeyDir, m_fileSystem.Shown(folder).c_str());
+  if (m_pSettings) m_pSettings->WriteText(kSettingsSection, kKeyDir, folder);
 }
 
 // Only the stop button and the list take input while the files move; every

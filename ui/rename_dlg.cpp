@@ -10,6 +10,7 @@
 #include "folder/folder_listing.h"
 #include "framework/app.h"
 #include "framework/app_globals.h"
+#include "framework/module_path.h"
 #include "framework/window_position.h"
 #include "fs/names.h"
 #include "rename/recovery.h"
@@ -241,14 +242,16 @@ BOOL CRenameDlg::OnInitDialog() {
   m_session.SetStartFolder(m_fileSystem.CurrentDirectory());
   m_pSettings = new CSettingsFile(GetResourceInstance());
   FileOrder order = FileOrder::kBytes;
+  SettingsPlace place{m_hWnd, &order};
   for (const GroupRule& group : kGroupRules) {
-    LoadSettingsGroup(*m_pSettings, {m_hWnd, &order}, group.group);
+    LoadSettingsGroup(*m_pSettings, place, group.group);
     if (group.rule) (this->*group.rule)();
   }
   FindProgramFiles();
   m_session.SetOrder(order);
-  m_session.SetUndoRecord(std::make_unique<UndoRecord>(
-      m_fileSystem, UndoRecordPathBeside(m_fileSystem.FromAnsi(m_pSettings->Path()))));
+  m_session.SetUndoRecord(
+      std::make_unique<UndoRecord>(m_fileSystem, UndoRecordPathBeside(m_pSettings->Path())));
+  if (place.refused) m_session.ShowNote(SettingTooLongText(place.refused), ReadRunControls());
 
   // The tips over the rows say why a row will not get its new name.
   m_lcFiles.SetExtendedStyle(LVS_EX_FULLROWSELECT | LVS_EX_INFOTIP);
@@ -690,13 +693,11 @@ void CRenameDlg::AfterBusy() {
 
 std::vector<std::string> CRenameDlg::ReadRunControls() const {
   std::vector<std::string> controls;
-  char text[kSettingTextSize];
   for (const SettingKey& key : kSettingKeys) {
     if (key.kind == SettingKind::kCheck) {
       controls.push_back(IsTicked(m_hWnd, key.controlId) ? "1" : "0");
     } else {
-      GetDlgItemTextA(m_hWnd, key.controlId, text, sizeof text);
-      controls.push_back(text);
+      controls.push_back(m_fileSystem.Shown(WideWindowText(GetDlgItem(m_hWnd, key.controlId))));
     }
   }
   // A new order numbers the files anew.
@@ -764,11 +765,9 @@ WideString CRenameDlg::UndoRecordPathBeside(const WideString& settingsPath) {
 // it is reached.
 void CRenameDlg::FindProgramFiles() {
   ProgramFiles own;
-  wchar_t exe[32768];
-  const DWORD length = GetModuleFileNameW(GetResourceInstance(), exe, sizeof exe / sizeof exe[0]);
-  if (length == 0 || length >= sizeof exe / sizeof exe[0]) return;
-  const WideString exePath(reinterpret_cast<const char16_t*>(exe), length);
-  const WideString settingsPath = m_fileSystem.FromAnsi(m_pSettings->Path());
+  const WideString exePath = ReadExactModulePath(GetResourceInstance());
+  if (exePath.empty()) return;
+  const WideString& settingsPath = m_pSettings->Path();
   for (const WideString& path : {exePath, settingsPath, UndoRecordPathBeside(settingsPath)})
     own.push_back(ProgramFileAt(path));
   m_session.SetProgramFiles(std::move(own));

@@ -116,6 +116,11 @@ class RenameSession {
 
   const PreviewState& Rows() const { return preview_; }
   PreviewState& Rows() { return preview_; }
+  // A note on the status line as an operation's is, until the controls
+  // differ from `controls`: a setting the start could not take, say.
+  void ShowNote(std::string note, const std::vector<std::string>& controls) {
+    SetNote(std::move(note), false, controls);
+  }
   const FolderRuns& Runs() const { return runs_; }
 
   // --- What the window shows -----------------------------------------------

@@ -260,6 +260,10 @@ const char kUndoKeptInMemoryText[] =
 
 const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です";
 
+std::string SettingTooLongText(const char* key) {
+  return std::string("設定 ") + key + " が長すぎるため読み込みませんでした";
+}
+
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
 const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため一覧にできません";
 

@@ -81,6 +81,8 @@ extern const char kUndoKeptInMemoryText[];
 extern const char kHeldElsewhereText[];
 // The rename button's message, and the status line's shorter form, for a
 // folder text longer than the field's room.
+// The text of the settings key `key` was too long to take at the start.
+std::string SettingTooLongText(const char* key);
 extern const char kFolderTextTooLongMessage[];
 extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.

@@ -377,6 +377,65 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
   ASSERT_TRUE(again.Close());
 }
 
+// A copy of the program in a folder that the code page cannot name keeps its
+// own settings and undo record, beside another copy in the look-alike folder
+// that the code page makes of its path (café read through it is cafe): a
+// start, a run, a close and an undo of each touch only its own files.
+TEST_F(EndToEnd, ACopyInAFolderOutsideTheCodePageKeepsItsOwnSettingsAndUndo) {
+  test_support::TempFolder root, mine, theirs;
+  for (const char* folder : {"caf{U+00E9}", "caf{U+00E9}\\app", "cafe", "cafe\\app"})
+    test_support::MakeFolder(root / folder);
+  const Installation accented(root / "caf{U+00E9}\\app");
+  const Installation lookAlike(root / "cafe\\app");
+  test_support::WriteFile(mine / "a.txt", "a");
+  test_support::WriteFile(theirs / "b.txt", "b");
+  const auto renameWithPrefix = [](const Installation& installation, const std::string& folder,
+                                   const char* prefix) {
+    App app(installation);
+    app.SetText(IDC_DIR, folder);
+    if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
+    if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
+    app.SetText(IDC_PRE_STR, prefix);
+    app.ClickAsync(IDC_RENAME_ALL);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const auto undo = [](const Installation& installation, const std::string& folder) {
+    App app(installation);
+    EXPECT_EQ(app.Text(IDC_DIR), folder);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the copy finds its own run to undo";
+    App::Answer(question, IDYES);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const std::string lookAlikeIni = root / "cafe\\app\\Vorel.ini";
+  const std::string lookAlikeUndo = root / "cafe\\app\\Vorel.undo";
+
+  renameWithPrefix(lookAlike, theirs.Path(), "p_");
+  const std::string settingsBefore = test_support::ReadFile(lookAlikeIni);
+  const std::string undoBefore = test_support::ReadFile(lookAlikeUndo);
+
+  {
+    App app(accented);
+    EXPECT_EQ(app.Text(IDC_DIR), "") << "not the other copy's folder";
+    EXPECT_FALSE(app.IsChecked(IDC_PREFIX)) << "nor its rules";
+    ASSERT_TRUE(app.Close());
+  }
+  renameWithPrefix(accented, mine.Path(), "q_");
+  EXPECT_EQ(accented.IniString("Settings", "Dir"), mine.Path());
+  EXPECT_TRUE(test_support::Exists(root / "caf{U+00E9}\\app\\Vorel.undo"));
+  EXPECT_EQ(test_support::ReadFile(lookAlikeIni), settingsBefore) << "the other copy's settings stay";
+  EXPECT_EQ(test_support::ReadFile(lookAlikeUndo), undoBefore) << "and its record of runs";
+
+  undo(accented, mine.Path());
+  EXPECT_EQ(mine.Read(), (Content{{"a.txt", "a"}}));
+  EXPECT_EQ(theirs.Read(), (Content{{"p_b.txt", "b"}}));
+  undo(lookAlike, theirs.Path());
+  EXPECT_EQ(theirs.Read(), (Content{{"b.txt", "b"}}));
+}
+
 int FilesIn(const std::string& folder) {
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);

@@ -82,6 +82,10 @@ class FailingFileSystem final : public FileSystem {
   bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override {
     return !Fails([&] { return "IdentifyFolder " + Utf8(path); }) && real_.IdentifyFolder(path, identity);
   }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    if (Fails([&] { return "OpenToRead " + Utf8(path); })) return nullptr;
+    return real_.OpenToRead(path);
+  }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     return !Fails([&] { return "WriteRecord " + Utf8(path); }) && real_.WriteRecord(path, bytes);
   }

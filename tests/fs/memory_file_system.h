@@ -17,6 +17,7 @@
 // crashes at every call of runs over a thousand files.  Folders never move,
 // so each is found by its folded path in one lookup.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,12 +49,16 @@ class MemoryFileSystem final : public FileSystem {
     folder.Put(std::move(file));
   }
   void AddFolder(const WideString& path) { MakeFolders(path); }
-  // The file at path written anew, as an editor writes it in place.
-  void Edit(const WideString& path, const std::string& content) {
+  // A file written over in place: the same file, with new content and time.
+  void ChangeFile(const WideString& path, const std::string& content) {
     Entry* entry = FileAt(path);
+    if (!entry) return;
     entry->content = content;
     entry->time = ++clock_;
   }
+  // How many times a file was opened to be read, and the reads made.
+  std::size_t FilesOpenedToRead() const { return opened_; }
+  std::size_t Reads() const { return reads_; }
   // The file at path deleted and another made under its name, which gets the
   // number the deleted one had (as Linux hands it out again at once).
   void ReplaceReusingItsNumber(const WideString& path, const std::string& content) {
@@ -138,6 +143,15 @@ class MemoryFileSystem final : public FileSystem {
     identity.volume = Key(path.substr(0, 1))[0];
     identity.number = entry->second.number;
     return true;
+  }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    const Entry* entry = FileAt(path);
+    if (!entry) {
+      Fail(2);
+      return nullptr;
+    }
+    ++opened_;
+    return std::make_unique<Reader>(entry->content, reads_);
   }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     Folder* folder = FolderAt(Parent(path));
@@ -374,6 +388,23 @@ class MemoryFileSystem final : public FileSystem {
     WideString PathNow() override { return {}; }
   };
 
+  // The content as it was when the file was opened.
+  class Reader final : public FileReader {
+   public:
+    Reader(std::string content, std::size_t& reads) : content_(std::move(content)), reads_(reads) {}
+    std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) override {
+      ++reads_;
+      if (offset >= content_.size()) return 0;
+      const std::size_t read = std::min<std::size_t>(count, content_.size() - offset);
+      std::copy_n(content_.data() + offset, read, into);
+      return read;
+    }
+
+   private:
+    const std::string content_;
+    std::size_t& reads_;
+  };
+
   class Hold final : public RecordHold {
    public:
     Hold(MemoryFileSystem& fs, WideString path, bool made) : fs_(fs), path_(std::move(path)), made_(made) {}
@@ -394,6 +425,8 @@ class MemoryFileSystem final : public FileSystem {
   std::map<WideString, int> held_;                  // by folded path, how many holds
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;
+  std::size_t opened_ = 0;
+  std::size_t reads_ = 0;
   std::uint32_t lastError_ = 0;
   bool keepFileIds_ = true;
 };

@@ -203,7 +203,7 @@ TEST_F(UndoRecordTest, AnUndoTellsANewFileWithTheOldNumberFromAnEditedOne) {
   BatchRenameRequest request = RequestFor(fs_, "C:\\photos", Prefix("x"));
   request.undo = &undo;
   ASSERT_EQ(BatchRename(fs_, request).renamed, 3);
-  fs_.Edit(photos + u"\\xa.txt", "a, edited");
+  fs_.ChangeFile(photos + u"\\xa.txt", "a, edited");
   fs_.ReplaceReusingItsNumber(photos + u"\\xb.txt", "another b");
   UndoRecord fresh(fs_, kFile);
   const RestoreResult result = UndoLastRun(fs_, photos, {}, &fresh);

@@ -258,11 +258,22 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   GetClientRect(status, &inner);
   EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
   std::vector<std::string> texts = {
-      RenamedText(30000),     RestoredText(30000),    StoppedText(30000),
-      UndoStoppedText(),      kStoppingText,          kFolderNotFoundText,
-      RefusedRowsText(30000), kUnfinishedRunText,     UnfinishedRunText(30000),
-      kHeldElsewhereText,     kFolderTextTooLongText, kFolderNameEndsInDotOrBlankText,
-      kFolderDevicePathText,  FinishedText(30000),    kUndoRecordUnreadableText,
+      RenamedText(30000),
+      RestoredText(30000),
+      StoppedText(30000),
+      UndoStoppedText(),
+      kStoppingText,
+      kFolderNotFoundText,
+      RefusedRowsText(30000),
+      kUnfinishedRunText,
+      UnfinishedRunText(30000),
+      kHeldElsewhereText,
+      kFolderTextTooLongText,
+      kFolderNameEndsInDotOrBlankText,
+      kFolderDevicePathText,
+      FinishedText(30000),
+      kUndoRecordUnreadableText,
+      SettingTooLongText("SubFrom"),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})
