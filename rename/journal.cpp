@@ -13,10 +13,10 @@ constexpr std::string_view kMagic = kRecordMagic;
 enum BlockType : std::uint32_t {
   kPlanBlock = 1,
   kSecondPassBlock = 2,
-  kFinishedBlock = 3,
+  kEndBlock = 3,
   kKeptRecordBlock = 4,
   // The end mark with the renamed files' creation times.
-  kFinishedWithTimesBlock = 5,
+  kEndWithTimesBlock = 5,
 };
 
 // The least room one entry of a plan takes: its place, two names of one
@@ -200,15 +200,14 @@ std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass
   return Block(kSecondPassBlock, IndexList(stayedInFirstPass));
 }
 
-std::string EncodeFinished(const std::vector<std::uint32_t>& renamed,
-                           const std::vector<std::uint64_t>& createdAfterTheRun) {
+std::string EncodeEnd(const std::vector<std::uint32_t>& renamed,
+                      const std::vector<std::uint64_t>& createdAfterTheRun) {
   const bool anyKnown = std::any_of(createdAfterTheRun.begin(), createdAfterTheRun.end(),
                                     [](std::uint64_t time) { return time != 0; });
-  if (!anyKnown || createdAfterTheRun.size() != renamed.size())
-    return Block(kFinishedBlock, IndexList(renamed));
+  if (!anyKnown || createdAfterTheRun.size() != renamed.size()) return Block(kEndBlock, IndexList(renamed));
   Writer times;
   for (std::uint64_t time : createdAfterTheRun) times.U64(time);
-  return Block(kFinishedWithTimesBlock, IndexList(renamed) + times.Take());
+  return Block(kEndWithTimesBlock, IndexList(renamed) + times.Take());
 }
 
 JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
@@ -234,19 +233,19 @@ JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
       if (!DecodePlan(payload, journal.plan)) break;
       havePlan = true;
     } else if (type == kKeptRecordBlock && havePlan && journal.plan.keptRecord.empty() &&
-               !journal.secondPass && !journal.finished) {
+               !journal.secondPass && !journal.ended) {
       journal.plan.keptRecord = std::string(payload);
-    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.finished) {
+    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.stayedInFirstPass)) break;
       journal.secondPass = true;
-    } else if (type == kFinishedBlock && havePlan && !journal.finished) {
+    } else if (type == kEndBlock && havePlan && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.renamed)) break;
-      journal.finished = true;
-    } else if (type == kFinishedWithTimesBlock && havePlan && !journal.finished) {
+      journal.ended = true;
+    } else if (type == kEndWithTimesBlock && havePlan && !journal.ended) {
       if (!DecodeIndicesWithTimes(payload, journal.plan.entries.size(), journal.renamed,
                                   journal.createdAfterTheRun))
         break;
-      journal.finished = true;
+      journal.ended = true;
     } else {
       break;
     }

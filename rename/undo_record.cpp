@@ -162,7 +162,7 @@ bool UndoRecord::Keep(const WideString& folder, std::string journal) {
 
 // A run forgotten is written as such: another window may remember the run,
 // and must learn that it is not to be undone.
-void UndoRecord::Forget(const WideString& folder) { Record(RunOf(folder, {})); }
+bool UndoRecord::Forget(const WideString& folder) { return Record(RunOf(folder, {})); }
 
 bool UndoRecord::Find(const WideString& folder, std::string& journal) {
   const Run here = RunOf(folder, {});

@@ -29,7 +29,7 @@ class EndToEnd : public ::testing::Test {
     test_support::WriteFile(photosFolder_ / name, content);
   }
   // Everything in the photos' folder: nothing of the program's stays there
-  // once a run, an undo or a recovery is done.
+  // once a run, an undo or putting right is done.
   Content Photos() const { return photosFolder_.Read(); }
   bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
   bool HasUndoRecord() const { return test_support::Exists(home_ / "Vorel.undo"); }
@@ -632,6 +632,52 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
     return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before);
+  ASSERT_TRUE(again.Close());
+}
+
+// An undo killed midway in a folder other than the one the settings held:
+// the undo, like every operation, keeps its folder for the next start before
+// its first move, so that the next start lists that folder and asks about
+// the cut-off undo; putting it right leaves the folder as the run left it,
+// with the run still to undo.
+TEST_F(EndToEnd, AnUndoKilledInAnotherFolderIsAskedAboutAtTheNextStart) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  test_support::TempFolder elsewhere;
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUMBERING);
+    app.ClickAsync(IDC_RENAME_ALL);
+    ASSERT_TRUE(app.WaitForStatus("3000 個のファイルを改名しました。", 300000)) << app.Text(IDC_STATUS);
+    app.SetText(IDC_DIR, elsewhere.Path());
+    ASSERT_TRUE(app.Close());
+  }
+  const Content renamed = Photos();
+  ASSERT_EQ(installation_->IniString("Settings", "Dir"), elsewhere.Path());
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the undo asks first";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(WaitFor([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    app.Kill();
+  }
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_) << "kept before the undo's first move";
+
+  App again(*installation_);
+  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  HWND question = again.WaitForOwnedBox();
+  ASSERT_NE(question, nullptr) << "the start asks";
+  EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
+      << App::BoxText(question);
+  App::Answer(question, IDYES);
+  ASSERT_TRUE(WaitFor([&] {
+    return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+  })) << again.Text(IDC_STATUS);
+  EXPECT_EQ(Photos(), renamed) << "as the run left the folder";
+  EXPECT_FALSE(HasJournal());
   ASSERT_TRUE(again.Close());
 }
 

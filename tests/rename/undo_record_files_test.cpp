@@ -97,8 +97,8 @@ TEST(UndoRecordFiles, TheRunOfAFolderIsFoundThroughALinkToIt) {
 
   UndoRecord fresh(fs, fs.FromAnsi(temp / "Vorel.undo"));
   EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, fs.FromAnsi(link)), &fresh).undoable, 2);
-  const RestoreResult result = UndoLastRun(fs, fs.FromAnsi(link), {}, &fresh);
-  EXPECT_EQ(result.restored, 2);
+  const OperationResult result = UndoLastRun(fs, fs.FromAnsi(link), {}, &fresh);
+  EXPECT_EQ(result.renamed, 2);
   EXPECT_EQ(TempFolder::ReadTree(temp / "target"), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
   EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, fs.FromAnsi(temp / "target")), &fresh).undoable, 0)
       << "undone through the link, undone under the folder's own path too";

@@ -206,8 +206,8 @@ TEST_F(UndoRecordTest, AnUndoTellsANewFileWithTheOldNumberFromAnEditedOne) {
   fs_.ChangeFile(photos + u"\\xa.txt", "a, edited");
   fs_.ReplaceReusingItsNumber(photos + u"\\xb.txt", "another b");
   UndoRecord fresh(fs_, kFile);
-  const RestoreResult result = UndoLastRun(fs_, photos, {}, &fresh);
-  EXPECT_EQ(result.restored, 2);
+  const OperationResult result = UndoLastRun(fs_, photos, {}, &fresh);
+  EXPECT_EQ(result.renamed, 2);
   ASSERT_EQ(result.problems.size(), 1u);
   EXPECT_EQ(result.problems[0].currentName, u"xb.txt");
   EXPECT_EQ(result.problems[0].reason, NameProblem::kChangedSinceRun);

@@ -2,7 +2,7 @@
 // memory: the rows a listing gives, their new names under the rules, the
 // marks of the rows that will not get them, and the counts.
 
-#include "ui/preview_state.h"
+#include "session/preview_state.h"
 
 #include <gtest/gtest.h>
 
@@ -505,11 +505,11 @@ class PreviewStateOnDisk : public ::testing::Test {
     request.unlisted = preview.Unlisted();
     UndoRecord undo(fs_, {});
     request.undo = &undo;
-    const BatchRenameResult run = BatchRename(fs_, request);
+    const OperationResult run = BatchRename(fs_, request);
     EXPECT_TRUE(run.problems.empty());
     EXPECT_EQ(folder.Read(), expected) << "every file under the new name the preview showed";
 
-    const RestoreResult undone = UndoLastRun(fs_, request.folder, {}, &undo);
+    const OperationResult undone = UndoLastRun(fs_, request.folder, {}, &undo);
     EXPECT_TRUE(undone.problems.empty());
     EXPECT_EQ(folder.Read(), FilesOf(names)) << "every file under its old name again";
   }
