@@ -1,9 +1,11 @@
 #include "naming/preview.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <span>
 #include <type_traits>
 #include <utility>
 
@@ -152,29 +154,165 @@ std::basic_string_view<Char> PreviewPass::GiveName(std::basic_string_view<Char> 
                                                    std::int32_t& nextNumber) {
   Form<Char>& form = FormOf<Char>();
   naming_detail::BuildNameParts(options_, form.texts, currentName, nextNumber, form.parts);
-  naming_detail::JoinCandidate(form.parts, 0, form.candidate);
-  KeyInto(std::basic_string_view<Char>(form.candidate), key_);
-  if (IsKeyTaken()) {
-    // The plain name is taken: try marks.  Names are only ever added during a
-    // pass, so every mark that an earlier row with the same mark key tried,
-    // and the one it took, is still taken; the search goes on after it.
-    const std::u16string& markKey = MarkKey(form.parts);
-    std::size_t lastSlot = lastMarks_.Find(markKey);
-    if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, markKey, 0);
-    std::int32_t& last = lastMarks_.NumberAt(lastSlot);
-    std::int32_t mark = last == std::numeric_limits<std::int32_t>::max() ? last : last + 1;
-    // The last candidate looked up is the one taken, and its key is in key_.
-    naming_detail::MakeUnique(
-        form.parts,
-        [this](std::basic_string_view<Char> candidate) {
-          KeyInto(candidate, key_);
-          return IsKeyTaken();
-        },
-        mark, form.candidate);
-    last = mark;
-  }
+  return GiveNameOf(form.parts, form.candidate);
+}
+
+template <class Char>
+std::basic_string_view<Char> PreviewPass::GiveNameOf(const naming_detail::NameParts<Char>& parts,
+                                                     std::basic_string<Char>& candidate) {
+  naming_detail::JoinCandidate(parts, 0, candidate);
+  KeyInto(std::basic_string_view<Char>(candidate), key_);
+  if (IsKeyTaken()) TakeNextMark(parts, candidate);
   given_.Add(slot_, key_, 0);
-  return form.names.Keep(form.candidate);
+  return FormOf<Char>().names.Keep(candidate);
+}
+
+// The plain name is taken: try marks.  Names are only ever added during a
+// pass, so every mark that an earlier row with the same mark key tried, and
+// the one it took, is still taken; the search goes on after it.
+template <class Char>
+void PreviewPass::TakeNextMark(const naming_detail::NameParts<Char>& parts, std::basic_string<Char>& candidate) {
+  const std::u16string& markKey = MarkKey(parts);
+  std::size_t lastSlot = lastMarks_.Find(markKey);
+  if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, markKey, 0);
+  std::int32_t& last = lastMarks_.NumberAt(lastSlot);
+  std::int32_t mark = last == std::numeric_limits<std::int32_t>::max() ? last : last + 1;
+  // The last candidate looked up is the one taken, and its key is in key_.
+  naming_detail::MakeUnique(
+      parts,
+      [this](std::basic_string_view<Char> name) {
+        KeyInto(name, key_);
+        return IsKeyTaken();
+      },
+      mark, candidate);
+  last = mark;
+}
+
+template <>
+std::vector<PreviewPass::ShotPart<char>>& PreviewPass::ShotPartsOf<char>() {
+  return byteShotParts_;
+}
+template <>
+std::vector<PreviewPass::ShotPart<char16_t>>& PreviewPass::ShotPartsOf<char16_t>() {
+  return wideShotParts_;
+}
+
+template <class F>
+void PreviewPass::WithPart(ShotMember& member, const F& f) {
+  if (member.wide) {
+    f(wideShotParts_[member.part]);
+  } else {
+    f(byteShotParts_[member.part]);
+  }
+}
+
+// Each file of a shot is numbered from the shot's number; after the shot the
+// counter stands where one file's numbering leaves it.
+template <class Char>
+void PreviewPass::AddToShot(std::basic_string_view<Char> currentName, std::int32_t number, std::int32_t& after) {
+  std::vector<ShotPart<Char>>& parts = ShotPartsOf<Char>();
+  constexpr bool kWide = std::is_same_v<Char, char16_t>;
+  if (shotSize_ == shot_.size()) shot_.emplace_back();
+  ShotMember& member = shot_[shotSize_++];
+  member.wide = kWide;
+  member.part = shotParts_[kWide]++;
+  if (parts.size() <= member.part) parts.resize(member.part + 1);
+  ShotPart<Char>& part = parts[member.part];
+  naming_detail::BuildNameParts(options_, FormOf<Char>().texts, currentName, number, part.parts);
+  after = number;
+  naming_detail::JoinCandidate(part.parts, 0, part.candidate);
+  KeyInto(std::basic_string_view<Char>(part.candidate), member.key);
+}
+
+bool PreviewPass::IsShotNameTaken(ShotMember& member, std::int32_t mark) {
+  // The plain candidate and its key are there from AddToShot until a mark
+  // is tried.
+  if (mark == 0) {
+    key_.swap(member.key);
+    return IsKeyTaken();
+  }
+  WithPart(member, [&](auto& part) {
+    using Char = typename std::decay_t<decltype(part.candidate)>::value_type;
+    naming_detail::JoinCandidate(part.parts, mark, part.candidate);
+    KeyInto(std::basic_string_view<Char>(part.candidate), key_);
+  });
+  return IsKeyTaken();
+}
+
+// Each file's first free mark is found as a single row finds it, and what
+// it passed over stays known for its mark key; the shot's mark is the
+// lowest at or above the highest of them that is free for every file.
+std::int32_t PreviewPass::ShotMark() {
+  constexpr std::int32_t kLastMark = std::numeric_limits<std::int32_t>::max();
+  const auto members = std::span(shot_).first(shotSize_);
+  std::int32_t mark = 1;
+  for (ShotMember& member : members) {
+    key_ = member.key;
+    WithPart(member, [&](auto& part) { member.markKey = MarkKey(part.parts); });
+    std::size_t lastSlot = lastMarks_.Find(member.markKey);
+    if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, member.markKey, 0);
+    std::int32_t free = lastMarks_.NumberAt(lastSlot);
+    if (free < kLastMark) ++free;
+    while (free < kLastMark && IsShotNameTaken(member, free)) ++free;
+    lastMarks_.NumberAt(lastSlot) = free - 1;
+    member.firstFree = free;
+    mark = std::max(mark, free);
+  }
+  for (;;) {
+    const bool free = std::none_of(members.begin(), members.end(),
+                                   [&](ShotMember& member) { return IsShotNameTaken(member, mark); });
+    if (free || mark == kLastMark) return mark;
+    ++mark;
+  }
+}
+
+// A file that takes its own first free mark has taken every mark up to it,
+// for its mark key.
+void PreviewPass::GiveShotName(ShotMember& member, std::int32_t mark, ShotName& name) {
+  WithPart(member, [&](auto& part) {
+    using Char = typename std::decay_t<decltype(part.candidate)>::value_type;
+    std::basic_string_view<Char> given;
+    if (IsShotNameTaken(member, mark)) {
+      given = GiveNameOf(part.parts, part.candidate);
+    } else {
+      given_.Add(slot_, key_, 0);
+      given = FormOf<Char>().names.Keep(part.candidate);
+      if (mark > 0 && mark == member.firstFree) lastMarks_.NumberAt(lastMarks_.Find(member.markKey)) = mark;
+    }
+    if constexpr (std::is_same_v<Char, char>) {
+      name = {given, {}};
+    } else {
+      name = {{}, given};
+    }
+  });
+}
+
+void PreviewPass::MakeShotNames(const std::vector<ShotFile>& files, std::int32_t& nextNumber,
+                                std::vector<ShotName>& names) {
+  names.resize(files.size());
+  if (files.size() == 1) {
+    names[0] = files[0].wide ? ShotName{{}, MakeNewName(files[0].exact, nextNumber)}
+                             : ShotName{MakeNewName(files[0].shown, nextNumber), {}};
+    return;
+  }
+  shotSize_ = 0;
+  shotParts_[0] = shotParts_[1] = 0;
+  std::int32_t after = nextNumber;
+  for (const ShotFile& file : files) {
+    assert((!file.wide || folding_) && "UTF-16 names need a pass with a folding");
+    if (file.wide) {
+      AddToShot(file.exact, nextNumber, after);
+    } else {
+      AddToShot(file.shown, nextNumber, after);
+    }
+  }
+  nextNumber = after;
+  const auto members = std::span(shot_).first(shotSize_);
+  const bool anyTaken = std::any_of(members.begin(), members.end(), [this](const ShotMember& member) {
+    return given_.Holds(given_.Find(member.key));
+  });
+  const std::int32_t mark = anyTaken ? ShotMark() : 0;
+  for (std::size_t i = 0; i < members.size(); ++i) GiveShotName(members[i], mark, names[i]);
 }
 
 std::string_view PreviewPass::MakeNewName(std::string_view currentName, std::int32_t& nextNumber) {

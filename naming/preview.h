@@ -40,6 +40,28 @@ class PreviewPass {
   std::string_view MakeNewName(std::string_view currentName, std::int32_t& nextNumber);
   std::u16string_view MakeNewName(std::u16string_view currentName, std::int32_t& nextNumber);
 
+  // A file of a shot, by its current name in one of the two forms.
+  struct ShotFile {
+    std::string_view shown;     // the name in the code page, where not wide
+    std::u16string_view exact;  // the name as the file system holds it, where wide
+    bool wide = false;
+  };
+  // The new name a file of a shot was given, in the file's form.
+  struct ShotName {
+    std::string_view shown;
+    std::u16string_view exact;
+  };
+  // The new names of the files of one shot, given together in list order
+  // (the wide ones only on a pass made with a folding).  Numbering gives
+  // them one number: nextNumber advances once.  Where the plain name of any
+  // of them is taken, each takes one mark in brackets, the lowest with which
+  // none of their names is taken, so that they still share a stem after it;
+  // a file whose name another of the shot was given just before (two
+  // extensions that one rule makes one) takes the next mark free for it
+  // alone.  A shot of one file is named as MakeNewName names it.  Into
+  // names, one per file; the views stay valid as long as the pass.
+  void MakeShotNames(const std::vector<ShotFile>& files, std::int32_t& nextNumber, std::vector<ShotName>& names);
+
   // Makes room for the names of `rows` rows at once.
   void Reserve(std::size_t rows);
 
@@ -93,10 +115,42 @@ class PreviewPass {
     std::basic_string<Char> candidate;
     TextBlocks<Char> names;
   };
+  // A file of the shot being named: its parts and candidate, the key of
+  // its plain name and of its marks, and the first mark free for it alone.
+  template <class Char>
+  struct ShotPart {
+    naming_detail::NameParts<Char> parts;
+    std::basic_string<Char> candidate;
+  };
+  struct ShotMember {
+    bool wide = false;
+    std::size_t part = 0;  // in the shot's parts of its form
+    std::u16string key;
+    std::u16string markKey;
+    std::int32_t firstFree = 0;
+  };
   template <class Char>
   Form<Char>& FormOf();
   template <class Char>
+  std::vector<ShotPart<Char>>& ShotPartsOf();
+  template <class Char>
   std::basic_string_view<Char> GiveName(std::basic_string_view<Char> currentName, std::int32_t& nextNumber);
+  // The plain name of parts, or the next mark free for it, given.
+  template <class Char>
+  std::basic_string_view<Char> GiveNameOf(const naming_detail::NameParts<Char>& parts,
+                                          std::basic_string<Char>& candidate);
+  template <class Char>
+  void TakeNextMark(const naming_detail::NameParts<Char>& parts, std::basic_string<Char>& candidate);
+  template <class Char>
+  void AddToShot(std::basic_string_view<Char> currentName, std::int32_t number, std::int32_t& after);
+  // Calls f with the member's parts and candidate in their form.
+  template <class F>
+  void WithPart(ShotMember& member, const F& f);
+  // Whether the member's candidate with this mark is taken; leaves its key
+  // in key_.
+  bool IsShotNameTaken(ShotMember& member, std::int32_t mark);
+  std::int32_t ShotMark();
+  void GiveShotName(ShotMember& member, std::int32_t mark, ShotName& name);
   template <class Char>
   void KeyInto(std::basic_string_view<Char> name, std::u16string& key) const;
   template <class Char>
@@ -117,6 +171,12 @@ class PreviewPass {
   mutable std::u16string key_;
   mutable std::size_t slot_ = 0;
   std::u16string markKey_;
+  // The shot being named, its files' parts by form; kept from shot to shot.
+  std::vector<ShotMember> shot_;
+  std::size_t shotSize_ = 0;
+  std::size_t shotParts_[2] = {};  // of each form: bytes, UTF-16
+  std::vector<ShotPart<char>> byteShotParts_;
+  std::vector<ShotPart<char16_t>> wideShotParts_;
 };
 
 // A whole pass over currentNames in list order, compared byte for byte.  With

@@ -77,6 +77,10 @@ void RenameSession::SetOrder(FileOrder order) {
   if (!Busy()) preview_.SetOrder(order);
 }
 
+void RenameSession::SetShotsTogether(bool together) {
+  if (!Busy()) preview_.SetShotsTogether(together);
+}
+
 // --- What the window shows ---------------------------------------------------
 
 WideString RenameSession::StatusLine(int rowInFocus) const {

@@ -113,6 +113,9 @@ class RenameSession {
   void Preview(const RenameOptions& options, const std::vector<std::string>& controls);
   // Puts the rows in another order (the rows of an operation under way stay).
   void SetOrder(FileOrder order);
+  // Keeps the files of each shot together, or not (PreviewState::
+  // SetShotsTogether); as SetOrder, not while an operation is under way.
+  void SetShotsTogether(bool together);
 
   const PreviewState& Rows() const { return preview_; }
   PreviewState& Rows() { return preview_; }
