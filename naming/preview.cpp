@@ -171,7 +171,8 @@ std::basic_string_view<Char> PreviewPass::GiveNameOf(const naming_detail::NamePa
 // pass, so every mark that an earlier row with the same mark key tried, and
 // the one it took, is still taken; the search goes on after it.
 template <class Char>
-void PreviewPass::TakeNextMark(const naming_detail::NameParts<Char>& parts, std::basic_string<Char>& candidate) {
+void PreviewPass::TakeNextMark(const naming_detail::NameParts<Char>& parts,
+                               std::basic_string<Char>& candidate) {
   const std::u16string& markKey = MarkKey(parts);
   std::size_t lastSlot = lastMarks_.Find(markKey);
   if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, markKey, 0);
@@ -209,7 +210,8 @@ void PreviewPass::WithPart(ShotMember& member, const F& f) {
 // Each file of a shot is numbered from the shot's number; after the shot the
 // counter stands where one file's numbering leaves it.
 template <class Char>
-void PreviewPass::AddToShot(std::basic_string_view<Char> currentName, std::int32_t number, std::int32_t& after) {
+void PreviewPass::AddToShot(std::basic_string_view<Char> currentName, std::int32_t number,
+                            std::int32_t& after) {
   std::vector<ShotPart<Char>>& parts = ShotPartsOf<Char>();
   constexpr bool kWide = std::is_same_v<Char, char16_t>;
   if (shotSize_ == shot_.size()) shot_.emplace_back();

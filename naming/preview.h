@@ -60,7 +60,8 @@ class PreviewPass {
   // extensions that one rule makes one) takes the next mark free for it
   // alone.  A shot of one file is named as MakeNewName names it.  Into
   // names, one per file; the views stay valid as long as the pass.
-  void MakeShotNames(const std::vector<ShotFile>& files, std::int32_t& nextNumber, std::vector<ShotName>& names);
+  void MakeShotNames(const std::vector<ShotFile>& files, std::int32_t& nextNumber,
+                     std::vector<ShotName>& names);
 
   // Makes room for the names of `rows` rows at once.
   void Reserve(std::size_t rows);
