@@ -77,6 +77,7 @@ void PreviewPass::KeyTable::Reserve(std::size_t keys) {
 }
 
 void PreviewPass::KeyTable::Grow(std::size_t minimumSlots) {
+  ++timesGrown_;
   std::size_t size = kFirstSlots;
   while (size < minimumSlots) size *= 2;
   std::vector<Entry> old = std::exchange(slots_, std::vector<Entry>(size));
@@ -135,17 +136,18 @@ bool PreviewPass::IsNameTaken(std::u16string_view candidate) const {
 }
 
 // The form, the lengths of stem and extension, and the key of the plain
-// candidate (in key_).  Rows with equal mark keys have, for every mark,
+// candidate.  Rows with equal mark keys have, for every mark,
 // candidates that are one name: every candidate is the plain one's stem and
 // extension, or a beginning of them where the room cuts, between the same
 // lengths; and under the folding's rules equal keys and lengths put the cut
 // and the dot at the same places.
 template <class Char>
-const std::u16string& PreviewPass::MarkKey(const naming_detail::NameParts<Char>& parts) {
+const std::u16string& PreviewPass::MarkKey(const naming_detail::NameParts<Char>& parts,
+                                           const std::u16string& plainKey) {
   markKey_.assign(1, FormTag<Char>());
   AppendLength(markKey_, parts.stem.size());
   AppendLength(markKey_, parts.extension.size());
-  markKey_ += key_;
+  markKey_ += plainKey;
   return markKey_;
 }
 
@@ -173,7 +175,7 @@ std::basic_string_view<Char> PreviewPass::GiveNameOf(const naming_detail::NamePa
 template <class Char>
 void PreviewPass::TakeNextMark(const naming_detail::NameParts<Char>& parts,
                                std::basic_string<Char>& candidate) {
-  const std::u16string& markKey = MarkKey(parts);
+  const std::u16string& markKey = MarkKey(parts, key_);
   std::size_t lastSlot = lastMarks_.Find(markKey);
   if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, markKey, 0);
   std::int32_t& last = lastMarks_.NumberAt(lastSlot);
@@ -219,26 +221,20 @@ void PreviewPass::AddToShot(std::basic_string_view<Char> currentName, std::int32
   member.wide = kWide;
   member.part = shotParts_[kWide]++;
   if (parts.size() <= member.part) parts.resize(member.part + 1);
-  ShotPart<Char>& part = parts[member.part];
-  naming_detail::BuildNameParts(options_, FormOf<Char>().texts, currentName, number, part.parts);
+  naming_detail::BuildNameParts(options_, FormOf<Char>().texts, currentName, number,
+                                parts[member.part].parts);
   after = number;
-  naming_detail::JoinCandidate(part.parts, 0, part.candidate);
-  KeyInto(std::basic_string_view<Char>(part.candidate), member.key);
 }
 
-bool PreviewPass::IsShotNameTaken(ShotMember& member, std::int32_t mark) {
-  // The plain candidate and its key are there from AddToShot until a mark
-  // is tried.
-  if (mark == 0) {
-    key_.swap(member.key);
-    return IsKeyTaken();
-  }
+bool PreviewPass::TryShotName(ShotMember& member, std::int32_t mark) {
   WithPart(member, [&](auto& part) {
     using Char = typename std::decay_t<decltype(part.candidate)>::value_type;
     naming_detail::JoinCandidate(part.parts, mark, part.candidate);
-    KeyInto(std::basic_string_view<Char>(part.candidate), key_);
+    KeyInto(std::basic_string_view<Char>(part.candidate), member.key);
   });
-  return IsKeyTaken();
+  member.slot = given_.Find(member.key);
+  member.grown = given_.TimesGrown();
+  return given_.Holds(member.slot);
 }
 
 // Each file's first free mark is found as a single row finds it, and what
@@ -249,37 +245,47 @@ std::int32_t PreviewPass::ShotMark() {
   const auto members = std::span(shot_).first(shotSize_);
   std::int32_t mark = 1;
   for (ShotMember& member : members) {
-    key_ = member.key;
-    WithPart(member, [&](auto& part) { member.markKey = MarkKey(part.parts); });
-    std::size_t lastSlot = lastMarks_.Find(member.markKey);
-    if (!lastMarks_.Holds(lastSlot)) lastSlot = lastMarks_.Add(lastSlot, member.markKey, 0);
-    std::int32_t free = lastMarks_.NumberAt(lastSlot);
+    // The key is the plain name's still.
+    WithPart(member, [&](auto& part) { member.markKey = MarkKey(part.parts, member.key); });
+    member.markSlot = lastMarks_.Find(member.markKey);
+    if (!lastMarks_.Holds(member.markSlot))
+      member.markSlot = lastMarks_.Add(member.markSlot, member.markKey, 0);
+    member.markGrown = lastMarks_.TimesGrown();
+    std::int32_t free = lastMarks_.NumberAt(member.markSlot);
     if (free < kLastMark) ++free;
-    while (free < kLastMark && IsShotNameTaken(member, free)) ++free;
-    lastMarks_.NumberAt(lastSlot) = free - 1;
+    while (TryShotName(member, free) && free < kLastMark) ++free;
+    lastMarks_.NumberAt(member.markSlot) = free - 1;
     member.firstFree = free;
     mark = std::max(mark, free);
   }
+  // A file tried at the shot's mark is left with its name and key there.
   for (;;) {
-    const bool free = std::none_of(members.begin(), members.end(),
-                                   [&](ShotMember& member) { return IsShotNameTaken(member, mark); });
+    const bool free = std::none_of(members.begin(), members.end(), [&](ShotMember& member) {
+      return member.firstFree != mark && TryShotName(member, mark);
+    });
     if (free || mark == kLastMark) return mark;
     ++mark;
   }
 }
 
-// A file that takes its own first free mark has taken every mark up to it,
-// for its mark key.
+// The member's candidate and key are those of the shot's mark; a file that
+// took its own first free mark has taken every mark up to it, for its mark
+// key.  Only a file of the same shot can have taken the name since it was
+// looked up: an addition leaves every other empty slot where it was.
 void PreviewPass::GiveShotName(ShotMember& member, std::int32_t mark, ShotName& name) {
+  if (member.grown != given_.TimesGrown() || given_.Holds(member.slot)) member.slot = given_.Find(member.key);
   WithPart(member, [&](auto& part) {
     using Char = typename std::decay_t<decltype(part.candidate)>::value_type;
     std::basic_string_view<Char> given;
-    if (IsShotNameTaken(member, mark)) {
+    if (given_.Holds(member.slot)) {
       given = GiveNameOf(part.parts, part.candidate);
     } else {
-      given_.Add(slot_, key_, 0);
+      given_.Add(member.slot, member.key, 0);
       given = FormOf<Char>().names.Keep(part.candidate);
-      if (mark > 0 && mark == member.firstFree) lastMarks_.NumberAt(lastMarks_.Find(member.markKey)) = mark;
+      if (mark > 0 && mark == member.firstFree) {
+        if (member.markGrown != lastMarks_.TimesGrown()) member.markSlot = lastMarks_.Find(member.markKey);
+        lastMarks_.NumberAt(member.markSlot) = mark;
+      }
     }
     if constexpr (std::is_same_v<Char, char>) {
       name = {given, {}};
@@ -310,9 +316,8 @@ void PreviewPass::MakeShotNames(const std::vector<ShotFile>& files, std::int32_t
   }
   nextNumber = after;
   const auto members = std::span(shot_).first(shotSize_);
-  const bool anyTaken = std::any_of(members.begin(), members.end(), [this](const ShotMember& member) {
-    return given_.Holds(given_.Find(member.key));
-  });
+  bool anyTaken = false;
+  for (ShotMember& member : members) anyTaken = TryShotName(member, 0) || anyTaken;
   const std::int32_t mark = anyTaken ? ShotMark() : 0;
   for (std::size_t i = 0; i < members.size(); ++i) GiveShotName(members[i], mark, names[i]);
 }

@@ -95,6 +95,8 @@ class PreviewPass {
     // Adds key with its number at the slot Find gave for it; the slot where
     // it is after that.
     std::size_t Add(std::size_t slot, std::u16string_view key, std::int32_t number);
+    // A slot Find gave stays where it was until the table grows.
+    std::size_t TimesGrown() const { return timesGrown_; }
 
    private:
     struct Entry {
@@ -106,6 +108,7 @@ class PreviewPass {
 
     std::vector<Entry> slots_;
     std::size_t count_ = 0;
+    std::size_t timesGrown_ = 0;
     TextBlocks<char16_t> keys_;
   };
   // What a pass keeps per form of names, reused from row to row.
@@ -116,8 +119,10 @@ class PreviewPass {
     std::basic_string<Char> candidate;
     TextBlocks<Char> names;
   };
-  // A file of the shot being named: its parts and candidate, the key of
-  // its plain name and of its marks, and the first mark free for it alone.
+  // A file of the shot being named: its parts, its candidate with the mark
+  // last tried and that candidate's key, with the slot the key was looked up
+  // at (valid while the table has not grown since), the key of its marks and
+  // its slot among the last marks, and the first mark free for it alone.
   template <class Char>
   struct ShotPart {
     naming_detail::NameParts<Char> parts;
@@ -127,7 +132,11 @@ class PreviewPass {
     bool wide = false;
     std::size_t part = 0;  // in the shot's parts of its form
     std::u16string key;
+    std::size_t slot = 0;
+    std::size_t grown = 0;
     std::u16string markKey;
+    std::size_t markSlot = 0;
+    std::size_t markGrown = 0;
     std::int32_t firstFree = 0;
   };
   template <class Char>
@@ -147,15 +156,15 @@ class PreviewPass {
   // Calls f with the member's parts and candidate in their form.
   template <class F>
   void WithPart(ShotMember& member, const F& f);
-  // Whether the member's candidate with this mark is taken; leaves its key
-  // in key_.
-  bool IsShotNameTaken(ShotMember& member, std::int32_t mark);
+  // Whether the member's candidate with this mark is taken; the candidate,
+  // its key and its slot stay in the member.
+  bool TryShotName(ShotMember& member, std::int32_t mark);
   std::int32_t ShotMark();
   void GiveShotName(ShotMember& member, std::int32_t mark, ShotName& name);
   template <class Char>
   void KeyInto(std::basic_string_view<Char> name, std::u16string& key) const;
   template <class Char>
-  const std::u16string& MarkKey(const naming_detail::NameParts<Char>& parts);
+  const std::u16string& MarkKey(const naming_detail::NameParts<Char>& parts, const std::u16string& plainKey);
   // Whether the key in key_ is taken; leaves its slot in slot_.
   bool IsKeyTaken() const;
 

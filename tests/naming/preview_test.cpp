@@ -462,4 +462,59 @@ TEST(PreviewPass, ShotsMatchTheScanWhenNamesCollide) {
   }
 }
 
+// Shots of more files than the pass's table holds: the table grows while a
+// shot's names go in, and every name given is found afterwards.
+TEST(PreviewPass, ShotsThatOutgrowTheTableFindEveryNameGiven) {
+  const RenameOptions options = OptionsOf(NumOnly());
+  TestFolding folding;
+  PreviewPass pass(options, ConvertRuleTexts(options, FromCodePage), folding);
+  std::int32_t next = 1;
+  std::vector<std::string> names;
+  for (int shot = 0; shot < 3; ++shot) {
+    std::vector<PreviewPass::ShotFile> files;
+    std::vector<std::string> current;
+    for (int i = 0; i < 300; ++i) current.push_back("xyz"[shot] + std::string("1.e") + std::to_string(i));
+    for (const std::string& name : current) files.push_back({name, {}, false});
+    std::vector<PreviewPass::ShotName> given;
+    pass.MakeShotNames(files, next, given);
+    for (const PreviewPass::ShotName& name : given) names.emplace_back(name.shown);
+  }
+  ASSERT_EQ(names.size(), 900u);
+  for (int i = 0; i < 300; ++i) {
+    EXPECT_EQ(names[i], "1.e" + std::to_string(i));
+    EXPECT_EQ(names[300 + i], "1(1).e" + std::to_string(i));
+    EXPECT_EQ(names[600 + i], "1(2).e" + std::to_string(i));
+  }
+  for (const std::string& name : names) EXPECT_TRUE(pass.IsNameTaken(name)) << name;
+}
+
+// The same for the table of the last marks: a shot whose first files' mark
+// keys were there before it, and whose later files bring so many new ones
+// that the table grows, leaves every key with its own last mark.  The raw
+// files find (1) and (2) taken, so the shot takes (3); the JPEGs found (1)
+// free, and the next JPEG alone still does.
+TEST(PreviewPass, AShotThatOutgrowsTheTableOfMarksKeepsEachKeysLastMark) {
+  std::vector<Shot> shots;
+  for (const char* head : {"a", "b", "c"}) {
+    for (int i = 0; i < 100; ++i) shots.push_back({{head + std::string("1.CR") + std::to_string(i)}});
+  }
+  Shot big;
+  for (int i = 0; i < 100; ++i) big.push_back({"d1.CR" + std::to_string(i)});
+  for (int i = 0; i < 200; ++i) big.push_back({"d1.JPG" + std::to_string(i)});
+  shots.push_back(big);
+  for (const char* head : {"e", "f"}) {
+    for (int i = 0; i < 200; ++i) shots.push_back({{head + std::string("1.JPG") + std::to_string(i)}});
+  }
+  const RenameOptions options = OptionsOf(NumOnly());
+  TestFolding folding;
+  std::int32_t next = 0;
+  const std::vector<std::u16string> names = ShotPassOver(options, shots, folding, next);
+  ASSERT_EQ(names.size(), 1000u);
+  EXPECT_EQ(names[300], u"1(3).CR0");
+  EXPECT_EQ(names[400], u"1(3).JPG0");
+  EXPECT_EQ(names[600], u"1.JPG0");
+  EXPECT_EQ(names[800], u"1(1).JPG0");
+  EXPECT_EQ(ShotScanOver(options, shots, folding), names);
+}
+
 }  // namespace
