@@ -23,8 +23,8 @@
 
 #include "folder/folder_listing.h"
 #include "naming/preview.h"
+#include "session/preview_state.h"
 #include "tests/fs/memory_file_system.h"
-#include "ui/preview_state.h"
 
 namespace {
 
@@ -146,7 +146,8 @@ class RatioReporter final : public benchmark::ConsoleReporter {
       if (at == std::string::npos) continue;
       const auto apart = times_.find(name.substr(0, at) + "Apart/" + name.substr(at + 6));
       if (apart == times_.end() || apart->second <= 0) continue;
-      std::printf("  %-40s %8.3f ms  %8.3f ms  %.2fx\n", name.c_str(), apart->second, time, time / apart->second);
+      std::printf("  %-40s %8.3f ms  %8.3f ms  %.2fx\n", name.c_str(), apart->second, time,
+                  time / apart->second);
     }
   }
 
@@ -156,10 +157,10 @@ class RatioReporter final : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-#define VOREL_SHOTS_BENCHMARK(name)                                                           \
-  BENCHMARK(name)                                                                             \
-      ->ArgNames({"files", "rule"})                                                           \
-      ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}})                                       \
+#define VOREL_SHOTS_BENCHMARK(name)                     \
+  BENCHMARK(name)                                       \
+      ->ArgNames({"files", "rule"})                     \
+      ->ArgsProduct({{1000, 10000, 100000}, {0, 1, 2}}) \
       ->Unit(benchmark::kMillisecond)
 VOREL_SHOTS_BENCHMARK(BM_PassApart);
 VOREL_SHOTS_BENCHMARK(BM_PassShots);

@@ -159,7 +159,7 @@ class FileSystem {
   // every keystroke.
   virtual void FromAnsiInto(std::string_view name, WideString& out) = 0;
   // The form under which the file system finds a name: letter case folded as
-  // it folds it.
+  // it folds it, unit by unit (a character of two units stays as it is).
   virtual void FoldCaseInto(WideView name, WideString& out) = 0;
   WideString FromAnsi(std::string_view name) {
     WideString out;

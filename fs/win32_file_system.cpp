@@ -826,24 +826,44 @@ void Win32FileSystem::FromAnsiInto(std::string_view name, WideString& out) {
   out.resize(static_cast<std::size_t>(units > 0 ? units : 0));
 }
 
+namespace {
+
+// The file system's upper case, unit by unit: NTFS folds a name with the
+// table it keeps on the volume, one UTF-16 unit at a time (as Wine's lookup
+// does, and CompareStringOrdinal ignoring case), so a character outside the
+// Basic Multilingual Plane (two units) is never folded, whatever a locale's
+// upper case makes of it.  RtlUpcaseUnicodeChar is that table; it is built
+// once, since the preview folds every name at every keystroke.
+class UpperCaseTable {
+ public:
+  UpperCaseTable() {
+    using Upcase = WCHAR(NTAPI*)(WCHAR);
+    const auto upcase = reinterpret_cast<Upcase>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlUpcaseUnicodeChar")));
+    for (std::size_t c = 0; c < kUnits; ++c) {
+      const auto unit = static_cast<char16_t>(c);
+      upper_[c] = upcase ? static_cast<char16_t>(upcase(static_cast<WCHAR>(unit)))
+                         : (unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit);
+    }
+  }
+  char16_t operator[](char16_t unit) const { return upper_[unit]; }
+
+ private:
+  static constexpr std::size_t kUnits = 0x10000;
+  char16_t upper_[kUnits];
+};
+
+const UpperCaseTable& FileSystemUpperCase() {
+  static const UpperCaseTable table;
+  return table;
+}
+
+}  // namespace
+
 void Win32FileSystem::FoldCaseInto(WideView name, WideString& out) {
   out.resize(name.size());
-  if (name.empty()) return;
-  // In ASCII only a-z have an upper case.
-  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
-    std::transform(name.begin(), name.end(), out.begin(), [](char16_t c) {
-      return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    });
-    return;
-  }
-  // The invariant upper case is the file system's own folding, character
-  // for character (NTFS keeps that table on the volume).
-  const int units = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name),
-                                  static_cast<int>(name.size()), reinterpret_cast<wchar_t*>(out.data()),
-                                  static_cast<int>(out.size()), nullptr, nullptr, 0);
-  // Upper case keeps the length; a failed call leaves the name as it is
-  // rather than whatever the buffer held before.
-  if (units != static_cast<int>(name.size())) out.assign(name);
+  const UpperCaseTable& upper = FileSystemUpperCase();
+  std::transform(name.begin(), name.end(), out.begin(), [&upper](char16_t c) { return upper[c]; });
 }
 
 // The user's collation with digits as numbers is the order the shell lists

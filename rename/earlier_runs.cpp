@@ -36,7 +36,7 @@ std::vector<std::uint32_t> AtTheirTargets(const Journal& journal, const FolderLi
 std::string Encoded(const Journal& journal, const std::vector<std::uint32_t>& renamed) {
   std::string bytes = EncodePlan(journal.plan);
   if (journal.secondPass) bytes += EncodeSecondPass(journal.stayedInFirstPass);
-  return bytes + EncodeFinished(renamed);
+  return bytes + EncodeEnd(renamed);
 }
 
 // What the work folders of a listing hold: how many files, how many of
@@ -92,7 +92,7 @@ int FilesThatWait(const Journal& journal, const WorkFoldersSeen& work) {
 
 bool IsUndoableRun(const std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
   if (DecodeJournal(record, journal) != JournalState::kSound || journal.plan.kind != PlanKind::kRename ||
-      !journal.finished)
+      !journal.ended)
     return false;
   renamed = journal.renamed;
   return !renamed.empty();
@@ -155,11 +155,17 @@ RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view byt
                                     const FolderListing& listing, std::string& record) {
   switch (journal.plan.kind) {
     case PlanKind::kRename: {
-      // A run that renamed nothing left the folder as the run before left it.
-      const std::vector<std::uint32_t> renamed =
-          journal.finished ? journal.renamed : AtTheirTargets(journal, listing);
+      // A run that ended is a new run in the folder, also when it renamed
+      // nothing; one cut off at its very end that renamed nothing left the
+      // folder as the run before left it.
+      if (journal.ended) {
+        if (journal.renamed.empty()) return RecordChange::kForget;
+        record = std::string(bytes);
+        return RecordChange::kKeep;
+      }
+      const std::vector<std::uint32_t> renamed = AtTheirTargets(journal, listing);
       if (renamed.empty()) return RecordChange::kNone;
-      record = journal.finished ? std::string(bytes) : Encoded(journal, renamed);
+      record = Encoded(journal, renamed);
       return RecordChange::kKeep;
     }
     case PlanKind::kUndo:
@@ -167,13 +173,28 @@ RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view byt
       if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
       return WhatAnUndoLeft(journal.plan.keptRecord, listing, record) ? RecordChange::kKeep
                                                                       : RecordChange::kForget;
-    case PlanKind::kRecovery:
-      // Putting right a cut-off undo leaves the run it was to undo.
+    case PlanKind::kPutRight:
+      // Putting right a cut-off undo leaves the run it was to undo; putting
+      // right a cut-off rename leaves the run before it.
       if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
       record = journal.plan.keptRecord;
       return RecordChange::kKeep;
   }
   return RecordChange::kNone;
+}
+
+bool KeepWhatTheRunLeaves(const Journal& journal, std::string_view bytes, const FolderListing& listing,
+                          UndoRecord& undo) {
+  std::string record;
+  switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
+    case RecordChange::kKeep:
+      return undo.Keep(listing.folder, std::move(record));
+    case RecordChange::kForget:
+      return undo.Forget(listing.folder);
+    case RecordChange::kNone:
+      break;
+  }
+  return true;
 }
 
 namespace {
@@ -206,7 +227,7 @@ bool RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderList
   // A run marks its journal finished only after it removed its work folders:
   // a folder of such a name beside a finished journal is not the run's.
   Journal journal;
-  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return true;
+  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.ended) return true;
   bool allGone = true;
   for (const WideString& name : WorkFoldersOfTheRuns(listing, JournalState::kSound, journal)) {
     const WideString path = JoinPath(listing.folder, name);
@@ -228,17 +249,7 @@ bool SettleDoneJournal(FileSystem& fileSystem, const FolderListing& listing, Und
   const WorkFoldersSeen work =
       LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, JournalState::kSound, journal));
   if (work.files > 0 || work.unreadable) return false;
-  std::string record;
-  switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
-    case RecordChange::kKeep:
-      undo->Keep(listing.folder, std::move(record));
-      break;
-    case RecordChange::kForget:
-      undo->Forget(listing.folder);
-      break;
-    case RecordChange::kNone:
-      break;
-  }
+  KeepWhatTheRunLeaves(journal, bytes, listing, *undo);
   // A work folder that cannot go yet keeps the journal that names it, so
   // that the next run clears it away.
   return RemoveEmptyWorkFoldersOfTheJournal(fileSystem, listing) && fileSystem.DeleteRecord(path);

@@ -12,7 +12,7 @@ constexpr std::string_view kMagic = kRecordMagic;
 enum BlockType : std::uint32_t {
   kPlanBlock = 1,
   kSecondPassBlock = 2,
-  kFinishedBlock = 3,
+  kEndBlock = 3,
   kKeptRecordBlock = 4,
 };
 
@@ -181,8 +181,8 @@ std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass
   return Block(kSecondPassBlock, IndexList(stayedInFirstPass));
 }
 
-std::string EncodeFinished(const std::vector<std::uint32_t>& renamed) {
-  return Block(kFinishedBlock, IndexList(renamed));
+std::string EncodeEnd(const std::vector<std::uint32_t>& renamed) {
+  return Block(kEndBlock, IndexList(renamed));
 }
 
 JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
@@ -208,14 +208,14 @@ JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
       if (!DecodePlan(payload, journal.plan)) break;
       havePlan = true;
     } else if (type == kKeptRecordBlock && havePlan && journal.plan.keptRecord.empty() &&
-               !journal.secondPass && !journal.finished) {
+               !journal.secondPass && !journal.ended) {
       journal.plan.keptRecord = std::string(payload);
-    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.finished) {
+    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.stayedInFirstPass)) break;
       journal.secondPass = true;
-    } else if (type == kFinishedBlock && havePlan && !journal.finished) {
+    } else if (type == kEndBlock && havePlan && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.renamed)) break;
-      journal.finished = true;
+      journal.ended = true;
     } else {
       break;
     }

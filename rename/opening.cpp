@@ -65,6 +65,11 @@ RenameRefusal Opening::HoldTheJournal(RenameRefusal cannotHold) {
 
 void Opening::ListTheFolder() { now_ = ListFolderAt(fs_, folder_, own_); }
 
+const FolderListing& Opening::ListAgain() {
+  ListTheFolder();
+  return now_;
+}
+
 RenameRefusal Opening::SettleEarlierRuns(UndoRecord* lookedUp, UndoRecord* undo) {
   if (InspectRuns(fs_, now_, lookedUp).unfinished) return RenameRefusal::kUnfinishedRun;
   if (SettleDoneJournal(fs_, now_, undo)) ListTheFolder();

@@ -13,16 +13,6 @@
 #include "rename/operation.h"
 #include "rename/undo_record.h"
 
-// The operations on a folder's files, as they begin.  A rename and an undo
-// run a plan of their own, and write its journal; putting right and
-// finishing take up the plan of a run that was cut off, from its journal.
-enum class OperationKind {
-  kRename,    // the rename button's run
-  kUndo,      // the undo of the folder's last run
-  kPutRight,  // putting right a run that was cut off (RecoverRun)
-  kFinish,    // finishing a cut-off rename (FinishCutOffRun)
-};
-
 // The opening of one operation, and what it found.  The hold lasts as long
 // as the object, which the folder and the program's files must outlive.
 class Opening {
@@ -47,6 +37,10 @@ class Opening {
 
   // The folder as the opening last listed it.
   const FolderListing& now() const { return now_; }
+  // Lists the folder again, as it is now (under the hold).
+  const FolderListing& ListAgain();
+  const WideString& folder() const { return folder_; }
+  const ProgramFiles& own() const { return own_; }
   // The journal that putting right or finishing read, and its state.
   JournalState state() const { return state_; }
   const Journal& journal() const { return journal_; }

@@ -130,7 +130,7 @@ bool UndoRecord::Keep(const WideString& folder, std::string journal) {
 
 // A run forgotten is written as such: another window may remember the run,
 // and must learn that it is not to be undone.
-void UndoRecord::Forget(const WideString& folder) { Record(Run{fs_.FoldCase(folder), {}, 0}); }
+bool UndoRecord::Forget(const WideString& folder) { return Record(Run{fs_.FoldCase(folder), {}, 0}); }
 
 bool UndoRecord::Find(const WideString& folder, std::string& journal) {
   const WideString folded = fs_.FoldCase(folder);

@@ -32,8 +32,9 @@ class UndoRecord {
   bool Keep(const WideString& folder, std::string journal);
   // The journal kept for folder; false when there is none.
   bool Find(const WideString& folder, std::string& journal);
-  // The folder's run is undone, or no longer to be undone.
-  void Forget(const WideString& folder);
+  // The folder's run is undone, or no longer to be undone.  False when the
+  // file could not be written: the run is forgotten in memory all the same.
+  bool Forget(const WideString& folder);
 
   // Whether the file, when it was last read, could not be read whole: it is
   // damaged (or not a record at all), or could not be read.  What came

@@ -233,7 +233,7 @@ std::string CurrentDirectory() {
   return std::string(buffer, length < sizeof buffer ? length : 0);
 }
 
-std::string SettingsFileOfThisProgram() { return CSettingsFile(GetModuleHandleA(nullptr)).Path(); }
+std::string SettingsFileOfThisProgram() { return NameOf(CSettingsFile(GetModuleHandleA(nullptr)).Path()); }
 
 bool MakeReadOnlyFolder(const std::string& path) {
   constexpr DWORD kReadOnlyFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;

@@ -21,9 +21,9 @@
 #include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 

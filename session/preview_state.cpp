@@ -1,4 +1,4 @@
-#include "ui/preview_state.h"
+#include "session/preview_state.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,9 +11,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rename/batch_rename.h"
 #include "rename/name_check.h"
-#include "rename/restore.h"
+#include "rename/operation.h"
 
 // At most this many files of one reason are named in a report.
 inline constexpr std::size_t kFilesShownPerReason = 5;
@@ -32,7 +31,7 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
                          const std::vector<RenameProblem>& problems,
                          const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
-WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result);
+WideString RenameReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those
@@ -52,11 +51,11 @@ extern const char kStopButtonText[];
 extern const char kStoppingText[];
 std::string StoppedText(int putBack);
 // The report of the files a stopped run could not give their names back.
-WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result);
+WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result);
 // The status line after a stopped undo, which left the folder as the run
 // left it; and the report of the files its way back could not return there.
 std::string UndoStoppedText();
-WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString StoppedUndoReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The status line about the listing and the preview: a folder that cannot be
 // found, how many rows will not get their new names, and why the selected
@@ -76,11 +75,20 @@ extern const char kUndoKeptInMemoryText[];
 extern const char kHeldElsewhereText[];
 // The rename button's message, and the status line's shorter form, for a
 // folder text longer than the field's room.
+// The text of the settings key `key` was too long to take at the start.
+std::string SettingTooLongText(const char* key);
 extern const char kFolderTextTooLongMessage[];
 extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.
 extern const char kFolderNameEndsInDotOrBlankMessage[];
 extern const char kFolderNameEndsInDotOrBlankText[];
+
+// The "Error" messages of a drop or a choice of the browser that is refused:
+// a folder whose path the code page cannot hold exactly (the folder field
+// cannot name it: it would name another folder), or a dropped path on which
+// no folder can be found.
+extern const char kFolderNotInCodePageMessage[];
+extern const char kDroppedFolderMissingMessage[];
 
 // The command that undoes the last run, in the system menu and the file
 // list's context menu; while the folder holds a run cut off, the same
@@ -93,26 +101,45 @@ std::string UndoQuestion(int files);
 // chose not to put right yet; with the files that wait in a work folder.
 extern const char kUnfinishedRunText[];
 std::string UnfinishedRunText(int waitingFiles);
-// The status line after an undo, or after putting a run right.
-std::string RestoredText(int count);
-// The report of the files an undo or a recovery could not give their old
+// The status line after an undo, or after putting a run right: the files
+// given their names back.
+std::string GivenBackText(int count);
+// The report of the files an undo or putting right could not give their old
 // names, with where each is; empty when there is nothing to report.
-WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString GiveBackReport(FileSystem& fileSystem, const OperationResult& result);
 
 // The question whether to put right a run that was cut off.
-std::string RecoveryQuestion(int files);
+std::string PutRightQuestion(int files);
 // The same question where the run can also be finished
 // (FolderRuns::canFinish), with `waiting` files waiting for their new names:
 // a Yes/No/Cancel box, whose text says what each button does.  Yes puts
-// every file back (RecoverRun), as in the question without a way to finish;
-// No finishes the run (FinishCutOffRun); Cancel changes nothing.
-std::string RecoveryQuestion(int files, int waiting);
+// every file back (PutRightCutOffRun), as in the question without a way to
+// finish; No finishes the run (FinishCutOffRun); Cancel changes nothing.
+std::string PutRightQuestion(int files, int waiting);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.
 std::string FinishedText(int count);
-WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result);
+WideString FinishReport(FileSystem& fileSystem, const OperationResult& result);
 
-// What an undo, or putting a run right, that could not start says: what was
-// not undone and why (a full disk, no work folder), or the refusal's message.
-enum class RestoreKind { kUndo, kPutRight };
-std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result);
+// What an undo, putting a run right or finishing one that could not start
+// says: what was not undone and why (a full disk, no work folder), or the
+// refusal's message.
+std::string OperationRefusalMessage(OperationKind kind, const OperationResult& result);
+
+// The message after an undo, putting right or finishing whose change the
+// undo record's file could not take: the record there no longer matches
+// the folder once the window is closed.
+extern const char kUndoRecordNotWrittenText[];
+
+// --- One path for every operation's end --------------------------------------
+
+// The status line after the operation.
+std::string OperationNote(OperationKind kind, const OperationResult& result);
+// The report of the files that did not get their names; empty when there is
+// nothing to report.
+WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const OperationResult& result);
+// The "Error" box of an operation refused (RenameResult::refusal), with the
+// report of the files when it says why nothing moved; listedRows are the
+// rows the list showed.
+WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, const OperationResult& result,
+                                std::size_t listedRows);

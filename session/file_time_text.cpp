@@ -1,4 +1,4 @@
-#include "ui/file_time_text.h"
+#include "session/file_time_text.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "ui/rename_texts.h"
+#include "session/rename_texts.h"
 
 #include <algorithm>
 #include <map>
@@ -148,7 +148,7 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
   return text.Take();
 }
 
-WideString RenameReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+WideString RenameReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -178,14 +178,14 @@ std::string StoppedText(int putBack) {
   return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました";
 }
 
-WideString StoppedReport(FileSystem& fileSystem, const BatchRenameResult& result) {
+WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
 
 std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
 
-WideString StoppedUndoReport(FileSystem& fileSystem, const RestoreResult& result) {
+WideString StoppedUndoReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -224,6 +224,10 @@ std::string RowReasonText(NameProblem problem) {
   return std::string("理由：") + reason;
 }
 
+const char kFolderNotInCodePageMessage[] =
+    "フォルダのパスに Shift_JIS で表せない文字が含まれているため、このフォルダは選べません";
+const char kDroppedFolderMissingMessage[] = "指定されたフォルダが存在しません";
+
 const char kUndoItemText[] = "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z";
 const char kPutRightItemText[] = "途中で終わった変更を元に戻す(&U)\tCtrl+Z";
 
@@ -251,6 +255,10 @@ const char kUndoKeptInMemoryText[] =
 
 const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です";
 
+std::string SettingTooLongText(const char* key) {
+  return std::string("設定 ") + key + " が長すぎるため読み込みませんでした";
+}
+
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
 const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため一覧にできません";
 
@@ -258,16 +266,19 @@ const char kFolderNameEndsInDotOrBlankMessage[] =
     "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
 const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません";
 
-std::string RestoredText(int count) {
+std::string GivenBackText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
 }
 
-WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result) {
+WideString GiveBackReport(FileSystem& fileSystem, const OperationResult& result) {
   WideText text(fileSystem);
   if (result.journalDamaged) {
     text << "作業の記録が壊れていたため、作業用のフォルダにあったファイルは、そこでの名前のままフォルダに戻し"
             "まし"
             "た。";
+  } else if (result.asFound > 0) {
+    text << "作業用のフォルダにあった、記録にない " << std::to_string(result.asFound)
+         << " 個のファイルは、そこでの名前のままフォルダに戻しました。";
   }
   const WideString problems = ProblemReport(fileSystem, " 個のファイルは元の名前に戻せませんでした。",
                                             result.problems, result.foldersLeft);
@@ -275,7 +286,7 @@ WideString RestoreReport(FileSystem& fileSystem, const RestoreResult& result) {
   return text.Take();
 }
 
-std::string RecoveryQuestion(int files) {
+std::string PutRightQuestion(int files) {
   // A record that cannot be read says nothing of how many files it names.
   const std::string count = files > 0 ? "（ファイル " + std::to_string(files) + " 個）" : "";
   return "このフォルダには、途中で終わった名前の変更が残っています" + count +
@@ -284,7 +295,7 @@ std::string RecoveryQuestion(int files) {
          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
 }
 
-std::string RecoveryQuestion(int files, int waiting) {
+std::string PutRightQuestion(int files, int waiting) {
   return "このフォルダには、途中で終わった名前の変更が残っています（ファイル " + std::to_string(files) +
          " 個）。\r\nそのうち " + std::to_string(waiting) +
          " 個のファイルが、作業用のフォルダで新しい名前になるのを待っています。\r\n\r\n"
@@ -298,12 +309,14 @@ std::string FinishedText(int count) {
   return "中断された変更を終えました（" + std::to_string(count) + " 個）";
 }
 
-WideString FinishReport(FileSystem& fileSystem, const RestoreResult& result) {
-  return ProblemReport(fileSystem, " 個のファイルは新しい名前にできず、作業用のフォルダで待っています。",
-                       result.problems, result.foldersLeft);
+// A file whose new name was taken since goes back under its old name, and
+// its reason says why; one that can take neither waits on.
+WideString FinishReport(FileSystem& fileSystem, const OperationResult& result) {
+  return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
+                       result.foldersLeft);
 }
 
-std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result) {
+std::string OperationRefusalMessage(OperationKind kind, const OperationResult& result) {
   const char* why = nullptr;
   switch (result.refusal) {
     case RenameRefusal::kNoJournal:
@@ -320,11 +333,57 @@ std::string RestoreRefusalMessage(RestoreKind kind, const RestoreResult& result)
     }
   }
   const std::string files = std::to_string(result.planned);
-  if (kind == RestoreKind::kUndo) {
+  if (kind == OperationKind::kUndo) {
     return std::string(why) + "前回の一括変更を元に戻せませんでした。\r\n名前を変えた " + files +
            " 個のファイルは、どれも今の名前のままです。";
   }
   return std::string(why) + "途中で終わった名前の変更を元に戻せませんでした。\r\n" + files +
          " 個のファイルは、どれも今の場所と名前のままです。次にこのフォルダを開いたときに、もう一度たずねます"
          "。";
+}
+
+const char kUndoRecordNotWrittenText[] =
+    "元に戻すための記録を保存できませんでした。\r\n"
+    "このウィンドウを閉じるまでは正しく元に戻せますが、閉じた後は、記録がこのフォルダの今の名前と合わないこと"
+    "が"
+    "あります。";
+
+std::string OperationNote(OperationKind kind, const OperationResult& result) {
+  switch (kind) {
+    case OperationKind::kRename:
+      return result.stopped ? StoppedText(result.putBack) : RenamedText(result.renamed);
+    case OperationKind::kUndo:
+      return result.stopped ? UndoStoppedText() : GivenBackText(result.renamed);
+    case OperationKind::kPutRight:
+      return GivenBackText(result.renamed);
+    case OperationKind::kFinish:
+      return FinishedText(result.renamed);
+  }
+  return {};
+}
+
+WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const OperationResult& result) {
+  switch (kind) {
+    case OperationKind::kRename:
+      if (!HasProblems(result)) return {};
+      return result.stopped ? StoppedReport(fileSystem, result) : RenameReport(fileSystem, result);
+    case OperationKind::kUndo:
+      return result.stopped ? StoppedUndoReport(fileSystem, result) : GiveBackReport(fileSystem, result);
+    case OperationKind::kPutRight:
+      return GiveBackReport(fileSystem, result);
+    case OperationKind::kFinish:
+      return FinishReport(fileSystem, result);
+  }
+  return {};
+}
+
+WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, const OperationResult& result,
+                                std::size_t listedRows) {
+  if (kind != OperationKind::kRename) return fileSystem.FromAnsi(OperationRefusalMessage(kind, result));
+  WideString text = fileSystem.FromAnsi(result.refusal == RenameRefusal::kNothingMoved
+                                            ? NothingMovedMessage(listedRows, HasProblems(result))
+                                            : RefusalMessage(result.refusal));
+  // When nothing moved because no file could, the same box says why.
+  if (HasProblems(result)) text += u"\r\n\r\n" + RenameReport(fileSystem, result);
+  return text;
 }

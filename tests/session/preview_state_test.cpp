@@ -2,7 +2,7 @@
 // memory: the rows a listing gives, their new names under the rules, the
 // marks of the rows that will not get them, and the counts.
 
-#include "ui/preview_state.h"
+#include "session/preview_state.h"
 
 #include <gtest/gtest.h>
 
@@ -672,7 +672,7 @@ class PreviewStateOnDisk : public ::testing::Test {
     EXPECT_TRUE(run.problems.empty());
     EXPECT_EQ(folder.Read(), expected) << "every file under the new name the preview showed";
 
-    const RestoreResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
+    const OperationResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
     EXPECT_TRUE(undone.problems.empty());
     EXPECT_EQ(folder.Read(), FilesOf(names)) << "every file under its old name again";
   }
@@ -823,7 +823,7 @@ TEST_F(PreviewStateOnDisk, ARefusedFileHoldsItsShotThroughTheRunAndTheUndoGivesE
     for (const std::string& sub : c.foldersAfter) expected[sub + "\\"] = test_support::kFolderMark;
     EXPECT_EQ(folder.Read(), expected);
 
-    const RestoreResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
+    const OperationResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
     EXPECT_TRUE(undone.problems.empty());
     Content back = FilesOf(names);
     for (const auto& [sub, mark] : expected)

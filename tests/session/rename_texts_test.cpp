@@ -1,7 +1,7 @@
 // The words of the rename: refusals, status texts and the report, which
 // groups the files that did not get their names by why.
 
-#include "ui/rename_texts.h"
+#include "session/rename_texts.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ RenameProblem Problem(const std::string& from, const std::string& to, NameProble
 // One group per reason, in a fixed order, each with its count; a file is
 // named with the name it could not take, a file left behind with where it is.
 TEST(RenameReport, GroupsTheFilesByWhy) {
-  BatchRenameResult result;
+  OperationResult result;
   result.problems = {Problem("b.txt", "c.txt", NameProblem::kInUse),
                      Problem("x.jpeg", "x.jpg", NameProblem::kFileHasName),
                      Problem("a.txt", "sub", NameProblem::kFolderHasName),
@@ -141,7 +141,7 @@ TEST(RenameReport, GroupsTheFilesByWhy) {
 
 // Names the code page cannot hold are named in full, as they are on disk.
 TEST(RenameReport, NamesOutsideTheCodePageInFull) {
-  BatchRenameResult result;
+  OperationResult result;
   RenameProblem problem;
   problem.currentName = u"caf\u00E9.jpg";
   problem.newName = u"x_caf\u00E9.jpg";
@@ -154,7 +154,7 @@ TEST(RenameReport, NamesOutsideTheCodePageInFull) {
 }
 
 TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
-  BatchRenameResult result;
+  OperationResult result;
   for (int i = 0; i < 8; ++i)
     result.problems.push_back(Problem("f" + std::to_string(i), "g" + std::to_string(i), NameProblem::kInUse));
   result.problems.push_back(Problem("h", "i", NameProblem::kInvalidName));
@@ -168,11 +168,11 @@ TEST(RenameReport, NamesTheFirstFilesOfEachReasonAndCountsTheRest) {
 }
 
 TEST(RenameReport, AWorkFolderLeftEmptyIsStillReported) {
-  BatchRenameResult result;
-  EXPECT_FALSE(HasRenameProblems(result));
+  OperationResult result;
+  EXPECT_FALSE(HasProblems(result));
   EXPECT_EQ(RenameReport(fs, result), u"");
   result.foldersLeft = {u"Z:\\a\\$_Temp3_$"};
-  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_TRUE(HasProblems(result));
   EXPECT_EQ(Shown(RenameReport(fs, result)), "作業用のフォルダを削除できませんでした：\r\nZ:\\a\\$_Temp3_$");
 }
 
@@ -183,19 +183,19 @@ TEST(UndoQuestion, CountsTheFiles) {
             "前回の一括変更で名前を変えた 3000 個のファイルを、すべて元の名前に戻しますか？");
 }
 
-TEST(RecoveryQuestion, CountsTheFilesWhenTheRecordNamesThem) {
-  EXPECT_NE(RecoveryQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
-  EXPECT_NE(RecoveryQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
+TEST(PutRightQuestion, CountsTheFilesWhenTheRecordNamesThem) {
+  EXPECT_NE(PutRightQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
+  EXPECT_NE(PutRightQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
   // A damaged record counts nothing: no "0 個".
-  const std::string unknown = RecoveryQuestion(0);
+  const std::string unknown = PutRightQuestion(0);
   EXPECT_EQ(unknown.find("個"), std::string::npos);
   EXPECT_NE(unknown.find("途中で終わった名前の変更が残っています。"), std::string::npos);
 }
 
 // Where the run can also be finished, the question is a Yes/No/Cancel box
 // whose text says what each button does, and how many files wait.
-TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
-  const std::string text = RecoveryQuestion(3000, 1);
+TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
+  const std::string text = PutRightQuestion(3000, 1);
   EXPECT_NE(text.find("（ファイル 3000 個）"), std::string::npos) << text;
   EXPECT_NE(text.find("1 個のファイルが、作業用のフォルダで新しい名前になるのを待っています"),
             std::string::npos)
@@ -212,47 +212,52 @@ TEST(RecoveryQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
   EXPECT_NE(text.find("何も変更しません", cancel), std::string::npos) << text;
 }
 
-TEST(FinishedText, CountsTheFilesAndTheReportSaysWhatStillWaits) {
+TEST(FinishedText, CountsTheFilesAndTheReportSaysWhereEachFileIs) {
   EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
-  RestoreResult result;
+  OperationResult result;
   EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};
+  // A file whose new name was taken since went back under its old name,
+  // which the report names as where it is.
+  result.problems.push_back(
+      Problem("f0290.txt", "p_f0290.txt", NameProblem::kTakenSinceRun, "Z:\\p\\f0290.txt"));
   const std::string text = Shown(FinishReport(fs, result));
-  EXPECT_EQ(text.rfind("1 個のファイルは新しい名前にできず、作業用のフォルダで待っています。", 0), 0u)
-      << text;
+  EXPECT_EQ(text.rfind("2 個のファイルは新しい名前にできませんでした。", 0), 0u) << text;
   EXPECT_TRUE(Contains(text, "Z:\\p\\$_Temp0_$\\xb.txt")) << text;
+  EXPECT_TRUE(Contains(text, "f0290.txt → p_f0290.txt\r\n　　Z:\\p\\f0290.txt")) << text;
 }
 
 // An undo, or putting right, that could not start says what it did not do
 // and why: never that a rename cannot be done.
-TEST(RestoreRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
-  RestoreResult result;
+TEST(OperationRefusalMessage, SaysWhatWasNotUndoneAndWhy) {
+  OperationResult result;
   result.planned = 3;
   struct Case {
-    RestoreKind kind;
+    OperationKind kind;
     RenameRefusal refusal;
     std::vector<std::string> parts;
   };
   const Case kCases[] = {
-      {RestoreKind::kUndo,
+      {OperationKind::kUndo,
        RenameRefusal::kNoJournal,
        {"作業の記録をフォルダに書き込めないため", "ディスクの空き", "前回の一括変更を元に戻せませんでした",
         "3 個のファイルは、どれも今の名前のままです"}},
-      {RestoreKind::kUndo,
+      {OperationKind::kUndo,
        RenameRefusal::kNoWorkFolder,
        {"作業用のフォルダが作成できないため", "前回の一括変更を元に戻せませんでした", "3 個"}},
-      {RestoreKind::kPutRight,
+      {OperationKind::kPutRight,
        RenameRefusal::kNoJournal,
        {"作業の記録をフォルダに書き込めないため", "途中で終わった名前の変更を元に戻せませんでした",
         "3 個のファイルは、どれも今の場所と名前のままです", "もう一度たずねます"}},
   };
   for (const Case& c : kCases) {
     result.refusal = c.refusal;
-    const std::string text = RestoreRefusalMessage(c.kind, result);
+    const std::string text = OperationRefusalMessage(c.kind, result);
     for (const std::string& part : c.parts) EXPECT_TRUE(Contains(text, part)) << text;
     EXPECT_FALSE(Contains(text, "名前を変更できません")) << text;
   }
   // Other refusals say what they say for a run.
   result.refusal = RenameRefusal::kHeldElsewhere;
-  EXPECT_EQ(RestoreRefusalMessage(RestoreKind::kUndo, result), RefusalMessage(RenameRefusal::kHeldElsewhere));
+  EXPECT_EQ(OperationRefusalMessage(OperationKind::kUndo, result),
+            RefusalMessage(RenameRefusal::kHeldElsewhere));
 }
