@@ -32,6 +32,7 @@ enum class NameProblem : std::uint8_t {
   // it could not have it back, since the file system finds the other entry
   // under it.
   kNameSharedByCase,
+  kShotHeld,  // another file of the same shot cannot take its new name, so none of the shot moves
   // Found by the run.
   kAppeared,          // an entry that appeared after the listing has the new name
   kVanished,          // the file is gone since the listing

@@ -33,7 +33,7 @@ void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
   for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
   m_marks.assign(m_rows.size(), NameProblem::kNone);
   // A listing comes in byte order.
-  if (m_order != FileOrder::kBytes) PutRowsInOrder();
+  if (m_order != FileOrder::kBytes || m_shotsTogether) PutRowsInOrder();
 }
 
 void PreviewState::SetOrder(FileOrder order) {
@@ -48,11 +48,33 @@ void PreviewState::PutRowsInOrder() {
   std::vector<const ListedFile*> files;
   files.reserve(m_rows.size());
   for (const RenameRow& row : m_rows) files.push_back(&row.file);
-  const std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order);
+  std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order);
+  std::vector<std::size_t> shotOf;
+  if (m_shotsTogether) {
+    shotOf = ShotsOf(m_fileSystem, files);
+    KeepShotsTogether(positions, shotOf);
+  }
+  // Per shot (by the index its files have in shotOf), the row of its first file.
+  std::vector<std::uint32_t> firstRow(shotOf.size(), kNoShot);
   std::vector<RenameRow> rows;
   rows.reserve(m_rows.size());
-  for (std::size_t position : positions) rows.push_back(std::move(m_rows[position]));
+  for (std::size_t position : positions) {
+    RenameRow& row = rows.emplace_back(std::move(m_rows[position]));
+    row.shot = kNoShot;
+    if (!m_shotsTogether) continue;
+    std::uint32_t& first = firstRow[shotOf[position]];
+    if (first == kNoShot) first = static_cast<std::uint32_t>(rows.size() - 1);
+    row.shot = first;
+  }
   m_rows = std::move(rows);
+}
+
+void PreviewState::SetShotsTogether(bool together) {
+  if (together == m_shotsTogether) return;
+  m_shotsTogether = together;
+  DropNewNames();
+  m_pass = NoPass();
+  PutRowsInOrder();
 }
 
 // The pass of no rule: it gives no names, and finds none taken.
@@ -87,11 +109,48 @@ void PreviewState::Update(const RenameOptions& options) {
 // Shown as the file system will store it: a name that ends in dots or blanks
 // loses them, and may then be the row's own.
 void PreviewState::GiveNewNames() {
-  for (RenameRow& row : m_rows) {
-    if (row.file.exact) {
-      row.newName = StoredName(MakeNewName(row.file.shown));
+  if (!m_shotsTogether) {
+    for (RenameRow& row : m_rows) GiveNewName(row);
+    return;
+  }
+  // A shot's rows follow its first one.
+  for (std::size_t first = 0; first < m_rows.size();) {
+    std::size_t end = first + 1;
+    while (end < m_rows.size() && m_rows[end].shot == first) ++end;
+    if (end - first == 1) {
+      GiveNewName(m_rows[first]);
     } else {
-      row.exactNewName = StoredName(MakeNewName(WideView(row.file.name)));
+      GiveShotNames(first, end);
+    }
+    first = end;
+  }
+}
+
+void PreviewState::GiveNewName(RenameRow& row) {
+  if (row.file.exact) {
+    row.newName = StoredName(MakeNewName(row.file.shown));
+  } else {
+    row.exactNewName = StoredName(MakeNewName(WideView(row.file.name)));
+    row.newName = m_fileSystem.Shown(row.exactNewName);
+  }
+}
+
+// The rows [first, end) of one shot, named together; each as GiveNewName
+// would show and store it.
+void PreviewState::GiveShotNames(std::size_t first, std::size_t end) {
+  m_shotFiles.clear();
+  for (std::size_t i = first; i < end; ++i) {
+    const ListedFile& file = m_rows[i].file;
+    m_shotFiles.push_back({file.shown, file.name, !file.exact});
+  }
+  m_pass.MakeShotNames(m_shotFiles, m_nNextNumber, m_shotNames);
+  for (std::size_t i = first; i < end; ++i) {
+    RenameRow& row = m_rows[i];
+    const PreviewPass::ShotName& name = m_shotNames[i - first];
+    if (row.file.exact) {
+      row.newName = StoredName(name.shown.substr(0, std::min(name.shown.size(), kNameBufferBytes - 1)));
+    } else {
+      row.exactNewName = StoredName(name.exact);
       row.newName = m_fileSystem.Shown(row.exactNewName);
     }
   }

@@ -65,6 +65,14 @@ class PreviewState {
   void SetOrder(FileOrder order);
   FileOrder Order() const { return m_order; }
 
+  // The files of one shot (one stem, letter case aside: ShotsOf) kept
+  // together, or not: on adjacent rows in every order (KeepShotsTogether),
+  // with one sequence number and one mark in brackets for them all, and
+  // renamed together or not at all (each row's RenameRow::shot).  Off until
+  // set; a change drops the new names as SetOrder does.
+  void SetShotsTogether(bool together);
+  bool ShotsTogether() const { return m_shotsTogether; }
+
   // One pass over the rows: their new names, as the file system will store
   // them, and marks under these rules.  A row whose name the code page holds
   // is named from its shown name, byte by byte; any other from its exact
@@ -108,6 +116,8 @@ class PreviewState {
   PreviewPass NoPass();
   void DropNewNames();
   void GiveNewNames();
+  void GiveNewName(RenameRow& row);
+  void GiveShotNames(std::size_t first, std::size_t end);
   void MarkTheRows();
 
   FileSystem& m_fileSystem;
@@ -125,4 +135,8 @@ class PreviewState {
   std::vector<NameCheck> m_checks;
   std::size_t m_changing = 0;
   FileOrder m_order = FileOrder::kBytes;
+  bool m_shotsTogether = false;
+  // The shot being named, reused from shot to shot.
+  std::vector<PreviewPass::ShotFile> m_shotFiles;
+  std::vector<PreviewPass::ShotName> m_shotNames;
 };

@@ -54,6 +54,7 @@ void RenameSession::SetStartFolder(WideString folder) { startFolder_ = std::move
 void RenameSession::SetProgramFiles(ProgramFiles own) { own_ = std::move(own); }
 void RenameSession::SetUndoRecord(std::unique_ptr<UndoRecord> record) { undo_ = std::move(record); }
 void RenameSession::SetOrder(FileOrder order) { preview_.SetOrder(order); }
+void RenameSession::SetShotsTogether(bool together) { preview_.SetShotsTogether(together); }
 
 void RenameSession::Start(std::string note) {
   started_ = true;
@@ -159,6 +160,15 @@ void RenameSession::ClickColumn(OrderColumn column) {
   Draw();
 }
 
+void RenameSession::KeepShotsTogether(bool together) {
+  if (WhenTo(Command::kOther) != When::kNow) return;
+  if (together == preview_.ShotsTogether()) return;
+  preview_.SetShotsTogether(together);
+  ++rowsMade_;
+  PreviewFrom(host_.ReadControls());
+  Draw();
+}
+
 // A text longer than the room for it is not cut: the cut text could name
 // another folder.
 void RenameSession::ListFrom(const ControlsNow& now) {
@@ -221,6 +231,7 @@ void RenameSession::PreviewFrom(const ControlsNow& now) {
 std::vector<std::string> RenameSession::Snapshot(const ControlsNow& now) const {
   std::vector<std::string> controls = now.controls;
   controls.push_back(std::to_string(static_cast<int>(preview_.Order())));
+  if (preview_.ShotsTogether()) controls.push_back("shots together");
   return controls;
 }
 

@@ -135,6 +135,8 @@ class RenameSession {
   void SetUndoRecord(std::unique_ptr<UndoRecord> record);
   // The list's order, as stored.
   void SetOrder(FileOrder order);
+  // Whether the files of each shot are kept together, as stored.
+  void SetShotsTogether(bool together);
   // From now on commands are taken: lists the folder that the field names.
   // A note (a setting the start could not take) stands on the status line
   // until a control changes.
@@ -159,6 +161,10 @@ class RenameSession {
   // A click on a column's head: 現在名 turns through names ascending,
   // descending and byte order, 更新日時 between oldest and newest first.
   void ClickColumn(OrderColumn column);
+  // The files of each shot kept together, or not (PreviewState::
+  // SetShotsTogether): on adjacent rows, with one number and one mark each,
+  // renamed together or not at all.
+  void KeepShotsTogether(bool together);
   // The rename button; while files move it reads 中止 and stops them.
   void PressRename();
   // The undo command, after a question; while the folder holds a run cut

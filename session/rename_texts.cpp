@@ -58,6 +58,8 @@ const char* ReasonText(NameProblem problem) {
     case NameProblem::kNameSharedByCase:
       return "大文字と小文字だけが違う名前のファイルかフォルダがほかにあり、動かすと元の名前に戻せなくなりま"
              "す";
+    case NameProblem::kShotHeld:
+      return "同じ撮影のほかのファイルが新しい名前にできないため、そろって今の名前のままです";
     case NameProblem::kAppeared:
       return "一覧を作った後にできたファイルかフォルダが同じ名前です";
     case NameProblem::kVanished:
@@ -223,6 +225,9 @@ std::string RowReasonText(NameProblem problem) {
       break;
     case NameProblem::kNameSharedByCase:
       reason = "大文字小文字違いの同名があります";
+      break;
+    case NameProblem::kShotHeld:
+      reason = "同じ撮影の別のファイルが改名できません";
       break;
     default:
       reason = ReasonText(problem);
