@@ -68,9 +68,18 @@ class PreviewState {
   // each row, as the rows are now, from shootingTimes.
   void SetOrder(FileOrder order, std::span<const ShootingTime> shootingTimes = {});
   FileOrder Order() const { return m_order; }
-  // In an order by shooting time, the rows that have none (they come last);
-  // 0 in any other order.
+  // In an order by shooting time, the rows that have none (they come last;
+  // a file of a shot kept together counts as dated where the shot's first
+  // file is); 0 in any other order.
   std::size_t Undated() const { return m_undated; }
+
+  // The files of one shot (one stem, letter case aside: ShotsOf) kept
+  // together, or not: on adjacent rows in every order (KeepShotsTogether),
+  // with one sequence number and one mark in brackets for them all, and
+  // renamed together or not at all (each row's RenameRow::shot).  Off until
+  // set; a change drops the new names as SetOrder does.
+  void SetShotsTogether(bool together);
+  bool ShotsTogether() const { return m_shotsTogether; }
 
   // One pass over the rows: their new names, as the file system will store
   // them, and marks under these rules.  A row whose name the code page holds
@@ -111,10 +120,14 @@ class PreviewState {
   std::int32_t NextNumber() const { return m_nNextNumber; }
 
  private:
-  void PutRowsInOrder(std::span<const ShootingTime> shootingTimes);
+  void TakeShootingTimes(std::span<const ShootingTime> shootingTimes);
+  void PutRowsInOrder();
+  void CountTheUndated();
   PreviewPass NoPass();
   void DropNewNames();
   void GiveNewNames();
+  void GiveNewName(RenameRow& row);
+  void GiveShotNames(std::size_t first, std::size_t end);
   void MarkTheRows();
 
   FileSystem& m_fileSystem;
@@ -132,5 +145,12 @@ class PreviewState {
   std::vector<NameCheck> m_checks;
   std::size_t m_changing = 0;
   FileOrder m_order = FileOrder::kBytes;
+  bool m_shotsTogether = false;
+  // The shot being named, reused from shot to shot.
+  std::vector<PreviewPass::ShotFile> m_shotFiles;
+  std::vector<PreviewPass::ShotName> m_shotNames;
+  // Per row, the shooting time it was put in order by; empty when none was
+  // given.
+  std::vector<ShootingTime> m_times;
   std::size_t m_undated = 0;
 };

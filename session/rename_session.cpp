@@ -54,7 +54,7 @@ void RenameSession::SetStartFolder(WideString folder) { startFolder_ = std::move
 void RenameSession::SetProgramFiles(ProgramFiles own) { own_ = std::move(own); }
 void RenameSession::SetUndoRecord(std::unique_ptr<UndoRecord> record) { undo_ = std::move(record); }
 void RenameSession::SetOrder(FileOrder order) { preview_.SetOrder(order); }
-void RenameSession::SetShotsTogether(bool together) { shotsTogether_ = together; }
+void RenameSession::SetShotsTogether(bool together) { preview_.SetShotsTogether(together); }
 
 void RenameSession::Start(std::string note) {
   started_ = true;
@@ -183,6 +183,15 @@ void RenameSession::NewOrder(FileOrder order, std::span<const ShootingTime> shoo
   Draw();
 }
 
+void RenameSession::KeepShotsTogether(bool together) {
+  if (WhenTo(Command::kOther) != When::kNow) return;
+  if (together == preview_.ShotsTogether()) return;
+  preview_.SetShotsTogether(together);
+  ++rowsMade_;
+  PreviewFrom(host_.ReadControls());
+  Draw();
+}
+
 // A text longer than the room for it is not cut: the cut text could name
 // another folder.
 void RenameSession::ListFrom(const ControlsNow& now) {
@@ -214,9 +223,9 @@ bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
   // it.
   if (listing.searched && SettleDoneJournal(fs_, listing, undo_.get()))
     listing = ListFolderAt(fs_, listing.folder, own_);
-  const bool endsInDotOrBlank = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank;
-  folderRefusal_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankText : nullptr;
-  folderRefusalMessage_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankMessage : nullptr;
+  const FolderTextRefusal refusal = FolderTextRefusalOf(listing.textProblem);
+  folderRefusal_ = refusal.text;
+  folderRefusalMessage_ = refusal.message;
   runs_ = listing.searched ? InspectRuns(fs_, listing, undo_.get()) : FolderRuns{};
   folderMissing_ = false;
   const std::vector<ShootingTime> times = TimesForTheOrder(listing);
@@ -242,11 +251,11 @@ void RenameSession::PreviewFrom(const ControlsNow& now) {
   preview_.Update(now.options);
 }
 
-// A new order numbers the files anew, and so does the switch of shots.
+// A new order numbers the files anew.
 std::vector<std::string> RenameSession::Snapshot(const ControlsNow& now) const {
   std::vector<std::string> controls = now.controls;
   controls.push_back(std::to_string(static_cast<int>(preview_.Order())));
-  controls.push_back(shotsTogether_ ? "shots" : "files");
+  if (preview_.ShotsTogether()) controls.push_back("shots together");
   return controls;
 }
 
@@ -284,7 +293,7 @@ void RenameSession::Drop(WideString path) {
 void RenameSession::OpenFileListMenu() {
   if (WhenTo(Command::kOther) != When::kNow) return;
   MenuChoice choice = MenuChoice::kNothing;
-  Busily([&] { choice = host_.ChooseFromTheMenu(UndoCommandNow(), shotsTogether_); });
+  Busily([&] { choice = host_.ChooseFromTheMenu(UndoCommandNow(), preview_.ShotsTogether()); });
   switch (choice) {
     case MenuChoice::kUndo:
       Undo();
@@ -297,15 +306,7 @@ void RenameSession::OpenFileListMenu() {
   }
 }
 
-// The rows are others then: a shot's files side by side, one number for
-// each shot.
-void RenameSession::SwitchShotsTogether() {
-  if (WhenTo(Command::kOther) != When::kNow) return;
-  shotsTogether_ = !shotsTogether_;
-  ++rowsMade_;
-  PreviewFrom(host_.ReadControls());
-  Draw();
-}
+void RenameSession::SwitchShotsTogether() { KeepShotsTogether(!preview_.ShotsTogether()); }
 
 // Not in the middle of an operation, which the box would hold up.
 void RenameSession::OpenAbout() {
@@ -324,7 +325,7 @@ SessionView RenameSession::ViewNow(int rowInFocus) const {
   view.rows = preview_.Rows().size();
   view.rowsMade = rowsMade_;
   view.order = preview_.Order();
-  view.shotsTogether = shotsTogether_;
+  view.shotsTogether = preview_.ShotsTogether();
   view.workFolder = workFolder_;
   return view;
 }

@@ -148,7 +148,7 @@ class RenameSession {
   void SetUndoRecord(std::unique_ptr<UndoRecord> record);
   // The list's order, as stored.
   void SetOrder(FileOrder order);
-  // The switch that keeps the files of one shot together, as stored.
+  // Whether the files of each shot are kept together, as stored.
   void SetShotsTogether(bool together);
   // From now on commands are taken: lists the folder that the field names.
   // A note (a setting the start could not take) stands on the status line
@@ -178,6 +178,10 @@ class RenameSession {
   // listing in an order by shooting time; one stopped by the button shows
   // the folder in byte order.
   void ClickColumn(OrderColumn column);
+  // The files of each shot kept together, or not (PreviewState::
+  // SetShotsTogether): on adjacent rows, with one number and one mark each,
+  // renamed together or not at all.
+  void KeepShotsTogether(bool together);
   // The rename button; while files move it reads 中止 and stops them.
   void PressRename();
   // The undo command, after a question; while the folder holds a run cut
@@ -197,8 +201,7 @@ class RenameSession {
   void Drop(WideString path);
   // The file list's context menu.
   void OpenFileListMenu();
-  // The switch in the menus: the files of one shot kept together under one
-  // number, or not.
+  // The switch in the menus: KeepShotsTogether turned the other way.
   void SwitchShotsTogether();
   // The About item and the caption's help button.
   void OpenAbout();
@@ -217,7 +220,7 @@ class RenameSession {
   // while an operation or the reading is under way, which a read could
   // meet halfway, and out of range.
   std::optional<ShootingTime> ShootingTimeOfRow(int index);
-  bool ShotsTogether() const { return shotsTogether_; }
+  bool ShotsTogether() const { return preview_.ShotsTogether(); }
 
  private:
   enum class Phase { kIdle, kMoving, kStopAsked, kGoingBack };
@@ -286,7 +289,6 @@ class RenameSession {
   // What was read of the files' shooting times, by identity: no listing
   // again, no keystroke and no new order reads a file twice.
   ShootingTimeCache times_;
-  bool shotsTogether_ = false;
   FolderRuns runs_;
   // Why the folder text was not listed at all, on the status line and in
   // the rename button's box; nullptr when it was listed.

@@ -33,6 +33,12 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
                          const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
 WideString RenameReport(FileSystem& fileSystem, const OperationResult& result);
+// What every report of an operation says, and only that, when another
+// program moved the folder during it (OperationResult::folderMoved): the
+// files went with it, to whereNow (empty where the system cannot tell); and
+// the status line's short form.
+WideString FolderMovedReport(FileSystem& fileSystem, const WideString& whereNow);
+extern const char kFolderMovedText[];
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those
@@ -83,6 +89,16 @@ extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.
 extern const char kFolderNameEndsInDotOrBlankMessage[];
 extern const char kFolderNameEndsInDotOrBlankText[];
+// The same for a folder text in the device namespace ("\\.\").
+extern const char kFolderDevicePathMessage[];
+extern const char kFolderDevicePathText[];
+// The status line and the rename button's message for a folder text that the
+// listing refused (FolderListing::textProblem); both nullptr for none.
+struct FolderTextRefusal {
+  const char* text = nullptr;
+  const char* message = nullptr;
+};
+FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem);
 
 // The "Error" messages of a drop or a choice of the browser that is refused:
 // a folder whose path the code page cannot hold exactly (the folder field

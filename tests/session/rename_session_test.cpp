@@ -560,6 +560,41 @@ TEST(Session, ADoneRunsNoteLastsUntilTheControlsChange) {
   EXPECT_EQ(Narrow(w.host.view.status), "");
 }
 
+// The files of each shot kept together through the session's command: the
+// rows of a held shot say why, the press renames the other shots whole, the
+// run's note goes when the shots are let apart again (the rows are others),
+// and the undo gives every file back.
+TEST(Session, ShotsKeptTogetherAreRenamedTogetherOrNotAtAll) {
+  World w;
+  w.Files({"IMG_1.CR2", "img_1.jpg", "IMG_2.CR2", "IMG_2.JPG"});
+  w.disk.AddFolder(kFolder + u"\\1.JPG");
+  const Tree before = w.Folder();
+  w.Rules(Numbering(1));
+  w.List();
+  const std::uint64_t rowsApart = w.host.view.rowsMade;
+  w.session.KeepShotsTogether(true);
+  EXPECT_NE(w.host.view.rowsMade, rowsApart);
+  // IMG_1.CR2, img_1.jpg, IMG_2.CR2, IMG_2.JPG
+  EXPECT_EQ(Narrow(w.session.ViewNow(0).status), RowReasonText(NameProblem::kShotHeld));
+  EXPECT_EQ(Narrow(w.session.ViewNow(1).status), RowReasonText(NameProblem::kFolderHasName));
+  EXPECT_EQ(Narrow(w.session.ViewNow(-1).status), RefusedRowsText(2));
+
+  w.session.PressRename();
+  Tree renamed = before;
+  renamed.erase(u"IMG_2.CR2");
+  renamed.erase(u"IMG_2.JPG");
+  renamed[u"2.CR2"] = "content of IMG_2.CR2";
+  renamed[u"2.JPG"] = "content of IMG_2.JPG";
+  EXPECT_EQ(w.Folder(), renamed);
+  EXPECT_EQ(Narrow(w.host.view.status), RenamedText(2));
+  EXPECT_FALSE(w.host.view.renameEnabled);
+
+  w.session.KeepShotsTogether(false);
+  EXPECT_TRUE(w.host.view.renameEnabled);
+  w.session.Undo();
+  EXPECT_EQ(w.Folder(), before);
+}
+
 // A cut-off run is asked about once while the field stays on its folder;
 // after Cancel the line says how many files wait in the work folder, and the
 // rename button stays disabled there.  A question asked for after the field

@@ -270,6 +270,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kHeldElsewhereText,
       kFolderTextTooLongText,
       kFolderNameEndsInDotOrBlankText,
+      kFolderDevicePathText,
       FinishedText(30000),
       kUndoRecordUnreadableText,
       SettingTooLongText("SubFrom"),
@@ -286,7 +287,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase})
+        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase, NameProblem::kShotHeld})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
