@@ -967,6 +967,40 @@ TEST(Session, AChangeOfTheFolderFieldStopsTheReadingAndIsTakenUp) {
 
 // --- The switch of shots -------------------------------------------------------
 
+// Switched in an order by shooting time, the rows stay in that order with
+// each shot's files side by side, where its earliest file stands, and
+// nothing is read again; the files of a dated shot are not counted among
+// those without a time.
+TEST(Session, TheSwitchOfShotsKeepsTheOrderByShootingTime) {
+  World w;
+  w.disk.AddFile(kFolder + u"\\DSC_0001.JPG", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\DSC_0001.NEF", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.CR2", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.JPG", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.xmp", "a sidecar");
+  w.disk.AddFile(kFolder + u"\\IMG_0002.JPG", Shot("2026:05:01 10:00:03"));
+  w.Rules(Numbering(1));
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  ASSERT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "DSC_0001.JPG",
+                                                "DSC_0001.NEF", "IMG_0002.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp",
+                                                "DSC_0001.JPG", "DSC_0001.NEF", "IMG_0002.JPG"}));
+  EXPECT_EQ(NewNames(w), (std::vector<std::string>{"1.CR2", "1.JPG", "1.xmp", "2.JPG", "2.NEF", "3.JPG"}));
+  EXPECT_EQ(Narrow(w.host.view.status), "");
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+}
+
 // The switch is off until set or switched, in the menu's tick and the view;
 // from the file list's menu too.  It numbers the files anew: after a done run
 // the rename button can run again.  Not while files move.

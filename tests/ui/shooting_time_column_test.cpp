@@ -33,9 +33,9 @@ constexpr int kName = 0, kNewName = 1, kTime = 2, kShootingTime = 3;
 constexpr std::uint64_t kNewYear = 134115552000000000ull;
 constexpr std::uint64_t kMinute = 600000000ull;
 
-// The photos the fixture made, as Wine names their folder.
-std::string SamplesFolder() {
-  std::string path = "Z:" VOREL_UI_PHOTOS;
+// A folder of the photos the fixture made, as Wine names it.
+std::string SamplesFolder(const std::string& name) {
+  std::string path = "Z:" VOREL_UI_PHOTOS "/" + name;
   std::replace(path.begin(), path.end(), '/', '\\');
   return path;
 }
@@ -64,8 +64,8 @@ class ShootingTimeColumn : public ui_test::MainDialogTest<EveryReadServedDlg> {
     ASSERT_TRUE(catcher_.Installed());
     recorder_.Attach(Item(IDC_STATUS));
     ASSERT_TRUE(recorder_.Attached());
-    samples_ = Content(ui_test::TempFolder::ReadTree(SamplesFolder()));
-    ASSERT_EQ(samples_.size(), 9u) << "the fixture's photos in " << SamplesFolder();
+    samples_ = Content(ui_test::TempFolder::ReadTree(SamplesFolder("cameras")));
+    ASSERT_EQ(samples_.size(), 9u) << "the fixture's photos in " << SamplesFolder("cameras");
     CountReads();
   }
   void TearDown() override {
@@ -343,6 +343,46 @@ TEST_F(ShootingTimeColumn, TheSwitchOfShotsIsTickedInBothMenusAndSaved) {
                MF_CHECKED);
   DestroyWindow(again.m_hWnd);
   EXPECT_NE(settings_test::ReadIni(settingsFile).find("\r\nShotsTogether=0\r\n"), std::string::npos);
+}
+
+// Raw and JPEG of each shot from two cameras, with a sidecar: kept together
+// and ordered by shooting time, each shot takes one number whatever its
+// files' times, the sidecar goes with its shot (and is not counted among
+// the files without a time), the run gives the names the rows show, and the
+// undo gives every file of every shot its name back.
+TEST_F(ShootingTimeColumn, RawAndJpegOfEachShotTakeOneNumberAndComeBackTogether) {
+  const Content pairs = ui_test::TempFolder::ReadTree(SamplesFolder("pairs"));
+  ASSERT_EQ(pairs.size(), 9u);
+  folder_.Make(pairs);
+  // The Nikon's card first.
+  std::uint64_t at = kNewYear;
+  for (const char* name : {"DSC_0001.JPG", "DSC_0001.NEF", "DSC_0002.JPG", "DSC_0002.NEF", "IMG_0001.CR2",
+                           "IMG_0001.JPG", "IMG_0001.xmp", "IMG_0002.CR2", "IMG_0002.JPG"})
+    ASSERT_TRUE(test_support::SetLastWriteTime(folder_ / name, at += kMinute)) << name;
+  SetText(IDC_DIR, folder_.Path());
+  Click(IDC_NUMBERING, true);
+  SendMessageA(window_, WM_SYSCOMMAND, IDM_SHOTS_TOGETHER, 0);
+  ClickHead(kShootingTime);
+  const Names rows = {"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp", "DSC_0001.JPG", "DSC_0001.NEF",
+                      "IMG_0002.CR2", "IMG_0002.JPG", "DSC_0002.JPG", "DSC_0002.NEF"};
+  const Names numbered = {"1.CR2", "1.JPG", "1.xmp", "2.JPG", "2.NEF", "3.CR2", "3.JPG", "4.JPG", "4.NEF"};
+  ASSERT_EQ(Column(kName), rows);
+  EXPECT_EQ(Column(kNewName), numbered);
+  EXPECT_EQ(Column(kShootingTime)[2], "―");
+  EXPECT_EQ(Text(IDC_STATUS), "") << "the sidecar stands with its shot";
+
+  PressRename();
+  EXPECT_TRUE(catcher_.boxes.empty());
+  Content expected;
+  for (std::size_t i = 0; i < rows.size(); ++i) expected[numbered[i]] = pairs.at(rows[i]);
+  EXPECT_EQ(folder_.Read(), expected);
+  EXPECT_EQ(Column(kName), numbered);
+
+  catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.text == UndoQuestion(9) ? IDYES : 0; });
+  SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0);
+  ASSERT_EQ(catcher_.boxes.size(), 1u) << "the question, and no report";
+  EXPECT_EQ(folder_.Read(), pairs);
+  EXPECT_EQ(Column(kName), rows) << "listed again, in the same order";
 }
 
 }  // namespace
