@@ -950,6 +950,7 @@ TEST(Session, AChangeOfTheFolderFieldStopsTheReadingAndIsTakenUp) {
   w.disk.AddFile(photos + u"\\c.jpg", Shot("2026:05:01 09:00:00"));
   w.disk.AddFile(kOther + u"\\p.jpg", Shot("2026:05:01 08:00:00"));
   w.host.Forget();
+  const std::size_t opened = w.disk.FilesOpenedToRead();
   bool typed = false;
   w.host.input = [&] {
     if (typed || w.session.Rows().ListedFolder() == kOther) return;
@@ -958,6 +959,7 @@ TEST(Session, AChangeOfTheFolderFieldStopsTheReadingAndIsTakenUp) {
   };
   w.List(photos);
   EXPECT_TRUE(typed);
+  EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, 2u) << "none of the folder left, both of the other";
   EXPECT_EQ(w.session.Rows().ListedFolder(), kOther);
   EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
   EXPECT_EQ(Shown(w), (std::vector<std::string>{"p.jpg", "o.txt"}));
