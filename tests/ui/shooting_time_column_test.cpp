@@ -255,17 +255,20 @@ TEST_F(ShootingTimeColumn, TheReadingCountsAndTheButtonStopsIt) {
 }
 
 // Sorted by shooting time, a folder written into the field is read as a run;
-// a key typed into the field meanwhile is not lost: it stops the reading and
-// the folder it names is listed, in the same order.
+// a key typed into the field meanwhile (it goes where the focus is) is not
+// lost: it stops the reading and the folder it names is listed, in the same
+// order.
 TEST_F(ShootingTimeColumn, AKeyTypedIntoTheFolderFieldWhileTimesAreReadIsTaken) {
   CopyThePhotos();
   ClickHead(kShootingTime);
   ASSERT_EQ(Arrows(), "---^");
   HWND field = Item(IDC_DIR);
+  SetFocus(field);
+  ASSERT_EQ(GetFocus(), field);
   CountReads(2, [&] {
     const int end = GetWindowTextLengthA(field);
     SendMessageA(field, EM_SETSEL, static_cast<WPARAM>(end), end);
-    PostMessageA(field, WM_CHAR, 'x', 1);
+    PostMessageA(GetFocus(), WM_CHAR, 'x', 1);
   });
   SetText(IDC_DIR, folder_.Path());
   EXPECT_EQ(Text(IDC_DIR), folder_.Path() + "x");
