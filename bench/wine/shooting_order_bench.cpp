@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/dialog_input.h"
 #include "bench/wine/timing.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
@@ -37,29 +38,6 @@
 namespace {
 
 constexpr int kShootingTimeColumn = 3;
-
-void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
-
-void Click(HWND dialog, int id, bool tick) {
-  SendDlgItemMessageA(dialog, id, BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
-void Paint(HWND dialog) {
-  UpdateWindow(dialog);
-  UpdateWindow(GetDlgItem(dialog, IDC_FILES));
-}
-
-// A click of the left button on a column's head, as the mouse gives it.
-void ClickHead(HWND dialog, int column) {
-  HWND heads = ListView_GetHeader(GetDlgItem(dialog, IDC_FILES));
-  RECT head{};
-  SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head));
-  const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-  SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageA(heads, WM_LBUTTONUP, 0, at);
-}
 
 // What one step cost: seconds, and the files it opened to read.
 struct Cost {
@@ -138,10 +116,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     HWND window = dialog.m_hWnd;
-    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_SUFFIX, IDC_EXTENT})
-      Click(window, id, false);
-    SetDlgItemTextA(window, IDC_PRE_STR, "x");
-    Click(window, IDC_PREFIX, true);
+    OnlyThePrefix(window, "x");
     const Cost shown = counter.Time([&] {
       SetDlgItemTextA(window, IDC_DIR, folder.c_str());
       Paint(window);

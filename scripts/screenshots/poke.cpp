@@ -193,7 +193,10 @@ int Outside(HWND dialog, const Arguments&) {
   return outside == 0 ? 0 : 1;
 }
 
-int Rows(HWND dialog, const Arguments&) {
+// Calls print(list, remote, row) for each row of the file list in view,
+// with a buffer in the program's memory to read its cells through.
+template <class Print>
+int EachRowInView(HWND dialog, Print print) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   const ProgramProcess program(list);
   RemoteBuffer remote(program.Handle(), kCellBufferSize);
@@ -204,29 +207,23 @@ int Rows(HWND dialog, const Arguments&) {
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  for (int row = top; row < count && row < top + perPage; ++row) {
-    const RECT r = RowRect(list, remote, row);
-    std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
-                RemoteCellText(list, remote, row, 0).c_str(), RemoteCellText(list, remote, row, 1).c_str());
-  }
+  for (int row = top; row < count && row < top + perPage; ++row) print(list, remote, row);
   return 0;
 }
 
+int Rows(HWND dialog, const Arguments&) {
+  return EachRowInView(dialog, [](HWND list, const RemoteBuffer& remote, int row) {
+    const RECT r = RowRect(list, remote, row);
+    std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
+                RemoteCellText(list, remote, row, 0).c_str(), RemoteCellText(list, remote, row, 1).c_str());
+  });
+}
+
 int Cells(HWND dialog, const Arguments& arguments) {
-  HWND list = GetDlgItem(dialog, IDC_FILES);
-  const ProgramProcess program(list);
-  RemoteBuffer remote(program.Handle(), kCellBufferSize);
-  if (!program.Handle() || !remote.Ready()) {
-    std::fprintf(stderr, "vorel_poke: cannot reach the program's memory\n");
-    return 1;
-  }
   const int column = std::atoi(arguments[0]);
-  const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
-  const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
-  const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  for (int row = top; row < count && row < top + perPage; ++row)
+  return EachRowInView(dialog, [column](HWND list, const RemoteBuffer& remote, int row) {
     std::printf("%s\n", RemoteCellText(list, remote, row, column).c_str());
-  return 0;
+  });
 }
 
 // A menu that is open: the system's menu window, shown.

@@ -27,10 +27,9 @@ namespace {
 using Names = std::vector<std::string>;
 using test_support::Content;
 
-constexpr int kName = 0, kNewName = 1, kTime = 2, kShootingTime = 3;
-// 2026-01-01 00:00 UTC in 100 ns steps since 1601, and one minute.
-constexpr std::uint64_t kNewYear = 134115552000000000ull;
-constexpr std::uint64_t kMinute = 600000000ull;
+constexpr int kName = ui_test::kNameColumn, kNewName = ui_test::kNewNameColumn, kTime = ui_test::kTimeColumn;
+using ui_test::kMinute;
+using ui_test::kNewYear;
 
 // A file, what it holds and when it was last written.
 struct TimedFile {
@@ -56,31 +55,9 @@ class ListOrder : public ui_test::MainDialogTest<CRenameDlg> {
     }
   }
 
-  HWND Heads() const { return ListView_GetHeader(Item(IDC_FILES)); }
-
-  // A click of the left button in the middle of a column's head.
-  void ClickHead(int column) {
-    RECT head{};
-    ASSERT_TRUE(SendMessageA(Heads(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head)));
-    const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-    SendMessageA(Heads(), WM_MOUSEMOVE, 0, at);
-    SendMessageA(Heads(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(Heads(), WM_LBUTTONUP, 0, at);
-  }
-
+  void ClickHead(int column) { ui_test::ClickHead(Item(IDC_FILES), column); }
   // Per column: '^' for an arrow up, 'v' down, '-' none.
-  std::string Arrows() const {
-    std::string arrows;
-    const int columns = static_cast<int>(SendMessageA(Heads(), HDM_GETITEMCOUNT, 0, 0));
-    for (int column = 0; column < columns; ++column) {
-      HDITEMA head{};
-      head.mask = HDI_FORMAT;
-      SendMessageA(Heads(), HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head));
-      const int arrow = head.fmt & (HDF_SORTUP | HDF_SORTDOWN);
-      arrows += arrow == HDF_SORTUP ? '^' : arrow == HDF_SORTDOWN ? 'v' : arrow ? '?' : '-';
-    }
-    return arrows;
-  }
+  std::string Arrows() const { return ui_test::HeadArrows(Item(IDC_FILES)); }
 
   // Each row's current name and new name.
   std::vector<std::pair<std::string, std::string>> Pairs() const {
@@ -250,30 +227,24 @@ TEST_F(ListOrder, TheOrderComesBackAtTheNextStart) {
   // The test's own dialog goes first, and writes its settings as it goes.
   DestroyWindow(window_);
   const std::string settingsFile = test_support::SettingsFileOfThisProgram();
-  std::unique_ptr<CRenameDlg> dialog;
-  auto start = [&] {
-    dialog = std::make_unique<CRenameDlg>(faults_);
-    window_ = dialog->Create() ? dialog->m_hWnd : nullptr;
-    return window_ != nullptr;
-  };
   for (const Case& c : kCases) {
     settings_test::WriteBytes(settingsFile,
                               "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Bytes\r\n");
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(StartAgain());
     for (int column : c.clicks) ClickHead(column);
     DestroyWindow(window_);
     const std::string settings = settings_test::ReadIni(settingsFile);
     EXPECT_NE(settings.find(std::string("\r\nFileOrder=") + c.stored + "\r\n"), std::string::npos)
         << settings;
 
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(StartAgain());
     EXPECT_EQ(Column(kName), c.rows) << c.stored;
     EXPECT_EQ(Arrows(), c.arrows) << c.stored;
     DestroyWindow(window_);
   }
   settings_test::WriteBytes(settingsFile,
                             "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Sideways\r\n");
-  ASSERT_TRUE(start());
+  ASSERT_TRUE(StartAgain());
   EXPECT_EQ(Column(kName), (Names{"A.txt", "b10.txt", "b9.txt"}));
   EXPECT_EQ(Arrows(), "----");
 }

@@ -28,10 +28,10 @@ namespace {
 using Names = std::vector<std::string>;
 using test_support::Content;
 
-constexpr int kName = 0, kNewName = 1, kTime = 2, kShootingTime = 3;
-// 2026-01-01 00:00 UTC in 100 ns steps since 1601, and one minute.
-constexpr std::uint64_t kNewYear = 134115552000000000ull;
-constexpr std::uint64_t kMinute = 600000000ull;
+constexpr int kName = ui_test::kNameColumn, kNewName = ui_test::kNewNameColumn, kTime = ui_test::kTimeColumn,
+              kShootingTime = ui_test::kShootingTimeColumn;
+using ui_test::kMinute;
+using ui_test::kNewYear;
 
 // A folder of the photos the fixture made, as Wine names it.
 std::string SamplesFolder(const std::string& name) {
@@ -40,22 +40,7 @@ std::string SamplesFolder(const std::string& name) {
   return path;
 }
 
-// The dialog with a clock that steps past the serving interval at every
-// look, so that the window is served before every file read, and with its
-// file list in reach.
-class EveryReadServedDlg : public CRenameDlg {
- public:
-  using CRenameDlg::CRenameDlg;
-  using CRenameDlg::m_lcFiles;
-
- protected:
-  std::uint64_t Now() override { return now_ += RenameSession::kServeIntervalMs; }
-
- private:
-  std::uint64_t now_ = 0;
-};
-
-class ShootingTimeColumn : public ui_test::MainDialogTest<EveryReadServedDlg> {
+class ShootingTimeColumn : public ui_test::MainDialogTest<ui_test::EveryStepServedDlg> {
  protected:
   void SetUp() override {
     MainDialogTest::SetUp();
@@ -97,28 +82,9 @@ class ShootingTimeColumn : public ui_test::MainDialogTest<EveryReadServedDlg> {
         0);
   }
 
-  HWND Heads() const { return ListView_GetHeader(Item(IDC_FILES)); }
-  void ClickHead(int column) {
-    RECT head{};
-    ASSERT_TRUE(SendMessageA(Heads(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head)));
-    const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-    SendMessageA(Heads(), WM_MOUSEMOVE, 0, at);
-    SendMessageA(Heads(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(Heads(), WM_LBUTTONUP, 0, at);
-  }
+  void ClickHead(int column) { ui_test::ClickHead(Item(IDC_FILES), column); }
   // Per column: '^' for an arrow up, 'v' down, '-' none.
-  std::string Arrows() const {
-    std::string arrows;
-    const int columns = static_cast<int>(SendMessageA(Heads(), HDM_GETITEMCOUNT, 0, 0));
-    for (int column = 0; column < columns; ++column) {
-      HDITEMA head{};
-      head.mask = HDI_FORMAT;
-      SendMessageA(Heads(), HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head));
-      const int arrow = head.fmt & (HDF_SORTUP | HDF_SORTDOWN);
-      arrows += arrow == HDF_SORTUP ? '^' : arrow == HDF_SORTDOWN ? 'v' : arrow ? '?' : '-';
-    }
-    return arrows;
-  }
+  std::string Arrows() const { return ui_test::HeadArrows(Item(IDC_FILES)); }
   Names Progress() const {
     Names texts;
     for (const std::string& text : recorder_.Texts())
@@ -286,15 +252,10 @@ TEST_F(ShootingTimeColumn, TheOrderByShootingTimeComesBackAtTheNextStart) {
   CopyThePhotos();
   DestroyWindow(window_);
   const std::string settingsFile = test_support::SettingsFileOfThisProgram();
-  std::unique_ptr<EveryReadServedDlg> dialog;
-  auto start = [&] {
-    dialog = std::make_unique<EveryReadServedDlg>(faults_);
-    window_ = dialog->Create() ? dialog->m_hWnd : nullptr;
-    return window_ != nullptr;
-  };
+
   settings_test::WriteBytes(settingsFile, "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Shot\r\n");
   CountReads();
-  ASSERT_TRUE(start());
+  ASSERT_TRUE(StartAgain());
   EXPECT_EQ(reads_, 9);
   EXPECT_EQ(Column(kName), kTaken);
   EXPECT_EQ(Arrows(), "---^");
@@ -304,7 +265,7 @@ TEST_F(ShootingTimeColumn, TheOrderByShootingTimeComesBackAtTheNextStart) {
   EXPECT_NE(settings.find("\r\nFileOrder=-Shot\r\n"), std::string::npos) << settings;
   EXPECT_NE(settings.find("\r\nShotsTogether=0\r\n"), std::string::npos) << settings;
 
-  ASSERT_TRUE(start());
+  ASSERT_TRUE(StartAgain());
   EXPECT_EQ(Column(kName), (Names{"DSC_0003.JPG", "IMG_0003.JPG", "DSC_0002.JPG", "IMG_0002.JPG",
                                   "DSC_0001.JPG", "IMG_0001.JPG", "bad_date.jpg", "broken.jpg", "memo.txt"}));
   EXPECT_EQ(Arrows(), "---v");
@@ -316,7 +277,7 @@ TEST_F(ShootingTimeColumn, TheOrderByShootingTimeComesBackAtTheNextStart) {
 // chosen, and so again at the next start.
 TEST_F(ShootingTimeColumn, TheSwitchOfShotsIsTickedInBothMenusAndSaved) {
   const auto ticked = [this] {
-    HMENU list = dialog_.m_lcFiles.MakeMenu();
+    HMENU list = Current().m_lcFiles.MakeMenu();
     const bool inList = (GetMenuState(list, IDM_SHOTS_TOGETHER, MF_BYCOMMAND) & MF_CHECKED) != 0;
     DestroyMenu(list);
     const UINT system = GetMenuState(GetSystemMenu(window_, FALSE), IDM_SHOTS_TOGETHER, MF_BYCOMMAND);
@@ -334,17 +295,11 @@ TEST_F(ShootingTimeColumn, TheSwitchOfShotsIsTickedInBothMenusAndSaved) {
   const std::string settingsFile = test_support::SettingsFileOfThisProgram();
   EXPECT_NE(settings_test::ReadIni(settingsFile).find("\r\nShotsTogether=1\r\n"), std::string::npos);
 
-  EveryReadServedDlg again(faults_);
-  ASSERT_TRUE(again.Create());
-  HMENU list = again.m_lcFiles.MakeMenu();
-  EXPECT_TRUE(GetMenuState(list, IDM_SHOTS_TOGETHER, MF_BYCOMMAND) & MF_CHECKED);
-  DestroyMenu(list);
-  EXPECT_TRUE(GetMenuState(GetSystemMenu(again.m_hWnd, FALSE), IDM_SHOTS_TOGETHER, MF_BYCOMMAND) &
-              MF_CHECKED);
-  SendMessageA(again.m_hWnd, WM_SYSCOMMAND, IDM_SHOTS_TOGETHER, 0);
-  EXPECT_FALSE(GetMenuState(GetSystemMenu(again.m_hWnd, FALSE), IDM_SHOTS_TOGETHER, MF_BYCOMMAND) &
-               MF_CHECKED);
-  DestroyWindow(again.m_hWnd);
+  ASSERT_TRUE(StartAgain());
+  EXPECT_TRUE(ticked());
+  SendMessageA(window_, WM_SYSCOMMAND, IDM_SHOTS_TOGETHER, 0);
+  EXPECT_FALSE(ticked());
+  DestroyWindow(window_);
   EXPECT_NE(settings_test::ReadIni(settingsFile).find("\r\nShotsTogether=0\r\n"), std::string::npos);
 }
 
