@@ -67,16 +67,21 @@ int main(int argc, char** argv) {
   test_support::WriteFile(source / "photo.jpg", std::string(64 * 1024, 'p'));
 
   std::printf("the folder followed under Wine: %d files copied in from another thread (seconds)\n", copies);
-  std::printf("%9s  %9s  %8s  %13s  %10s  %8s\n", "files", "listings", "copy", "after copy", "one listing",
-              "rows");
+  std::printf("%9s  %9s  %8s  %13s  %10s  %8s  %s\n", "files", "listings", "copy", "after copy",
+              "one listing", "rows", "listed at");
   for (const std::string& folder : folders) {
     Win32FileSystem real;
     std::atomic<int> listings{0};
+    std::vector<double> listedAt;
+    double start = 0;
     const std::string call = "ListFolder " + folder;
     fs_test::FailingFileSystem counting(
         real,
         [&](std::size_t, const std::string& made) {
-          if (made == call) ++listings;
+          if (made == call) {
+            ++listings;
+            listedAt.push_back(Seconds() - start);
+          }
           return false;
         },
         0);
@@ -86,11 +91,12 @@ int main(int argc, char** argv) {
       return 1;
     }
     HWND window = dialog.m_hWnd;
-    double start = Seconds();
+    start = Seconds();
     SetDlgItemTextA(window, IDC_DIR, folder.c_str());
     const double oneListing = Seconds() - start;
     const int before = Rows(window);
     listings = 0;
+    listedAt.clear();
 
     std::atomic<bool> done{false};
     start = Seconds();
@@ -109,8 +115,10 @@ int main(int argc, char** argv) {
     const double copyEnd = Seconds();
     while (Rows(window) < before + copies && Seconds() - copyEnd < 300) Pump(window);
     const double after = Seconds() - copyEnd;
-    std::printf("%9d  %9d  %8.2f  %13.2f  %10.2f  %8d\n", before, listings.load(), copied, after, oneListing,
-                Rows(window));
+    std::string at;
+    for (double seconds : listedAt) at += " " + std::to_string(seconds).substr(0, 5);
+    std::printf("%9d  %9d  %8.2f  %13.2f  %10.2f  %8d  %s\n", before, listings.load(), copied, after,
+                oneListing, Rows(window), at.c_str());
     std::fflush(stdout);
     DestroyWindow(window);
     for (int i = 0; i < copies; ++i) {

@@ -83,6 +83,8 @@ TEST(StatusTexts, EndAlike) {
       kFolderNameEndsInDotOrBlankText,
       FinishedText(2),
       kUndoRecordUnreadableText,
+      kReadingTimesStoppedText,
+      UndatedFilesText(2),
       SettingTooLongText("SubFrom"),
       RowReasonText(NameProblem::kInvalidName),
       RowReasonText(NameProblem::kNameSharedByCase),
@@ -113,7 +115,7 @@ TEST(RowReasonText, EveryMarkOfThePreviewHasItsOwn) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kNameSharedByCase}) {
+        NameProblem::kNameSharedByCase, NameProblem::kShotHeld}) {
     const std::string text = RowReasonText(problem);
     EXPECT_EQ(text.rfind("理由：", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("理由：").size()) << text;
