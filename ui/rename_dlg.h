@@ -143,7 +143,7 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   void ShowBox(const WideString& text) override;
   void AskLater() override;
   WideString BrowseForFolder() override;
-  void WriteFolderText(const std::string& text) override;
+  void WriteFolderText(const WideString& text) override;
   bool ChooseUndoFromTheMenu(UndoCommand command) override;
   void ShowAbout() override;
   void RunStarts(const WideString& folder) override;

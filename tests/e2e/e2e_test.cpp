@@ -798,6 +798,87 @@ void OnlyPrefix(App& app, const std::string& prefix) {
   if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
 }
 
+// A folder whose path the code page cannot hold (café, 사진), typed key by
+// key, browsed to in the browser's tree from the folder the field names,
+// and dropped as a file in it or as itself: the field shows it exactly and
+// the list its files (never those of the look-alike cafe beside it), a run
+// renames there, the next start lists it again from the settings, and
+// undoes the run there.
+TEST_F(EndToEnd, AFolderOutsideTheCodePageIsTakenRenamedListedAfterARestartAndUndone) {
+  test_support::TempFolder root(test_support::QuietFolder());
+  root.Make({{"{U+C0AC}{U+C9C4}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\k.jpg", "k"},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\c.txt", "c"},
+             {"{U+C0AC}{U+C9C4}\\cafe\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\cafe\\c.txt", "look-alike"}});
+  const Content before = root.Read();
+  const std::string korean = root / "{U+C0AC}{U+C9C4}";
+  const std::string accented = korean + "\\caf{U+00E9}";
+  const std::string rootName = root.Path().substr(root.Path().rfind('\\') + 1);
+  struct Case {
+    const char* what;
+    std::string folder;  // under root
+    std::string file;
+    std::function<void(App& app)> take;
+  };
+  const Case kCases[] = {
+      {"typed: the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, accented));
+       }},
+      {"typed: the Korean folder", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, korean));
+       }},
+      {"browsed: the Korean folder from its parent", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, root.Path());
+         EXPECT_EQ(app.BrowseToSubfolder(rootName, "{U+C0AC}{U+C9C4}"), "");
+       }},
+      {"browsed: the accented folder from the Korean one", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, korean);
+         EXPECT_EQ(app.BrowseToSubfolder("{U+C0AC}{U+C9C4}", "caf{U+00E9}"), "");
+       }},
+      {"dropped: a file in the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) { app.Drop(accented + "\\c.txt"); }},
+      {"dropped: the Korean folder itself", "{U+C0AC}{U+C9C4}", "k.jpg", [&](App& app) { app.Drop(korean); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root / c.folder;
+    {
+      App app(*installation_);
+      OnlyPrefix(app, "x_");
+      c.take(app);
+      ASSERT_TRUE(WaitFor([&] { return app.Text(IDC_DIR) == folder; }, 20000)) << app.Text(IDC_DIR);
+      EXPECT_EQ(app.Column(0), std::vector<std::string>{c.file});
+      app.ClickAsync(IDC_RENAME_ALL);
+      ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+      ASSERT_TRUE(app.Close());
+    }
+    Content renamed = before;
+    renamed[c.folder + "\\x_" + c.file] = renamed.at(c.folder + "\\" + c.file);
+    renamed.erase(c.folder + "\\" + c.file);
+    EXPECT_EQ(root.Read(), renamed);
+    EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
+
+    App again(*installation_);
+    EXPECT_EQ(again.Text(IDC_DIR), folder);
+    EXPECT_EQ(again.Column(0), std::vector<std::string>{"x_" + c.file});
+    again.SystemCommand(IDM_UNDO);
+    HWND question = again.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the run there is found to undo";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(again.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << again.Text(IDC_STATUS);
+    EXPECT_EQ(root.Read(), before);
+    ASSERT_TRUE(again.Close());
+  }
+}
+
 // A relative folder text typed one key at a time, in a window started in
 // L1\L2\L3\app: each keystroke's text is resolved from that folder and from
 // no other, so "..\files" lists and renames L1\L2\L3\files, and not
