@@ -29,10 +29,10 @@ POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
 
 void PumpMessages(HWND dialog) {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsWindow(dialog) && IsDialogMessageW(dialog, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 

@@ -25,7 +25,8 @@ using TempFolder = test_support::TempFolder;
 void RemoveSettingsFile();
 
 // Delivers every posted message, passing those for `dialog` through
-// IsDialogMessage as a dialog's message loop does.
+// IsDialogMessage as a dialog's message loop does, in the wide forms as the
+// dialog manager's own loop: a character posted in UTF-16 arrives so.
 void PumpMessages(HWND dialog);
 // Sends WM_CONTEXTMENU for `list` to `dialog` with `where`, and returns where
 // the menu opened (its top left corner on the screen), closing it at once;
