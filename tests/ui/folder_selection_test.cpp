@@ -511,22 +511,29 @@ TEST_F(FolderSelection, TheRealBrowserOpensAtAndHandsBackAFolderOutsideTheCodePa
   const std::string korean = folder / "{U+C0AC}{U+C9C4}";
   SetDlgItemTextW(window_, IDC_DIR, test_support::ExactName(korean).c_str());
   std::string openedAt, chosen;
-  ui_test::DialogCloser closer(window_, [&](HWND browser) {
+  const auto caretOf = [](HWND browser) {
     HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
-    const auto caret = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
-    openedAt = caret ? TreeItemText(tree, caret) : "<none>";
-    SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(caret));
-    for (auto item = reinterpret_cast<HTREEITEM>(
-             SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(caret)));
-         caret && item; item = reinterpret_cast<HTREEITEM>(
-                            SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
-      if (TreeItemText(tree, item) != "caf{U+00E9}") continue;
-      SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
-      chosen = TreeItemText(tree, item);
-      // Taken before the closer's cancel.
-      PostMessageW(browser, WM_COMMAND, IDOK, 0);
-    }
-  });
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  };
+  ui_test::DialogCloser closer(
+      window_,
+      [&](HWND browser) {
+        HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+        const HTREEITEM caret = caretOf(browser);
+        openedAt = caret ? TreeItemText(tree, caret) : "<none>";
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(caret));
+        for (auto item = reinterpret_cast<HTREEITEM>(
+                 SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(caret)));
+             caret && item; item = reinterpret_cast<HTREEITEM>(SendMessageW(
+                                tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+          if (TreeItemText(tree, item) != "caf{U+00E9}") continue;
+          SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+          chosen = TreeItemText(tree, item);
+          // Taken before the closer's cancel.
+          PostMessageW(browser, WM_COMMAND, IDOK, 0);
+        }
+      },
+      [&](HWND browser) { return caretOf(browser) != nullptr; });
   SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED),
                reinterpret_cast<LPARAM>(Item(IDC_BROWSE)));
   EXPECT_EQ(closer.Closed(), 1);
