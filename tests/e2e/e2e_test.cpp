@@ -437,12 +437,12 @@ TEST_F(EndToEnd, ACopyInAFolderOutsideTheCodePageKeepsItsOwnSettingsAndUndo) {
 }
 
 int FilesIn(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((test_support::ExactName(folder) + L"\\*").c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return -1;
   int files = 0;
   do files += !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  while (FindNextFileA(search, &data));
+  while (FindNextFileW(search, &data));
   FindClose(search);
   return files;
 }
@@ -594,26 +594,33 @@ TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
   ASSERT_TRUE(app.Close());
 }
 
-// The folder of a run is in the settings file before its first move: a run
-// killed before the window was ever closed is found at the next start,
-// which lists that folder and asks.
+// The folder of a run is in the settings file before its first move, exactly
+// (사진, which the code page cannot hold): a run killed before the window
+// was ever closed is found at the next start, which lists that folder and
+// asks.
 TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
-  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  // Made through Linux under a plain name, many at once, then the folder
+  // takes its name.
+  const std::string folder = photosFolder_ / "{U+C0AC}{U+C9C4}";
+  test_support::MakeFolder(photosFolder_ / "made");
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photosFolder_ / "made", 3000, "IMG_%04g.JPG"));
+  ASSERT_TRUE(MoveFileW(test_support::ExactName(photosFolder_ / "made").c_str(),
+                        test_support::ExactName(folder).c_str()));
   const Content before = photosFolder_.Read();
   {
     App app(*installation_);
-    app.SetText(IDC_DIR, photos_);
+    app.SetText(IDC_DIR, folder);
     app.Click(IDC_NUMBERING);
     ASSERT_EQ(installation_->IniString("Settings", "Dir"), "<missing>") << "nothing is saved before the run";
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(WaitFor([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    ASSERT_TRUE(WaitFor([&] { return FilesIn(folder + "\\$_Temp0_$") >= 500; }));
     app.Kill();
   }
   ASSERT_NE(photosFolder_.Read(), before);
-  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
 
   App again(*installation_);
-  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  EXPECT_EQ(again.Text(IDC_DIR), folder);
   HWND question = again.WaitForOwnedBox();
   ASSERT_NE(question, nullptr) << "the start asks";
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
@@ -621,7 +628,7 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   App::Answer(question, IDNO);
   // How many files wait in the work folder, as the folder holds them.
   const std::string waiting =
-      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個";
+      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(folder + "\\$_Temp0_$")) + " 個";
   ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
