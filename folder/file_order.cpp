@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 OrderColumn ColumnOf(FileOrder order) {
@@ -122,4 +123,41 @@ void SortFiles(FileSystem& fileSystem, std::vector<ListedFile>& files, FileOrder
   sorted.reserve(files.size());
   for (std::size_t position : positions) sorted.push_back(std::move(files[position]));
   files = std::move(sorted);
+}
+
+std::vector<std::size_t> ShotsOf(FileSystem& fileSystem, const std::vector<const ListedFile*>& files) {
+  std::vector<std::size_t> shotOf(files.size());
+  std::unordered_map<WideString, std::size_t> firstOfStem;
+  firstOfStem.reserve(files.size());
+  WideString stem;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const WideView name = files[i]->name;
+    const std::size_t dot = name.find(u'.');
+    shotOf[i] = i;
+    if (dot == 0) continue;
+    fileSystem.FoldCaseInto(name.substr(0, dot), stem);
+    shotOf[i] = firstOfStem.try_emplace(stem, i).first->second;
+  }
+  return shotOf;
+}
+
+// A counting sort by the rank of each shot's first appearance, which keeps
+// the order within a shot.
+void KeepShotsTogether(std::vector<std::size_t>& positions, const std::vector<std::size_t>& shotOf) {
+  constexpr std::size_t kUnranked = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> rankOf(shotOf.size(), kUnranked);  // by the shot's first file
+  std::vector<std::size_t> start;                             // by rank: its files so far, then its place
+  for (std::size_t position : positions) {
+    std::size_t& rank = rankOf[shotOf[position]];
+    if (rank == kUnranked) {
+      rank = start.size();
+      start.push_back(0);
+    }
+    ++start[rank];
+  }
+  std::size_t place = 0;
+  for (std::size_t& next : start) place += std::exchange(next, place);
+  std::vector<std::size_t> together(positions.size());
+  for (std::size_t position : positions) together[start[rankOf[shotOf[position]]]++] = position;
+  positions = std::move(together);
 }

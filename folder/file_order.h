@@ -61,3 +61,17 @@ std::vector<std::size_t> OrderFiles(FileSystem& fileSystem, const std::vector<co
 // The files themselves put in that order; shootingTimes as the files come.
 void SortFiles(FileSystem& fileSystem, std::vector<ListedFile>& files, FileOrder order,
                std::span<const ShootingTime> shootingTimes = {});
+
+// The files of one shot are those whose names have one stem: the exact name
+// up to its first dot (all of a name without one), letter case folded as the
+// file system folds it, so that IMG_0001.CR2, img_0001.jpg, IMG_0001.CR2.xmp
+// and IMG_0001.MOV are one shot, whatever the code page makes of the names.
+// A name that begins with a dot names no shot: its file is a shot of its
+// own.  Per file, the index in files of the first file of its shot there.
+std::vector<std::size_t> ShotsOf(FileSystem& fileSystem, const std::vector<const ListedFile*>& files);
+
+// An order's positions (OrderFiles) with the files of each shot side by
+// side: a shot stands where its first file in that order stands, and its
+// files follow one another in the order's own sequence, so that a reversed
+// order reverses them too.  shotOf as ShotsOf gives it, per file.
+void KeepShotsTogether(std::vector<std::size_t>& positions, const std::vector<std::size_t>& shotOf);

@@ -13,30 +13,44 @@ class FilesOfTheListing {
   explicit FilesOfTheListing(const FolderListing& listing) {
     for (const ListedFile& file : listing.files) files_.emplace(file.name, &file);
   }
-  bool IsAt(const WideString& name, const FileIdentity& identity) const {
+  // The file under name, when it is the one of that identity.
+  const ListedFile* At(const WideString& name, const FileIdentity& identity) const {
     const auto file = files_.find(name);
-    return file != files_.end() && IsSameFile(identity, file->second->identity);
+    return file != files_.end() && IsSameFile(identity, file->second->identity) ? file->second : nullptr;
+  }
+  bool IsAt(const WideString& name, const FileIdentity& identity) const {
+    return At(name, identity) != nullptr;
   }
 
  private:
   std::unordered_map<WideView, const ListedFile*> files_;
 };
 
+// The files of a rename run and, beside them, their creation times as the disk
+// shows them after the run.
+struct Renamed {
+  std::vector<std::uint32_t> entries;
+  std::vector<std::uint64_t> created;
+};
+
 // The files of a rename plan that the listing shows under their targets.
-std::vector<std::uint32_t> AtTheirTargets(const Journal& journal, const FolderListing& listing) {
+Renamed AtTheirTargets(const Journal& journal, const FolderListing& listing) {
   const FilesOfTheListing files(listing);
-  std::vector<std::uint32_t> renamed;
+  Renamed renamed;
   for (std::size_t i = 0; i < journal.plan.entries.size(); ++i) {
     const PlanEntry& entry = journal.plan.entries[i];
-    if (files.IsAt(entry.target, entry.identity)) renamed.push_back(static_cast<std::uint32_t>(i));
+    if (const ListedFile* file = files.At(entry.target, entry.identity)) {
+      renamed.entries.push_back(static_cast<std::uint32_t>(i));
+      renamed.created.push_back(file->identity.creationTime);
+    }
   }
   return renamed;
 }
 
-std::string Encoded(const Journal& journal, const std::vector<std::uint32_t>& renamed) {
+std::string Encoded(const Journal& journal, const Renamed& renamed) {
   std::string bytes = EncodePlan(journal.plan);
   if (journal.secondPass) bytes += EncodeSecondPass(journal.stayedInFirstPass);
-  return bytes + EncodeEnd(renamed);
+  return bytes + EncodeEnd(renamed.entries, renamed.created);
 }
 
 // What the work folders of a listing hold: how many files, how many of
@@ -141,12 +155,14 @@ bool WhatAnUndoLeft(const std::string& runRecord, const FolderListing& listing, 
   std::vector<std::uint32_t> renamed;
   if (!IsUndoableRun(runRecord, run, renamed)) return false;
   const FilesOfTheListing files(listing);
-  std::vector<std::uint32_t> notBack;
-  for (std::uint32_t index : renamed) {
-    const PlanEntry& entry = run.plan.entries[index];
-    if (!(entry.place == 0 && files.IsAt(entry.from, entry.identity))) notBack.push_back(index);
+  Renamed notBack;
+  for (std::size_t k = 0; k < renamed.size(); ++k) {
+    const PlanEntry& entry = run.plan.entries[renamed[k]];
+    if (entry.place == 0 && files.IsAt(entry.from, entry.identity)) continue;
+    notBack.entries.push_back(renamed[k]);
+    notBack.created.push_back(k < run.createdAfterTheRun.size() ? run.createdAfterTheRun[k] : 0);
   }
-  if (notBack.empty()) return false;
+  if (notBack.entries.empty()) return false;
   left = Encoded(run, notBack);
   return true;
 }
@@ -163,8 +179,8 @@ RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view byt
         record = std::string(bytes);
         return RecordChange::kKeep;
       }
-      const std::vector<std::uint32_t> renamed = AtTheirTargets(journal, listing);
-      if (renamed.empty()) return RecordChange::kNone;
+      const Renamed renamed = AtTheirTargets(journal, listing);
+      if (renamed.entries.empty()) return RecordChange::kNone;
       record = Encoded(journal, renamed);
       return RecordChange::kKeep;
     }

@@ -8,7 +8,8 @@
 // all three}, little-endian: the plan (and the record it keeps, below), then
 // the mark that the second pass began (with the files that did not leave in
 // the first), then the mark that the run ended (with the files that took
-// their new names).  Reading stops
+// their new names and, where known, their creation times as the disk showed
+// them after the run).  Reading stops
 // at the first block that is cut short or does not match its CRC; a journal
 // without a sound plan is damaged, and a damaged journal moves nothing.
 
@@ -55,6 +56,9 @@ struct Journal {
   std::vector<std::uint32_t> stayedInFirstPass;  // entries that did not reach the work folder
   bool ended = false;
   std::vector<std::uint32_t> renamed;  // entries that took their targets
+  // Beside renamed, each file's creation time read back after the run (0 for
+  // one not known); empty where none was kept (a journal of an earlier form).
+  std::vector<std::uint64_t> createdAfterTheRun;
 };
 
 enum class JournalState {
@@ -67,7 +71,9 @@ enum class JournalState {
 
 std::string EncodePlan(const Plan& plan);
 std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass);
-std::string EncodeEnd(const std::vector<std::uint32_t>& renamed);
+// createdAfterTheRun: beside renamed, or empty where nothing is known of them.
+std::string EncodeEnd(const std::vector<std::uint32_t>& renamed,
+                      const std::vector<std::uint64_t>& createdAfterTheRun = {});
 
 // Reads as much as is sound; later blocks that are not are left out.
 JournalState DecodeJournal(std::string_view bytes, Journal& journal);

@@ -2,8 +2,9 @@
 
 // How every operation in a folder begins: the folder's journal held for as
 // long as the operation lasts, so that one window changes a folder at a
-// time; the folder listed as it is now, under the hold; and a look at what
-// earlier runs left there.
+// time; the folder itself held, so that no other program moves it from under
+// the operation; the folder listed as it is now, under the holds; and a look
+// at what earlier runs left there.
 
 #include <memory>
 
@@ -24,6 +25,8 @@ class Opening {
   //   holds it, else, when it cannot be held, kNoJournal for an operation
   //   that writes a journal of its own and kCannotRead for one that takes up
   //   the cut-off run's;
+  // - the folder is held, where it can be (HoldFolder), and its identity
+  //   taken;
   // - the folder is listed;
   // - a rename or an undo is refused with kUnfinishedRun while the folder
   //   holds a run cut off, which must be put right first; else a journal
@@ -45,8 +48,15 @@ class Opening {
   JournalState state() const { return state_; }
   const Journal& journal() const { return journal_; }
 
+  // Whether the folder is no longer where the opening found it (a program
+  // that the hold cannot stop moved it), with the path it has now where the
+  // system can tell, else empty.
+  bool FolderMoved(WideString& whereNow);
+
  private:
   RenameRefusal HoldTheJournal(RenameRefusal cannotHold);
+  void HoldTheFolder();
+  bool IsGoneFromItsParent();
   void ListTheFolder();
   RenameRefusal SettleEarlierRuns(UndoRecord* lookedUp, UndoRecord* undo);
   RenameRefusal ReadTheJournal();
@@ -55,6 +65,8 @@ class Opening {
   const WideString& folder_;
   const ProgramFiles& own_;
   std::unique_ptr<RecordHold> hold_;
+  std::unique_ptr<FolderHold> folderHold_;
+  FolderIdentity identity_;
   FolderListing now_;
   JournalState state_ = JournalState::kNone;
   Journal journal_;

@@ -32,6 +32,7 @@ enum class NameProblem : std::uint8_t {
   // it could not have it back, since the file system finds the other entry
   // under it.
   kNameSharedByCase,
+  kShotHeld,  // another file of the same shot cannot take its new name, so none of the shot moves
   // Found by the run.
   kAppeared,          // an entry that appeared after the listing has the new name
   kVanished,          // the file is gone since the listing
@@ -158,10 +159,16 @@ struct OperationResult {
   // The undo record's file could not take what the operation leaves to
   // undo: it lasts only as long as the record in memory.
   bool undoKeptInMemoryOnly = false;
+  // Another program moved the folder while its files moved, in a way the
+  // folder's hold could not stop: the files went with it, to folderNow where
+  // the system can tell, and listing the folder there finds the run cut off.
+  // What the problems say of places in the folder's old path is then not so.
+  bool folderMoved = false;
+  WideString folderNow;
 };
 
-// True when the user must be told about files that did not get their names
-// or a work folder that stays.
+// True when the user must be told about files that did not get their names,
+// a work folder that stays, or a folder that moved.
 inline bool HasProblems(const OperationResult& result) {
-  return !result.problems.empty() || !result.foldersLeft.empty();
+  return !result.problems.empty() || !result.foldersLeft.empty() || result.folderMoved;
 }

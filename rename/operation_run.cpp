@@ -65,10 +65,16 @@ class Carrying {
     result_.planned = static_cast<int>(std::count_if(
         plan_.named.begin(), plan_.named.end(), [](const auto& n) { return n.known == NameProblem::kNone; }));
     const PlanResult run = Run();
+    result_.folderMoved = opening_.FolderMoved(result_.folderNow);
     result_.workFolder = fs_.Shown(run.workFolder);
     result_.refusal = RefusalOfTheStart(run.start);
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
     result_.movedOut = run.movedOut;
+    // Moved, the folder is put right where it went, when it is listed there.
+    if (run.stopped && result_.folderMoved) {
+      result_.stopped = true;
+      return std::move(result_);
+    }
     if (run.stopped) return TheWayBack();
     Report(run);
     Settle(run);
@@ -161,13 +167,16 @@ class Carrying {
   // to clear the folder away.
   void Settle(const PlanResult& run) {
     std::vector<std::uint32_t> renamed;
+    std::vector<std::uint64_t> created;
     for (std::size_t i = 0; i < run.entries.size(); ++i) {
       if (run.entries[i].end == EntryEnd::kLeft) return;
-      if (run.entries[i].end == EntryEnd::kAtTarget && !plan_.named[i].asFound)
+      if (run.entries[i].end == EntryEnd::kAtTarget && !plan_.named[i].asFound) {
         renamed.push_back(static_cast<std::uint32_t>(i));
+        created.push_back(i < run.readBack.size() ? run.readBack[i].creationTime : 0);
+      }
     }
     const WideString journal = JoinPath(plan_.plan.folder, kRecordName);
-    const std::string end = EncodeEnd(renamed);
+    const std::string end = EncodeEnd(renamed, created);
     std::string bytes;
     if (undo_ && fs_.ReadRecord(journal, bytes)) {
       bytes += end;

@@ -286,6 +286,7 @@ class TwoPassRun {
     if (!fs_.ListFolder(plan_.folder, now)) return;
     std::unordered_map<WideString, const FindEntry*> byName;
     for (const FindEntry& entry : now) byName.emplace(entry.name, &entry);
+    result_.readBack.resize(plan_.entries.size());
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
       const PlanEntry& planned = plan_.entries[i];
       EntryResult& result = result_.entries[i];
@@ -296,8 +297,10 @@ class TwoPassRun {
       if (!expected) continue;
       const auto found = byName.find(*expected);
       if (found != byName.end() && !(found->second->attributes & kAttributeFolder) &&
-          IsSameFile(found->second->identity, planned.identity))
+          IsSameFile(found->second->identity, planned.identity)) {
+        result_.readBack[i] = found->second->identity;
         continue;
+      }
       // Not where the moves put it.  Only a file number finds it elsewhere
       // for certain.
       const WideString& asked = result.end == EntryEnd::kBack ? planned.from : planned.target;

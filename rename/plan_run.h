@@ -50,6 +50,9 @@ struct PlanResult {
   // removed or read back.
   bool stopped = false;
   std::vector<EntryResult> entries;
+  // Beside entries, each file as the folder showed it when it was read back
+  // where its result puts it (all zero where it was not).
+  std::vector<FileIdentity> readBack;
   // Full paths of work folders that could not be removed.
   std::vector<WideString> foldersLeft;
 };

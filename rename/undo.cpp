@@ -22,10 +22,13 @@ std::vector<GiveBack> FilesToGiveBack(const FolderListing& now, const Journal& j
   for (const ListedFile& file : now.files) files.emplace(file.name, &file);
   std::vector<GiveBack> giveBack;
   std::size_t order = 0;
-  for (std::uint32_t index : renamed) {
-    const PlanEntry& entry = journal.plan.entries[index];
+  for (std::size_t k = 0; k < renamed.size(); ++k) {
+    const PlanEntry& entry = journal.plan.entries[renamed[k]];
+    FileIdentity afterTheRun = entry.identity;
+    afterTheRun.creationTime = k < journal.createdAfterTheRun.size() ? journal.createdAfterTheRun[k] : 0;
     const auto file = files.find(entry.target);
-    if (entry.place == 0 && file != files.end() && IsSameFile(entry.identity, file->second->identity)) {
+    if (entry.place == 0 && file != files.end() &&
+        IsSameFileSinceTheRun(afterTheRun, file->second->identity)) {
       giveBack.push_back({{0, entry.target, entry.from, file->second->identity}, order++});
     } else {
       changed.push_back(ProblemOf(entry.target, entry.from, NameProblem::kChangedSinceRun));

@@ -53,6 +53,7 @@ void RenameSession::SetStartFolder(WideString folder) { startFolder_ = std::move
 void RenameSession::SetProgramFiles(ProgramFiles own) { own_ = std::move(own); }
 void RenameSession::SetUndoRecord(std::unique_ptr<UndoRecord> record) { undo_ = std::move(record); }
 void RenameSession::SetOrder(FileOrder order) { preview_.SetOrder(order); }
+void RenameSession::SetShotsTogether(bool together) { preview_.SetShotsTogether(together); }
 
 void RenameSession::Start(std::string note) {
   started_ = true;
@@ -95,7 +96,8 @@ void RenameSession::Busily(Body body) {
 }
 
 void RenameSession::TakeUpWhatWaited() {
-  if (std::exchange(changeWaiting_, false)) {
+  // A listing that reads shooting times can be stopped by a change again.
+  while (std::exchange(changeWaiting_, false)) {
     ListFrom(host_.ReadControls());
     Draw();
   }
@@ -116,13 +118,15 @@ void RenameSession::Box(const char* text) { Box(fs_.FromAnsi(text)); }
 
 // A change that comes while files move is noted, and taken up once they are
 // done (TakeUpWhatWaited): the listing and the preview from the controls as
-// they are then.
+// they are then.  The shooting times being read are of a folder the field no
+// longer names, or were read for rules that change: the reading stops.
 bool RenameSession::TakesTheChangeNow() {
   switch (WhenTo(Command::kChange)) {
     case When::kNever:
       return false;
     case When::kAfter:
       changeWaiting_ = true;
+      if (reading_) AskStop();
       return false;
     case When::kNow:
       break;
@@ -130,16 +134,20 @@ bool RenameSession::TakesTheChangeNow() {
   return true;
 }
 
+// A listing may read shooting times, which a change can stop: that change is
+// taken up once the listing is done.
 void RenameSession::ListTheFolder() {
   if (!TakesTheChangeNow()) return;
   ListFrom(host_.ReadControls());
   Draw();
+  if (!Busy()) TakeUpWhatWaited();
 }
 
 void RenameSession::ListAgain() {
   if (WhenTo(Command::kOther) != When::kNow) return;
   ListFrom(host_.ReadControls());
   Draw();
+  TakeUpWhatWaited();
 }
 
 void RenameSession::Preview() {
@@ -152,7 +160,32 @@ void RenameSession::ClickColumn(OrderColumn column) {
   if (WhenTo(Command::kOther) != When::kNow) return;
   const FileOrder order = OrderAfterClick(preview_.Order(), column);
   if (order == preview_.Order()) return;
-  preview_.SetOrder(order);
+  if (ColumnOf(order) != OrderColumn::kShootingTime) {
+    NewOrder(order, {});
+    return;
+  }
+  const std::optional<std::vector<ShootingTime>> times =
+      ReadTheTimes(preview_.ListedFolder(), FilesOfTheRows());
+  if (times) {
+    NewOrder(order, *times);
+  } else if (!changeWaiting_) {
+    NoteTheReadingStopped();
+    Draw();
+  }
+  TakeUpWhatWaited();
+}
+
+void RenameSession::NewOrder(FileOrder order, std::span<const ShootingTime> shootingTimes) {
+  preview_.SetOrder(order, shootingTimes);
+  ++rowsMade_;
+  PreviewFrom(host_.ReadControls());
+  Draw();
+}
+
+void RenameSession::KeepShotsTogether(bool together) {
+  if (WhenTo(Command::kOther) != When::kNow) return;
+  if (together == preview_.ShotsTogether()) return;
+  preview_.SetShotsTogether(together);
   ++rowsMade_;
   PreviewFrom(host_.ReadControls());
   Draw();
@@ -189,12 +222,13 @@ bool RenameSession::Load(FolderListing listing, std::int32_t startValue) {
   // it.
   if (listing.searched && SettleDoneJournal(fs_, listing, undo_.get()))
     listing = ListFolderAt(fs_, listing.folder, own_);
-  const bool endsInDotOrBlank = listing.textProblem == FolderTextProblem::kNameEndsInDotOrBlank;
-  folderRefusal_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankText : nullptr;
-  folderRefusalMessage_ = endsInDotOrBlank ? kFolderNameEndsInDotOrBlankMessage : nullptr;
+  const FolderTextRefusal refusal = FolderTextRefusalOf(listing.textProblem);
+  folderRefusal_ = refusal.text;
+  folderRefusalMessage_ = refusal.message;
   runs_ = listing.searched ? InspectRuns(fs_, listing, undo_.get()) : FolderRuns{};
   folderMissing_ = false;
-  preview_.Load(std::move(listing), startValue);
+  const std::vector<ShootingTime> times = TimesForTheOrder(listing);
+  preview_.Load(std::move(listing), startValue, times);
   ++rowsMade_;
   if (!runs_.unfinished) {
     askedFolder_.clear();
@@ -220,6 +254,7 @@ void RenameSession::PreviewFrom(const ControlsNow& now) {
 std::vector<WideString> RenameSession::Snapshot(const ControlsNow& now) const {
   std::vector<WideString> controls = now.controls;
   controls.push_back(fs_.FromAnsi(std::to_string(static_cast<int>(preview_.Order()))));
+  if (preview_.ShotsTogether()) controls.push_back(u"shots together");
   return controls;
 }
 
@@ -245,10 +280,21 @@ void RenameSession::Drop(WideString path) {
 // A menu open would hold an operation up, and its undo could not act.
 void RenameSession::OpenFileListMenu() {
   if (WhenTo(Command::kOther) != When::kNow) return;
-  bool undo = false;
-  Busily([&] { undo = host_.ChooseUndoFromTheMenu(UndoCommandNow()); });
-  if (undo) Undo();
+  MenuChoice choice = MenuChoice::kNothing;
+  Busily([&] { choice = host_.ChooseFromTheMenu(UndoCommandNow(), preview_.ShotsTogether()); });
+  switch (choice) {
+    case MenuChoice::kUndo:
+      Undo();
+      break;
+    case MenuChoice::kShotsTogether:
+      SwitchShotsTogether();
+      break;
+    case MenuChoice::kNothing:
+      break;
+  }
 }
+
+void RenameSession::SwitchShotsTogether() { KeepShotsTogether(!preview_.ShotsTogether()); }
 
 // Not in the middle of an operation, which the box would hold up.
 void RenameSession::OpenAbout() {
@@ -267,6 +313,7 @@ SessionView RenameSession::ViewNow(int rowInFocus) const {
   view.rows = preview_.Rows().size();
   view.rowsMade = rowsMade_;
   view.order = preview_.Order();
+  view.shotsTogether = preview_.ShotsTogether();
   view.workFolder = workFolder_;
   return view;
 }
@@ -274,8 +321,9 @@ SessionView RenameSession::ViewNow(int rowInFocus) const {
 // By what matters most: why the row in focus will not get its new name, why
 // the folder text was not listed, the note of the last operation, another
 // window renaming in the folder, a cut-off run held back, a folder that
-// cannot be found, how many rows will not get their new names, an undo
-// record that could not be read.
+// cannot be found, how many rows will not get their new names, how many
+// files have no shooting time in an order by it, an undo record that could
+// not be read.
 std::string RenameSession::StatusText(int rowInFocus) const {
   const NameProblem mark = preview_.MarkOf(rowInFocus);
   if (mark != NameProblem::kNone) return RowReasonText(mark);
@@ -285,6 +333,7 @@ std::string RenameSession::StatusText(int rowInFocus) const {
   if (runs_.unfinished) return UnfinishedRunText(runs_.inWorkFolders);
   if (folderMissing_) return kFolderNotFoundText;
   if (const std::size_t marked = preview_.Counts().marked) return RefusedRowsText(static_cast<int>(marked));
+  if (const std::size_t undated = preview_.Undated()) return UndatedFilesText(undated);
   if (runs_.undoRecordUnreadable) return kUndoRecordUnreadableText;
   return {};
 }
@@ -307,6 +356,7 @@ void RenameSession::LookAtTheHold() {
   if (ListTheListedFolder(now.options.NumStart)) host_.AskLater();
   PreviewFrom(now);
   Draw();
+  TakeUpWhatWaited();
 }
 
 // --- The operations ----------------------------------------------------------
@@ -474,17 +524,22 @@ void RenameSession::OnProgress(const RunProgress& progress) {
     host_.EnterWayBack();
     servedOnce_ = false;
   }
-  const bool edge = progress.done == 0 || progress.done + 1 >= progress.all;
-  const std::uint64_t now = host_.Now();
-  if (!edge && servedOnce_ && now - lastServed_ < kServeIntervalMs) return;
-  servedOnce_ = true;
-  lastServed_ = now;
+  if (!ServeNow(static_cast<std::size_t>(progress.done), static_cast<std::size_t>(progress.all))) return;
   // Once a stop is asked, the line says so until the way back begins.
   if (phase_ != Phase::kStopAsked) {
     progress_ = ProgressText(fs_, progress);
     host_.ShowProgress(progress_);
   }
   host_.TakeMessages();
+}
+
+bool RenameSession::ServeNow(std::size_t done, std::size_t all) {
+  const bool edge = done == 0 || done + 1 >= all;
+  const std::uint64_t now = host_.Now();
+  if (!edge && servedOnce_ && now - lastServed_ < kServeIntervalMs) return false;
+  servedOnce_ = true;
+  lastServed_ = now;
+  return true;
 }
 
 // A stoppable operation stops before its next move.
@@ -527,4 +582,95 @@ void RenameSession::SetNote(std::string note, bool runDone, const ControlsNow& n
   note_ = std::move(note);
   noteControls_ = Snapshot(now);
   runDone_ = runDone;
+}
+
+// --- Shooting times ----------------------------------------------------------
+
+std::optional<ShootingTime> RenameSession::ShootingTimeOfRow(int index) {
+  const RenameRow* row = preview_.RowAt(index);
+  if (!row) return std::nullopt;
+  const WideString& folder = preview_.ListedFolder();
+  if (const ShootingTime* kept = times_.Find(folder, row->file)) return *kept;
+  if (Moving()) return std::nullopt;
+  return times_.TimeOf(fs_, folder, row->file);
+}
+
+std::vector<const ListedFile*> RenameSession::FilesOfTheRows() const {
+  std::vector<const ListedFile*> files;
+  files.reserve(preview_.Rows().size());
+  for (const RenameRow& row : preview_.Rows()) files.push_back(&row.file);
+  return files;
+}
+
+// In an order by shooting time, the times of a listing's files, the ones not
+// kept read first.  Stopped by the button, the folder shows in byte order,
+// as a listing gives it; stopped by a change of the folder field, the rows
+// stand only until the field's folder is listed (TakeUpWhatWaited).
+std::vector<ShootingTime> RenameSession::TimesForTheOrder(const FolderListing& listing) {
+  if (ColumnOf(preview_.Order()) != OrderColumn::kShootingTime) return {};
+  std::vector<const ListedFile*> files;
+  files.reserve(listing.files.size());
+  for (const ListedFile& file : listing.files) files.push_back(&file);
+  std::optional<std::vector<ShootingTime>> times = ReadTheTimes(listing.folder, files);
+  if (times) return std::move(*times);
+  if (!changeWaiting_) {
+    preview_.Clear();
+    preview_.SetOrder(FileOrder::kBytes);
+    NoteTheReadingStopped();
+  }
+  return {};
+}
+
+// The time of each of files, kept or read now.  As many as take no longer
+// than the window may wait between two serves are read at once; the rest
+// are read as a run: counted on the status line at a human rate, the window
+// answering, stopped by the button and by a change.  Nothing when stopped.
+std::optional<std::vector<ShootingTime>> RenameSession::ReadTheTimes(
+    const WideString& folder, const std::vector<const ListedFile*>& files) {
+  std::vector<ShootingTime> times(files.size());
+  std::vector<std::size_t> unread;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (const ShootingTime* kept = times_.Find(folder, *files[i])) {
+      times[i] = *kept;
+    } else {
+      unread.push_back(i);
+    }
+  }
+  const auto read = [&](std::size_t k) { times[unread[k]] = times_.TimeOf(fs_, folder, *files[unread[k]]); };
+  const std::size_t all = unread.size();
+  std::size_t done = 0;
+  const std::uint64_t start = host_.Now();
+  while (done < all && host_.Now() - start < kServeIntervalMs) read(done++);
+  if (done == all) return times;
+
+  const BusyWhile busy(busy_);
+  phase_ = Phase::kMoving;
+  reading_ = true;
+  stoppable_ = true;
+  progress_.clear();
+  servedOnce_ = false;
+  host_.EnterReading();
+  for (; done < all; ++done) {
+    if (ServeNow(done, all)) {
+      // Once a stop is asked, the line says so.
+      if (phase_ == Phase::kMoving) {
+        progress_ = fs_.FromAnsi(ReadingTimesText(done, all));
+        host_.ShowProgress(progress_);
+      }
+      host_.TakeMessages();
+      if (phase_ != Phase::kMoving) break;
+    }
+    read(done);
+  }
+  host_.LeaveRun();
+  phase_ = Phase::kIdle;
+  reading_ = false;
+  if (done < all) return std::nullopt;
+  return times;
+}
+
+// The rename button keeps what a done run left it: reading no time renames
+// nothing.
+void RenameSession::NoteTheReadingStopped() {
+  SetNote(kReadingTimesStoppedText, runDone_, host_.ReadControls());
 }

@@ -11,11 +11,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "folder/file_order.h"
 #include "folder/folder_listing.h"
+#include "folder/shooting_times.h"
 #include "fs/file_system.h"
 #include "naming/rename_options.h"
 #include "rename/earlier_runs.h"
@@ -26,6 +29,9 @@
 // What a question lets the user choose from, and what was chosen.
 enum class Buttons { kYesNo, kYesNoCancel };
 enum class Answer { kYes, kNo, kCancel };
+
+// What was chosen from the file list's context menu.
+enum class MenuChoice { kNothing, kUndo, kShotsTogether };
 
 // The undo command as the listed folder's earlier runs make it.
 enum class UndoCommand {
@@ -63,6 +69,9 @@ struct SessionView {
   std::size_t rows = 0;
   std::uint64_t rowsMade = 0;
   FileOrder order = FileOrder::kBytes;
+  // The files of one shot are kept together under one number (the switch in
+  // the menus).
+  bool shotsTogether = false;
   // The work folder the last rename tried ("$_Temp%d_$"); empty before one.
   std::string workFolder;
 };
@@ -90,9 +99,9 @@ class SessionHost {
   virtual WideString BrowseForFolder() = 0;
   // Into the folder field exactly, whose change lists the folder.
   virtual void WriteFolderText(const WideString& text) = 0;
-  // The file list's context menu with the undo command in that state; true
-  // when the undo command was chosen.
-  virtual bool ChooseUndoFromTheMenu(UndoCommand command) = 0;
+  // The file list's context menu with the undo command in that state and the
+  // switch of shots ticked or not; what was chosen.
+  virtual MenuChoice ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) = 0;
   virtual void ShowAbout() = 0;
 
   // --- While files move, at a human rate, not at every move: the window
@@ -106,6 +115,10 @@ class SessionHost {
   virtual void EnterRun(bool stoppable) = 0;
   // The stopped run's files go back: the stop button takes no input either.
   virtual void EnterWayBack() = 0;
+  // The shooting times of the listed folder are read: as EnterRun(true),
+  // but the folder field goes on taking input, so that no key typed into it
+  // is lost (its change stops the reading and is taken up once it ended).
+  virtual void EnterReading() = 0;
   virtual void ShowProgress(const WideString& text) = 0;
   // Takes the messages that wait: the window repaints and the stop button
   // answers; input for the disabled controls goes nowhere.
@@ -136,6 +149,8 @@ class RenameSession {
   void SetUndoRecord(std::unique_ptr<UndoRecord> record);
   // The list's order, as stored.
   void SetOrder(FileOrder order);
+  // Whether the files of each shot are kept together, as stored.
+  void SetShotsTogether(bool together);
   // From now on commands are taken: lists the folder that the field names.
   // A note (a setting the start could not take) stands on the status line
   // until a control changes.
@@ -158,8 +173,16 @@ class RenameSession {
   // A rule, its text or the start value changed.
   void Preview();
   // A click on a column's head: 現在名 turns through names ascending,
-  // descending and byte order, 更新日時 between oldest and newest first.
+  // descending and byte order, 更新日時 and 撮影日時 between oldest and
+  // newest first.  The shooting times not read yet are read first, as a run
+  // (ReadTheTimes); stopped, it leaves the order as it was.  So is every
+  // listing in an order by shooting time; one stopped by the button shows
+  // the folder in byte order.
   void ClickColumn(OrderColumn column);
+  // The files of each shot kept together, or not (PreviewState::
+  // SetShotsTogether): on adjacent rows, with one number and one mark each,
+  // renamed together or not at all.
+  void KeepShotsTogether(bool together);
   // The rename button; while files move it reads 中止 and stops them.
   void PressRename();
   // The undo command, after a question; while the folder holds a run cut
@@ -181,6 +204,8 @@ class RenameSession {
   void Drop(WideString path);
   // The file list's context menu.
   void OpenFileListMenu();
+  // The switch in the menus: KeepShotsTogether turned the other way.
+  void SwitchShotsTogether();
   // The About item and the caption's help button.
   void OpenAbout();
   // Enter, Escape and the close box end the window, except while an
@@ -193,6 +218,12 @@ class RenameSession {
   // forwards to the preview's pass advance it.
   const PreviewState& Rows() const { return preview_; }
   PreviewState& Rows() { return preview_; }
+  // Row `index`'s shooting time for its cell: the one kept, or else read now
+  // and kept (a row in view costs the start of its file, once).  Nothing
+  // while an operation or the reading is under way, which a read could
+  // meet halfway, and out of range.
+  std::optional<ShootingTime> ShootingTimeOfRow(int index);
+  bool ShotsTogether() const { return preview_.ShotsTogether(); }
 
  private:
   enum class Phase { kIdle, kMoving, kStopAsked, kGoingBack };
@@ -217,12 +248,20 @@ class RenameSession {
   bool ListTheListedFolder(std::int32_t startValue);
   bool Load(FolderListing listing, std::int32_t startValue);
   void PreviewFrom(const ControlsNow& now);
+  void NewOrder(FileOrder order, std::span<const ShootingTime> shootingTimes);
   std::vector<WideString> Snapshot(const ControlsNow& now) const;
 
   // What the window shows.
   std::string StatusText(int rowInFocus) const;
   UndoCommand UndoCommandNow() const;
   bool StillToAsk() const;
+
+  // Shooting times.
+  std::vector<ShootingTime> TimesForTheOrder(const FolderListing& listing);
+  std::optional<std::vector<ShootingTime>> ReadTheTimes(const WideString& folder,
+                                                        const std::vector<const ListedFile*>& files);
+  std::vector<const ListedFile*> FilesOfTheRows() const;
+  void NoteTheReadingStopped();
 
   // The operations.
   void Rename();
@@ -233,6 +272,7 @@ class RenameSession {
   template <class Operation>
   OperationResult RunOperation(bool stoppable, Operation operation);
   void OnProgress(const RunProgress& progress);
+  bool ServeNow(std::size_t done, std::size_t all);
   void ShowTheResult(OperationKind kind, const OperationResult& result, const ControlsNow& now);
   void AfterTheOperation(const ControlsNow& now);
   void SetNote(std::string note, bool runDone, const ControlsNow& now);
@@ -248,6 +288,9 @@ class RenameSession {
   std::unique_ptr<UndoRecord> undo_;
   PreviewState preview_;
   std::uint64_t rowsMade_ = 0;
+  // What was read of the files' shooting times, by identity: no listing
+  // again, no keystroke and no new order reads a file twice.
+  ShootingTimeCache times_;
   FolderRuns runs_;
   // Why the folder text was not listed at all, on the status line and in
   // the rename button's box; nullptr when it was listed.
@@ -264,6 +307,8 @@ class RenameSession {
   bool changeWaiting_ = false;
   Phase phase_ = Phase::kIdle;
   bool stoppable_ = false;
+  // The shooting times are read (in Phase::kMoving, as a run's moves).
+  bool reading_ = false;
   WideString progress_;
   std::uint64_t lastServed_ = 0;
   bool servedOnce_ = false;

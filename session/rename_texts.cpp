@@ -58,6 +58,8 @@ const char* ReasonText(NameProblem problem) {
     case NameProblem::kNameSharedByCase:
       return "大文字と小文字だけが違う名前のファイルかフォルダがほかにあり、動かすと元の名前に戻せなくなりま"
              "す";
+    case NameProblem::kShotHeld:
+      return "同じ撮影のほかのファイルが新しい名前にできないため、そろって今の名前のままです";
     case NameProblem::kAppeared:
       return "一覧を作った後にできたファイルかフォルダが同じ名前です";
     case NameProblem::kVanished:
@@ -146,7 +148,19 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
   return text.Take();
 }
 
+WideString FolderMovedReport(FileSystem& fileSystem, const WideString& whereNow) {
+  WideText text(fileSystem);
+  text << "作業の途中で、ほかのプログラムがこのフォルダを移動したか、フォルダの名前を変えました。\r\n"
+          "ファイルはフォルダと一緒に移動しています";
+  if (!whereNow.empty()) text << "（移動先：" << whereNow << "）";
+  text << "。\r\n移動先のフォルダを開くと、途中で終わった変更として元に戻せます。";
+  return text.Take();
+}
+
+const char kFolderMovedText[] = "フォルダが移動されたため、途中で終わりました";
+
 WideString RenameReport(FileSystem& fileSystem, const OperationResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   return ProblemReport(fileSystem, " 個のファイルは新しい名前にできませんでした。", result.problems,
                        result.foldersLeft);
 }
@@ -212,6 +226,9 @@ std::string RowReasonText(NameProblem problem) {
     case NameProblem::kNameSharedByCase:
       reason = "大文字小文字違いの同名があります";
       break;
+    case NameProblem::kShotHeld:
+      reason = "同じ撮影の別のファイルが改名できません";
+      break;
     default:
       reason = ReasonText(problem);
       break;
@@ -258,6 +275,23 @@ const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため
 const char kFolderNameEndsInDotOrBlankMessage[] =
     "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
 const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません";
+
+const char kFolderDevicePathMessage[] =
+    "「\\\\.\\」で始まるデバイスのパスでは名前を変更できないため、一覧にできません。"
+    "ドライブ名から始まるパスか、「\\\\?\\」で始まるパスを使ってください";
+const char kFolderDevicePathText[] = "「\\\\.\\」で始まるパスでは名前を変更できません";
+
+FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem) {
+  switch (problem) {
+    case FolderTextProblem::kNone:
+      break;
+    case FolderTextProblem::kNameEndsInDotOrBlank:
+      return {kFolderNameEndsInDotOrBlankText, kFolderNameEndsInDotOrBlankMessage};
+    case FolderTextProblem::kDevicePath:
+      return {kFolderDevicePathText, kFolderDevicePathMessage};
+  }
+  return {};
+}
 
 std::string GivenBackText(int count) {
   return std::to_string(count) + " 個のファイルを元の名前に戻しました。";
@@ -342,6 +376,7 @@ const char kUndoRecordNotWrittenText[] =
     "あります。";
 
 std::string OperationNote(OperationKind kind, const OperationResult& result) {
+  if (result.folderMoved) return kFolderMovedText;
   switch (kind) {
     case OperationKind::kRename:
       return result.stopped ? StoppedText(result.putBack) : RenamedText(result.renamed);
@@ -356,6 +391,7 @@ std::string OperationNote(OperationKind kind, const OperationResult& result) {
 }
 
 WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const OperationResult& result) {
+  if (result.folderMoved) return FolderMovedReport(fileSystem, result.folderNow);
   switch (kind) {
     case OperationKind::kRename:
       if (!HasProblems(result)) return {};
@@ -380,3 +416,29 @@ WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, cons
   if (HasProblems(result)) text += u"\r\n\r\n" + RenameReport(fileSystem, result);
   return text;
 }
+
+std::string ShootingTimeCellText(const ShootingTime& time) {
+  switch (time.kind) {
+    case ShootingTimeKind::kTaken:
+      return ShootingTimeText(time);
+    case ShootingTimeKind::kNone:
+      return "―";
+    case ShootingTimeKind::kUnreadable:
+      return "読めません";
+    case ShootingTimeKind::kOutOfRange:
+      return "不正な日付";
+  }
+  return {};
+}
+
+std::string ReadingTimesText(std::size_t done, std::size_t all) {
+  return "撮影日時を読み込み中 " + std::to_string(done + 1) + "/" + std::to_string(all);
+}
+
+const char kReadingTimesStoppedText[] = "撮影日時の読み込みを中止しました";
+
+std::string UndatedFilesText(std::size_t count) {
+  return "撮影日時のないファイル " + std::to_string(count) + " 個は末尾に表示";
+}
+
+const char kShotsTogetherItemText[] = "拡張子だけ違うファイルをまとめて番号付け(&G)";

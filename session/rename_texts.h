@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo/shooting_time.h"
 #include "rename/name_check.h"
 #include "rename/operation.h"
 
@@ -32,6 +33,12 @@ WideString ProblemReport(FileSystem& fileSystem, const char* firstLine,
                          const std::vector<WideString>& foldersLeft);
 // The report after a run of the rename button.
 WideString RenameReport(FileSystem& fileSystem, const OperationResult& result);
+// What every report of an operation says, and only that, when another
+// program moved the folder during it (OperationResult::folderMoved): the
+// files went with it, to whereNow (empty where the system cannot tell); and
+// the status line's short form.
+WideString FolderMovedReport(FileSystem& fileSystem, const WideString& whereNow);
+extern const char kFolderMovedText[];
 
 // The message of a press that moved nothing although rows were listed
 // (kNothingMoved): no listed file's name would change, or none of those
@@ -82,6 +89,16 @@ extern const char kFolderTextTooLongText[];
 // The same for a folder text with a name that ends in a blank or a dot.
 extern const char kFolderNameEndsInDotOrBlankMessage[];
 extern const char kFolderNameEndsInDotOrBlankText[];
+// The same for a folder text in the device namespace ("\\.\").
+extern const char kFolderDevicePathMessage[];
+extern const char kFolderDevicePathText[];
+// The status line and the rename button's message for a folder text that the
+// listing refused (FolderListing::textProblem); both nullptr for none.
+struct FolderTextRefusal {
+  const char* text = nullptr;
+  const char* message = nullptr;
+};
+FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem);
 
 // The "Error" message of a dropped path on which no folder can be found.
 extern const char kDroppedFolderMissingMessage[];
@@ -139,3 +156,22 @@ WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const Ope
 // rows the list showed.
 WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, const OperationResult& result,
                                 std::size_t listedRows);
+
+// --- Shooting times ---------------------------------------------------------
+
+// The 撮影日時 cell of a file: when it was taken, or in a word why that
+// cannot be told (no time in it, a file that cannot be read, a date of no
+// calendar).
+std::string ShootingTimeCellText(const ShootingTime& time);
+// The status line while the times of the listed folder are read (the file
+// under way of all that are read), and after the reading was stopped.
+std::string ReadingTimesText(std::size_t done, std::size_t all);
+extern const char kReadingTimesStoppedText[];
+// The status line while the list is sorted by shooting time and some files
+// have none: those come last.
+std::string UndatedFilesText(std::size_t count);
+
+// The switch that keeps the files of one shot (one stem, whatever their
+// extensions) together under one number, in the system menu and in the file
+// list's context menu.
+extern const char kShotsTogetherItemText[];

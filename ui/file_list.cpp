@@ -24,22 +24,27 @@ struct ListColumn {
 
 // Ended by the entry of width 0.  Together they fill the list beside its
 // vertical scroll bar (the list is 521 pixels wide inside at 96 DPI), and a
-// time in the Japanese short formats shows whole.
+// time in the Japanese short formats, or a shooting time, shows whole.
 ListColumn g_listColumns[] = {
-    {"現在名", 184},
-    {"改名後", 184},
-    {"更新日時", 134},
-    {"", 0},
+    {"現在名", 110}, {"改名後", 110}, {"更新日時", 134}, {"撮影日時", 148}, {"", 0},
 };
 
 constexpr int kNameColumn = 0;
 constexpr int kTimeColumn = 2;
+constexpr int kShootingTimeColumn = 3;
 
 // The heads that sort; the new names' does not.
 OrderColumn OrderColumnAt(int column) {
-  return column == kNameColumn   ? OrderColumn::kName
-         : column == kTimeColumn ? OrderColumn::kTime
-                                 : OrderColumn::kNone;
+  switch (column) {
+    case kNameColumn:
+      return OrderColumn::kName;
+    case kTimeColumn:
+      return OrderColumn::kTime;
+    case kShootingTimeColumn:
+      return OrderColumn::kShootingTime;
+    default:
+      return OrderColumn::kNone;
+  }
 }
 
 // Copies text into a buffer of `room` bytes, cut to room - 1 and terminated.
@@ -68,6 +73,10 @@ UINT UndoItemFlags(UndoCommand command) {
 
 const char* UndoItemText(UndoCommand command) {
   return command == UndoCommand::kPutRight ? kPutRightItemText : kUndoItemText;
+}
+
+UINT ShotsTogetherItemFlags(bool shotsTogether) {
+  return MF_STRING | MF_ENABLED | (shotsTogether ? MF_CHECKED : MF_UNCHECKED);
 }
 
 void CFileList::SetUp(HWND dialog, FileListOwner& owner) {
@@ -151,9 +160,12 @@ void CFileList::OnGetDispInfoA(NMHDR* header) const {
   const RenameRow* row = rows_.RowAt(item.iItem);
   if (!row) return;
   if (item.mask & LVIF_TEXT) {
-    // Only the rows in view ask, so a time is written out when it is shown.
+    // Only the rows in view ask, so a time is written out (and a shooting
+    // time read) when it is shown.
     if (item.iSubItem == kTimeColumn)
       CopyCut(LastWriteText(row->file.identity.lastWriteTime), item.pszText, item.cchTextMax);
+    else if (item.iSubItem == kShootingTimeColumn)
+      CopyCut(ShootingTimeCell(item.iItem), item.pszText, item.cchTextMax);
     else
       CopyCut(item.iSubItem == kNameColumn ? row->file.shown : row->newName, item.pszText, item.cchTextMax);
   }
@@ -169,6 +181,8 @@ void CFileList::OnGetDispInfoW(NMHDR* header) const {
     if (item.iSubItem == kTimeColumn) {
       CopyCutWide(fs_.FromAnsi(LastWriteText(row->file.identity.lastWriteTime)), item.pszText,
                   item.cchTextMax);
+    } else if (item.iSubItem == kShootingTimeColumn) {
+      CopyCutWide(fs_.FromAnsi(ShootingTimeCell(item.iItem)), item.pszText, item.cchTextMax);
     } else if (item.iSubItem == kNameColumn) {
       CopyCutWide(row->file.name, item.pszText, item.cchTextMax);
     } else {
@@ -262,6 +276,11 @@ const char* CFileList::RefusalOfRow(int index) const {
   return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
+std::string CFileList::ShootingTimeCell(int index) const {
+  const std::optional<ShootingTime> time = owner_ ? owner_->ShootingTimeOfRow(index) : std::nullopt;
+  return time ? ShootingTimeCellText(*time) : std::string();
+}
+
 void CFileList::OnColumnClick(NMHDR* header) const {
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
   if (owner_) owner_->OnOrderClick(OrderColumnAt(column));
@@ -275,6 +294,7 @@ void CFileList::OnKeyDown(NMHDR* header) const {
 
 void CFileList::Show(const SessionView& view) {
   undoShown_ = view.undo;
+  shotsTogetherShown_ = view.shotsTogether;
   if (orderShown_ != view.order) {
     const bool first = !orderShown_;
     orderShown_ = view.order;
@@ -334,18 +354,27 @@ void CFileList::TakeMenuPoint(LPARAM where) {
   menuPoint_ = point;
 }
 
-HMENU CFileList::MakeMenu() const { return MenuWith(undoShown_); }
+HMENU CFileList::MakeMenu() const { return MenuWith(undoShown_, shotsTogetherShown_); }
 
-HMENU CFileList::MenuWith(UndoCommand command) {
+HMENU CFileList::MenuWith(UndoCommand undo, bool shotsTogether) {
   HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, UndoItemFlags(command), IDM_UNDO, UndoItemText(command));
+  AppendMenuA(menu, UndoItemFlags(undo), IDM_UNDO, UndoItemText(undo));
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, ShotsTogetherItemFlags(shotsTogether), IDM_SHOTS_TOGETHER, kShotsTogetherItemText);
   return menu;
 }
 
-bool CFileList::ChooseUndo(HWND owner, UndoCommand command) const {
-  HMENU menu = MenuWith(command);
+MenuChoice CFileList::Choose(HWND owner, UndoCommand undo, bool shotsTogether) const {
+  HMENU menu = MenuWith(undo, shotsTogether);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                        menuPoint_.x, menuPoint_.y, 0, owner, nullptr));
   DestroyMenu(menu);
-  return chosen == IDM_UNDO;
+  switch (chosen) {
+    case IDM_UNDO:
+      return MenuChoice::kUndo;
+    case IDM_SHOTS_TOGETHER:
+      return MenuChoice::kShotsTogether;
+    default:
+      return MenuChoice::kNothing;
+  }
 }

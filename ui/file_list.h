@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "folder/file_order.h"
 #include "framework/controls.h"
@@ -26,6 +27,8 @@ inline constexpr COLORREF kRefusedRowColour = RGB(255, 0, 0);
 // the system menu and in the file list's context menu.
 UINT UndoItemFlags(UndoCommand command);
 const char* UndoItemText(UndoCommand command);
+// The switch of shots' menu item, ticked while it is on.
+UINT ShotsTogetherItemFlags(bool shotsTogether);
 
 // What the file list tells the window it is in.
 class FileListOwner {
@@ -38,6 +41,9 @@ class FileListOwner {
   // The focused or selected row changed: the status line may give its
   // reason.
   virtual void OnRowInFocusChanged() = 0;
+  // The shooting time of a row in view, for its cell; nothing while it
+  // cannot be read (RenameSession::ShootingTimeOfRow).
+  virtual std::optional<ShootingTime> ShootingTimeOfRow(int row) = 0;
 };
 
 class CFileList : public CListCtrl {
@@ -68,9 +74,9 @@ class CFileList : public CListCtrl {
   // the keyboard ((-1, -1)) below the focused row where it is in view, else
   // at the list's corner.
   void TakeMenuPoint(LPARAM where);
-  // Opens the context menu with the undo command in that state at the point
-  // taken; true when the undo command was chosen.
-  bool ChooseUndo(HWND owner, UndoCommand command) const;
+  // Opens the context menu with the undo command in that state and the
+  // switch of shots at the point taken; what was chosen.
+  MenuChoice Choose(HWND owner, UndoCommand undo, bool shotsTogether) const;
   // The context menu as it is now; the caller destroys it.
   HMENU MakeMenu() const;
 
@@ -88,8 +94,10 @@ class CFileList : public CListCtrl {
   void OnKeyDown(NMHDR* header) const;
   // Why row `index` will not get its new name; nullptr when it will.
   const char* RefusalOfRow(int index) const;
+  // The 撮影日時 cell of row `index`; empty while its time cannot be read.
+  std::string ShootingTimeCell(int index) const;
   void ShowOrderOnHeads(FileOrder order) const;
-  static HMENU MenuWith(UndoCommand command);
+  static HMENU MenuWith(UndoCommand undo, bool shotsTogether);
 
   FileSystem& fs_;
   const PreviewState& rows_;
@@ -97,5 +105,6 @@ class CFileList : public CListCtrl {
   std::uint64_t rowsShown_ = 0;
   std::optional<FileOrder> orderShown_;
   UndoCommand undoShown_ = UndoCommand::kNone;
+  bool shotsTogetherShown_ = false;
   POINT menuPoint_{};
 };

@@ -24,7 +24,12 @@ void CRenameDlg::RunStarts(const WideString& folder) {
 
 // Only the stop button and the list take input while the files move; every
 // control that was enabled comes back enabled afterwards, and only those.
-void CRenameDlg::EnterRun(bool stoppable) {
+void CRenameDlg::EnterRun(bool stoppable) { DisableForRun(stoppable, nullptr); }
+
+// Keys typed into the folder field while the times are read go on into it.
+void CRenameDlg::EnterReading() { DisableForRun(true, GetDlgItem(m_hWnd, IDC_DIR)); }
+
+void CRenameDlg::DisableForRun(bool stoppable, HWND keep) {
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   char text[kButtonTextBytes] = "";
   GetWindowTextA(button, text, sizeof text);
@@ -32,7 +37,8 @@ void CRenameDlg::EnterRun(bool stoppable) {
   m_disabledForRun.clear();
   for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const bool input = (GetWindowLongPtrA(child, GWL_STYLE) & WS_TABSTOP) != 0;
-    if (!input || child == button || child == m_lcFiles.m_hWnd || !IsWindowEnabled(child)) continue;
+    if (!input || child == button || child == m_lcFiles.m_hWnd || child == keep || !IsWindowEnabled(child))
+      continue;
     m_disabledForRun.push_back(child);
   }
   // The focus leaves a control before it is disabled, for the list, where it

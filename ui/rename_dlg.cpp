@@ -163,6 +163,7 @@ BOOL CRenameDlg::OnInitDialog() {
     // ends the menu below its separator.
     AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(systemMenu, MF_STRING | MF_GRAYED, IDM_UNDO, kUndoItemText);
+    AppendMenuA(systemMenu, ShotsTogetherItemFlags(false), IDM_SHOTS_TOGETHER, kShotsTogetherItemText);
     const std::string item = std::string(g_pszAppName) + " のﾊﾞｰｼﾞｮﾝ情報(&A)...";
     AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, item.c_str());
@@ -178,11 +179,13 @@ BOOL CRenameDlg::OnInitDialog() {
   m_pSettings = new CSettingsFile(GetResourceInstance());
   // The control rules follow the ticks loaded when the view is first drawn.
   FileOrder order = FileOrder::kBytes;
-  SettingsPlace place{m_hWnd, &order};
+  bool shotsTogether = false;
+  SettingsPlace place{m_hWnd, &order, &shotsTogether};
   for (int group = 0; group < kSettingGroupCount; ++group)
     LoadSettingsGroup(*m_pSettings, place, static_cast<SettingGroup>(group));
   FindProgramFiles();
   m_session.SetOrder(order);
+  m_session.SetShotsTogether(shotsTogether);
   m_session.SetUndoRecord(
       std::make_unique<UndoRecord>(m_fileSystem, UndoRecordPathBeside(m_pSettings->Path())));
 
@@ -216,7 +219,7 @@ BOOL CRenameDlg::OnInitDialog() {
 void CRenameDlg::OnDestroy() {
   m_session.Rows().Clear();
   if (m_pSettings) {
-    SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order());
+    SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order(), m_session.ShotsTogether());
     // Closed while minimised, the window is stored where it was before, not
     // at the system's parking place for minimised windows.
     RECT window{};
@@ -262,6 +265,8 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
     m_session.OpenAbout();
   } else if (command == IDM_UNDO) {
     m_session.Undo();
+  } else if (command == IDM_SHOTS_TOGETHER) {
+    m_session.SwitchShotsTogether();
   } else {
     Default();
   }
@@ -303,6 +308,9 @@ LRESULT CRenameDlg::OnNotifyFiles(NMHDR* header) {
 void CRenameDlg::OnOrderClick(OrderColumn column) { m_session.ClickColumn(column); }
 void CRenameDlg::OnUndoKey() { m_session.Undo(); }
 void CRenameDlg::OnRowInFocusChanged() { DrawStatus(m_session.ViewNow(RowInFocus())); }
+std::optional<ShootingTime> CRenameDlg::ShootingTimeOfRow(int row) {
+  return m_session.ShootingTimeOfRow(row);
+}
 
 void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
   if (window != m_lcFiles.m_hWnd) {
@@ -386,7 +394,7 @@ ControlsNow CRenameDlg::ReadControls() {
   for (const SettingKey& key : kSettingKeys) {
     if (key.kind == SettingKind::kCheck) {
       now.controls.push_back(IsTicked(m_hWnd, key.controlId) ? u"1" : u"0");
-    } else if (key.kind != SettingKind::kFileOrder) {
+    } else if (key.kind != SettingKind::kFileOrder && key.kind != SettingKind::kShotsTogether) {
       now.controls.push_back(WideWindowText(GetDlgItem(m_hWnd, key.controlId)));
     }
   }
@@ -405,9 +413,12 @@ void CRenameDlg::Draw(const SessionView& view) {
   if (!view.renameEnabled && GetFocus() == button)
     SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
   EnableWindow(button, view.renameEnabled);
-  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE))
+  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
     ModifyMenuA(systemMenu, IDM_UNDO, MF_BYCOMMAND | UndoItemFlags(view.undo), IDM_UNDO,
                 UndoItemText(view.undo));
+    CheckMenuItem(systemMenu, IDM_SHOTS_TOGETHER,
+                  MF_BYCOMMAND | (view.shotsTogether ? MF_CHECKED : MF_UNCHECKED));
+  }
   // Looks again now and then while another window holds the folder.
   if (view.watchTheHold != m_bHoldTimer) {
     m_bHoldTimer = view.watchTheHold;
@@ -451,7 +462,9 @@ void CRenameDlg::WriteFolderText(const WideString& text) {
   SetDlgItemTextW(m_hWnd, IDC_DIR, WideChars(text));
 }
 
-bool CRenameDlg::ChooseUndoFromTheMenu(UndoCommand command) { return m_lcFiles.ChooseUndo(m_hWnd, command); }
+MenuChoice CRenameDlg::ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) {
+  return m_lcFiles.Choose(m_hWnd, undo, shotsTogether);
+}
 
 void CRenameDlg::ShowAbout() { ShowAboutBox(m_hWnd); }
 

@@ -144,11 +144,12 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   void AskLater() override;
   WideString BrowseForFolder() override;
   void WriteFolderText(const WideString& text) override;
-  bool ChooseUndoFromTheMenu(UndoCommand command) override;
+  MenuChoice ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) override;
   void ShowAbout() override;
   void RunStarts(const WideString& folder) override;
   void EnterRun(bool stoppable) override;
   void EnterWayBack() override;
+  void EnterReading() override;
   void ShowProgress(const WideString& text) override;
   void TakeMessages() override;
   void LeaveRun() override;
@@ -157,6 +158,10 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   void OnOrderClick(OrderColumn column) override;
   void OnUndoKey() override;
   void OnRowInFocusChanged() override;
+  std::optional<ShootingTime> ShootingTimeOfRow(int row) override;
+
+  // Every control but the list, the stop button and `keep` takes no input.
+  void DisableForRun(bool stoppable, HWND keep);
 
   // The controls an operation disabled, and the rename button's text before
   // it read 中止.

@@ -14,6 +14,12 @@
 //                         enabled, one identifier a line
 //   vorel_poke rows       each row of the file list in view: its geometry,
 //                         current name and new name, tab-separated
+//   vorel_poke cells COLUMN
+//                         the texts of that column of the rows in view, one
+//                         a line
+//   vorel_poke menu       opens the file list's context menu low in the list
+//                         and prints the menu's geometry
+//   vorel_poke escape     closes the menu that is open
 //   vorel_poke about      opens the About box and prints its geometry
 //   vorel_poke click ID   clicks the main dialog's button ID, without waiting
 //                         for what the click starts
@@ -187,7 +193,10 @@ int Outside(HWND dialog, const Arguments&) {
   return outside == 0 ? 0 : 1;
 }
 
-int Rows(HWND dialog, const Arguments&) {
+// Calls print(list, remote, row) for each row of the file list in view,
+// with a buffer in the program's memory to read its cells through.
+template <class Print>
+int EachRowInView(HWND dialog, Print print) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   const ProgramProcess program(list);
   RemoteBuffer remote(program.Handle(), kCellBufferSize);
@@ -198,12 +207,65 @@ int Rows(HWND dialog, const Arguments&) {
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  for (int row = top; row < count && row < top + perPage; ++row) {
+  for (int row = top; row < count && row < top + perPage; ++row) print(list, remote, row);
+  return 0;
+}
+
+int Rows(HWND dialog, const Arguments&) {
+  return EachRowInView(dialog, [](HWND list, const RemoteBuffer& remote, int row) {
     const RECT r = RowRect(list, remote, row);
     std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
                 RemoteCellText(list, remote, row, 0).c_str(), RemoteCellText(list, remote, row, 1).c_str());
+  });
+}
+
+int Cells(HWND dialog, const Arguments& arguments) {
+  const int column = std::atoi(arguments[0]);
+  return EachRowInView(dialog, [column](HWND list, const RemoteBuffer& remote, int row) {
+    std::printf("%s\n", RemoteCellText(list, remote, row, column).c_str());
+  });
+}
+
+// A menu that is open: the system's menu window, shown.
+HWND FindMenu() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM result) -> BOOL {
+        if (ClassName(window) != "#32768" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Where the right button would open it: a quarter of the list's width in,
+// a third of its height up from its bottom, below the rows of a short list.
+int Menu(HWND dialog, const Arguments&) {
+  HWND list = GetDlgItem(dialog, IDC_FILES);
+  RECT r;
+  GetWindowRect(list, &r);
+  const LPARAM at = MAKELPARAM(r.left + (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 3);
+  PostMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), at);
+  HWND menu = nullptr;
+  if (!WaitUntil([&] { return (menu = FindMenu()) != nullptr; })) {
+    std::fprintf(stderr, "vorel_poke: the file list's menu did not open\n");
+    return 1;
   }
+  GetWindowRect(menu, &r);
+  PrintGeometry(r);
   return 0;
+}
+
+int Escape(HWND, const Arguments&) {
+  HWND menu = FindMenu();
+  if (!menu) {
+    std::fprintf(stderr, "vorel_poke: no menu is open\n");
+    return 1;
+  }
+  PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  return WaitUntil([] { return FindMenu() == nullptr; }) ? 0 : 1;
 }
 
 int About(HWND dialog, const Arguments&) {
@@ -367,6 +429,8 @@ constexpr Command kCommands[] = {
     {"undo", nullptr, 0, false, true, Undo},       {"yes", nullptr, 0, false, true, Yes},
     {"no", nullptr, 0, false, true, No},           {"close", nullptr, 0, false, true, Close},
     {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
+    {"cells", "COLUMN", 1, false, true, Cells},    {"menu", nullptr, 0, false, true, Menu},
+    {"escape", nullptr, 0, false, true, Escape},
 };
 
 }  // namespace

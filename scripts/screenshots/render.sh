@@ -163,6 +163,47 @@ make_seoul_folder() {
   write_settings ソウル旅行 Extent=1 ExtFrom=jpeg ExtTo=jpg
 }
 
+# A summer trip shot with two cameras: the user's raw and JPEG of each shot
+# (IMG_), a friend's JPEGs (DSC_) in between, an editor's sidecar of one
+# shot and a note.  Real photos: Pillow makes them, exiftool dates them as
+# the cameras did, the raws are those the reader's tests are made of.  The
+# friend's card was copied first, so the files' times put the cameras one
+# after the other; the stored order by shooting time and the switch of
+# shots put them in turn, each shot under one number.
+hokkaido_shots=("IMG_2041 CR2 09:12:05" "DSC_0088 - 09:12:40" "IMG_2042 CR2 09:13:10" "DSC_0089 - 09:14:02"
+  "IMG_2043 CR2 09:15:30")
+make_hokkaido_folder() {
+  local folder="$pictures/北海道旅行"
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  /usr/bin/python3 - "$folder" "$root/tests/photo" "${hokkaido_shots[@]}" <<'PY'
+import os, subprocess, sys
+sys.dont_write_bytecode = True
+folder, samples, shots = sys.argv[1], sys.argv[2], sys.argv[3:]
+sys.path.insert(0, samples)
+from make_samples import raw
+from PIL import Image
+arguments = []
+for n, shot in enumerate(shots):
+    stem, kind, taken = shot.split()
+    paths = [os.path.join(folder, stem + ".JPG")]
+    Image.new("RGB", (64, 48), (60 + 30 * n, 140, 200)).save(paths[0], quality=85)
+    if kind != "-":
+        paths.append(os.path.join(folder, stem + "." + kind))
+        with open(paths[-1], "wb") as f:
+            f.write(raw(kind.lower()))
+    for path in paths:
+        arguments += ["-q", "-m", "-overwrite_original", "-DateTimeOriginal=2026:08:02 " + taken, path, "-execute"]
+subprocess.run(["exiftool", "-@", "-"], input="\n".join(arguments) + "\n", text=True, check=True)
+with open(os.path.join(folder, "IMG_2042.xmp"), "w") as f:
+    f.write('<x:xmpmeta xmlns:x="adobe:ns:meta/"/>\n')
+with open(os.path.join(folder, "メモ.txt"), "w") as f:
+    f.write("旭山動物園は月曜休み\n")
+PY
+  (cd "$folder" && touch -d "2026-08-05 20:00:00" DSC_*.JPG && touch -d "2026-08-05 20:05:00" IMG_* メモ.txt)
+  write_settings 北海道旅行 Numbering=1 NumFix=1 FixDigits=3 Prefix=1 PreStr=北海道_ FileOrder=Shot ShotsTogether=1
+}
+
 # A camera's photos of a sports day, enough that their undo takes seconds.
 # Made natively: under Wine making them would take as long as moving them.
 sports_files=3000
@@ -187,6 +228,7 @@ write_settings() {
   declare -A value=(
     [Numbering]=0 [NumStart]=1 [NumOnly]=0 [NumFix]=0 [FixDigits]=3 [SubStr]=0 [SubFrom]="" [SubTo]=""
     [Prefix]=0 [PreStr]="" [Suffix]=0 [SufStr]="" [Extent]=0 [ExtFrom]="" [ExtTo]=""
+    [FileOrder]=Bytes [ShotsTogether]=0
   )
   for setting in "$@"; do
     [ -n "${value[${setting%%=*}]+set}" ] || fail "write_settings: no setting ${setting%%=*}"
@@ -195,7 +237,7 @@ write_settings() {
   {
     printf '[Settings]\r\nDir=%s\\%s\r\n' "$windows_pictures" "$folder"
     for key in Numbering NumStart NumOnly NumFix FixDigits SubStr SubFrom SubTo \
-      Prefix PreStr Suffix SufStr Extent ExtFrom ExtTo; do
+      Prefix PreStr Suffix SufStr Extent ExtFrom ExtTo FileOrder ShotsTogether; do
       printf '%s=%s\r\n' "$key" "${value[$key]}"
     done
     printf '[Window]\r\nX=8\r\nY=8\r\n'
@@ -322,6 +364,7 @@ render() {
   poke no
   stop_vorel
 
+  render_shooting_order "$out/shooting-order.png"
   render_undo_under_way "$out/undo-under-way.png"
   wineserver -k 2>/dev/null || true
 
@@ -350,6 +393,56 @@ render() {
       fail "the main dialog is ${w144}x${h144} at 144 DPI and ${w96}x${h96} at 96: not 1.5 times"
     fi
   done
+}
+
+# The trip of two cameras in the order they shot, each shot under one
+# number, with the file list's menu open on the switch that keeps a shot's
+# files together.
+render_shooting_order() {
+  local picture_file="$1" picture="$scratch/shots.ppm" geometry menu
+  make_hokkaido_folder
+  start_vorel
+  geometry="$(expect_main_dialog 北海道旅行 96)"
+  local expected="IMG_2041.CR2 北海道_001.CR2
+IMG_2041.JPG 北海道_001.JPG
+DSC_0088.JPG 北海道_002.JPG
+IMG_2042.CR2 北海道_003.CR2
+IMG_2042.JPG 北海道_003.JPG
+IMG_2042.xmp 北海道_003.xmp
+DSC_0089.JPG 北海道_004.JPG
+IMG_2043.CR2 北海道_005.CR2
+IMG_2043.JPG 北海道_005.JPG
+メモ.txt 北海道_006.txt" shown
+  shown="$(poke rows | cut -f2,3 | tr '\t' ' ')"
+  [ "$shown" = "$expected" ] || fail "the trip by shooting time shows:$(printf '\n%s' "$shown")"
+  local times="2026/08/02 09:12:05
+2026/08/02 09:12:05
+2026/08/02 09:12:40
+2026/08/02 09:13:10
+2026/08/02 09:13:10
+―
+2026/08/02 09:14:02
+2026/08/02 09:15:30
+2026/08/02 09:15:30
+―"
+  shown="$(poke cells 3)"
+  [ "$shown" = "$times" ] || fail "the 撮影日時 column shows:$(printf '\n%s' "$shown")"
+  local status
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  [ "$status" = "撮影日時のないファイル 1 個は末尾に表示" ] || fail "the status line by shooting time shows \"$status\""
+  # The rows above show the switch on (the sidecar beside its shot, one
+  # number a shot); the menu's tick is the program's, which the tests of
+  # the window check (another process cannot read a menu under Wine).
+  menu="$(poke menu)" || fail "the file list's menu did not open"
+  local w h x y mw mh mx my
+  IFS='x+' read -r w h x y <<<"$geometry"
+  IFS='x+' read -r mw mh mx my <<<"$menu"
+  [ "$mx" -ge "$x" ] && [ "$my" -ge "$y" ] && [ $((mx + mw)) -le $((x + w)) ] && [ $((my + mh)) -le $((y + h)) ] ||
+    fail "the file list's menu ($menu) is not inside the main dialog ($geometry)"
+  capture "$picture" "$geometry"
+  crop_to "$picture" "$geometry" "$picture_file"
+  poke escape || fail "the file list's menu did not close"
+  stop_vorel
 }
 
 # An undo of a large folder is a run: taken while its files move (the status
@@ -427,7 +520,7 @@ fi
 [ $# -eq 3 ] || fail "usage: render.sh VOREL_EXE POKE_EXE OUT"
 vorel_exe="$(realpath "$1")" poke_exe="$(realpath "$2")" out="$3"
 
-for tool in xvfb-run import convert iconv wine; do
+for tool in xvfb-run import convert iconv wine exiftool; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/setup.sh installs it"
 done
 mkdir -p "$out"

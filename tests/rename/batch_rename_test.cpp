@@ -15,6 +15,7 @@
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
 #include "rename/earlier_runs.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
 #include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
@@ -640,19 +641,82 @@ TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
 }
 
+// A folder text of the "\\?\" form renames as a plain one does; one in the
+// device namespace ("\\.\"), where every move would fail, lists nothing.
+TEST_F(BatchRenameTest, TheLongFormOfAFolderTextRenamesAndTheDeviceFormListsNothing) {
+  FreshTarget({{"a.txt", "a"}});
+  const FolderListing device = ListFolder(fileSystem_, fileSystem_.FromAnsi("\\\\.\\" + Target()));
+  EXPECT_EQ(device.textProblem, FolderTextProblem::kDevicePath);
+  EXPECT_TRUE(device.files.empty());
+  EXPECT_TRUE(device.folder.empty());
+  const OperationResult result =
+      BatchRename(fileSystem_, RequestFor(fileSystem_, "\\\\?\\" + Target(), Prefix("x")));
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}}));
+}
+
+// While files move, another program can neither move the folder nor the
+// folder above it (each is held open without leave to delete); once the run
+// is over it can.
+TEST_F(BatchRenameTest, AnotherProgramCannotMoveTheFolderFromUnderARun) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
+  const std::string mover = ProgramBesideThisOne("second_window.exe");
+  ASSERT_TRUE(Exists(mover)) << mover;
+  const std::string above = temp_ / "above";
+  MakeFolder(above);
+  const std::string inside = above + "\\" + targetName_;
+  ASSERT_TRUE(MoveFileA(Target().c_str(), inside.c_str()));
+  std::vector<int> codes;
+  BatchRenameRequest request = RequestFor(fileSystem_, inside, Prefix("x"));
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
+    if (!codes.empty()) return;
+    codes.push_back(RunProgram(mover, {"move", inside, inside + "-moved"}));
+    codes.push_back(RunProgram(mover, {"move", above, above + "-moved"}));
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(codes, (std::vector<int>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(result.renamed, 2);
+  EXPECT_FALSE(result.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(inside), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_EQ(RunProgram(mover, {"move", inside, inside + "-moved"}), 0);
+}
+
+// Moved all the same by a program that the hold does not bind (one of Linux,
+// under Wine) after its first file left, the folder is said to have moved,
+// and nothing else; listing it where it went finds the run cut off, and
+// putting it right there gives every file its name back.
+TEST_F(BatchRenameTest, AFolderMovedAllTheSameDuringARunIsSaidToHaveMoved) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  const std::string moved = temp_ / "moved";
+  int moves = 0;
+  bool movedNatively = false;
+  BatchRenameRequest request = Request(Prefix("x"));
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
+    if (++moves == 2) movedNatively = MoveNatively(Target(), moved);
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
+  ASSERT_TRUE(movedNatively);
+  EXPECT_TRUE(result.folderMoved);
+  EXPECT_TRUE(HasProblems(result));
+  EXPECT_EQ(RenameReport(fileSystem_, result), FolderMovedReport(fileSystem_, result.folderNow));
+  if (!result.folderNow.empty()) {
+    EXPECT_EQ(NameOf(result.folderNow), moved) << "where the system can tell";
+  }
+
+  const WideString there = fileSystem_.FromAnsi(moved);
+  ASSERT_TRUE(InspectRuns(fileSystem_, ListFolderAt(fileSystem_, there)).unfinished);
+  const OperationResult putRight = PutRightCutOffRun(fileSystem_, there, {});
+  EXPECT_FALSE(putRight.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(moved), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}));
+}
+
 // A file edited by another program just before its own move is still the file
 // its row shows, where the file system keeps file numbers: it is renamed.
 TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
   FreshTarget({{"a.txt", "a"}});
   BatchRenameRequest request = Request(Prefix("x"));
-  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
-    const HANDLE file = CreateFileA((Target() + "\\a.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, " more", 5, &written, nullptr);
-    CloseHandle(file);
-  });
+  BeforeEachLeaves(fileSystem_, request,
+                   [&](const std::string&) { AppendToFile(Target() + "\\a.txt", " more"); });
   const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_TRUE(result.problems.empty());

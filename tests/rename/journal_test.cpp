@@ -61,7 +61,12 @@ TEST(Journal, ReadsBackWhatWasWritten) {
   EXPECT_EQ(journal.stayedInFirstPass, std::vector<std::uint32_t>{1});
   EXPECT_TRUE(journal.ended);
   EXPECT_EQ(journal.renamed, std::vector<std::uint32_t>{0});
+  EXPECT_TRUE(journal.createdAfterTheRun.empty()) << "none given";
   EXPECT_TRUE(LooksLikeAJournal(EncodePlan(plan)));
+  // The end mark with the renamed files' creation times after the run.
+  ASSERT_EQ(DecodeJournal(EncodePlan(plan) + EncodeEnd({1, 0}, {0, 1234}), journal), JournalState::kSound);
+  EXPECT_EQ(journal.renamed, (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(journal.createdAfterTheRun, (std::vector<std::uint64_t>{0, 1234}));
   EXPECT_FALSE(LooksLikeAJournal("user data"));
 }
 

@@ -141,7 +141,9 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
 
 // Only a file that is still as the run left it is undone: one renamed, one
 // deleted and one replaced by another file of the same name since are left
-// alone and reported; a file whose old name was taken since stays too.
+// alone and reported; a file whose old name was taken since stays too.  One
+// only edited since is undone: Wine reports a file's last-write time as its
+// creation time, which is then no creation time to go by.
 TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
@@ -149,6 +151,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
   ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
+  AppendToFile(Target() + "\\xd.txt", ", edited");
 
   const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(undo.renamed, 1);
@@ -166,7 +169,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   }
   EXPECT_EQ(Read(), (Content{{"other.txt", "a"},
                              {"xc.txt", "another c"},
-                             {"d.txt", "d"},
+                             {"d.txt", "d, edited"},
                              {"xe.txt", "e"},
                              {"e.txt", "a new e"}}));
 }

@@ -66,6 +66,11 @@ class PreviewStateTest : public ::testing::Test {
     for (int i = 0; i < static_cast<int>(preview_.Rows().size()); ++i) marks.push_back(preview_.MarkOf(i));
     return marks;
   }
+  std::vector<std::uint32_t> ShotsOfRows() const {
+    std::vector<std::uint32_t> shots;
+    for (const RenameRow& row : preview_.Rows()) shots.push_back(row.shot);
+    return shots;
+  }
 
   MemoryFileSystem fs_;
   PreviewState preview_{fs_};
@@ -462,6 +467,159 @@ TEST_F(PreviewStateTest, TheDialogsLookupsFoldLetterCase) {
   EXPECT_EQ(preview_.MakeNewName(u"\u00c9.TXT"), u"p\u00c9(1).TXT");
 }
 
+// --- The files of each shot kept together ----------------------------------
+//
+// A photo's raw file, its JPEG, its sidecar: one stem, letter case aside.
+// They stand on adjacent rows in every order, take one number and one mark
+// in brackets, and are renamed together or not at all.
+
+// In each order the shots stand where their first files stand, their files
+// in that order's sequence (reversed in a reversed order), and each shot
+// takes one number.  The volume's clock gives each file a later time than
+// the one made before it.
+TEST_F(PreviewStateTest, ShotsStandTogetherInEveryOrderWithOneNumberEach) {
+  AddFiles(
+      {u"IMG_2.CR2", u"IMG_1.CR2", u"PXL_9.jpg", u"img_1.jpg", u"IMG_2.JPG", u"IMG_1.CR2.xmp", u"notes"});
+  struct Case {
+    FileOrder order;
+    std::vector<std::string> shown;
+    std::vector<std::string> numbered;
+    std::vector<std::uint32_t> shots;
+  };
+  const Case kCases[] = {
+      {FileOrder::kBytes,
+       {"IMG_1.CR2", "IMG_1.CR2.xmp", "img_1.jpg", "IMG_2.CR2", "IMG_2.JPG", "PXL_9.jpg", "notes"},
+       {"1.CR2", "1.CR2.xmp", "1.jpg", "2.CR2", "2.JPG", "3.jpg", "4"},
+       {0, 0, 0, 3, 3, 5, 6}},
+      {FileOrder::kNameAscending,
+       {"IMG_1.CR2", "IMG_1.CR2.xmp", "img_1.jpg", "IMG_2.CR2", "IMG_2.JPG", "notes", "PXL_9.jpg"},
+       {"1.CR2", "1.CR2.xmp", "1.jpg", "2.CR2", "2.JPG", "3", "4.jpg"},
+       {0, 0, 0, 3, 3, 5, 6}},
+      {FileOrder::kNameDescending,
+       {"PXL_9.jpg", "notes", "IMG_2.JPG", "IMG_2.CR2", "img_1.jpg", "IMG_1.CR2.xmp", "IMG_1.CR2"},
+       {"1.jpg", "2", "3.JPG", "3.CR2", "4.jpg", "4.CR2.xmp", "4.CR2"},
+       {0, 1, 2, 2, 4, 4, 4}},
+      {FileOrder::kTimeAscending,
+       {"IMG_2.CR2", "IMG_2.JPG", "IMG_1.CR2", "img_1.jpg", "IMG_1.CR2.xmp", "PXL_9.jpg", "notes"},
+       {"1.CR2", "1.JPG", "2.CR2", "2.jpg", "2.CR2.xmp", "3.jpg", "4"},
+       {0, 0, 2, 2, 2, 5, 6}},
+      {FileOrder::kTimeDescending,
+       {"notes", "IMG_1.CR2.xmp", "img_1.jpg", "IMG_1.CR2", "IMG_2.JPG", "IMG_2.CR2", "PXL_9.jpg"},
+       {"1", "2.CR2.xmp", "2.jpg", "2.CR2", "3.JPG", "3.CR2", "4.jpg"},
+       {0, 1, 1, 1, 4, 4, 6}},
+  };
+  Load();
+  preview_.SetShotsTogether(true);
+  EXPECT_TRUE(preview_.ShotsTogether());
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.order));
+    preview_.SetOrder(c.order);
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(ShotsOfRows(), c.shots);
+    preview_.Update(OptionsOf(Numbering(1)));
+    EXPECT_EQ(NewNames(), c.numbered);
+    EXPECT_EQ(preview_.NextNumber(), 5) << "one number per shot";
+    Load();
+    EXPECT_EQ(Shown(), c.shown) << "listed again";
+  }
+
+  // Apart again: the order alone, and a number per file.
+  preview_.SetOrder(FileOrder::kBytes);
+  preview_.Update(OptionsOf(Numbering(1)));
+  preview_.SetShotsTogether(false);
+  EXPECT_EQ(NewNames(), std::vector<std::string>(7)) << "the names of the shots are gone";
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"IMG_1.CR2", "IMG_1.CR2.xmp", "IMG_2.CR2", "IMG_2.JPG",
+                                               "PXL_9.jpg", "img_1.jpg", "notes"}));
+  EXPECT_EQ(ShotsOfRows(), std::vector<std::uint32_t>(7, kNoShot));
+  preview_.Update(OptionsOf(Numbering(1)));
+  EXPECT_EQ(NewNames(),
+            (std::vector<std::string>{"1.CR2", "2.CR2.xmp", "3.CR2", "4.JPG", "5.jpg", "6.jpg", "7"}));
+}
+
+// Where a shot's names are taken by an earlier shot's, all its files take
+// one mark, so that they still share a stem.
+TEST_F(PreviewStateTest, AShotTakesOneMark) {
+  AddFiles({u"IMGx1.CR2", u"IMGx1.JPG", u"IMGy1.CR2", u"IMGy1.JPG", u"IMGy1.xmp"});
+  Load();
+  preview_.SetShotsTogether(true);
+  preview_.Update(OptionsOf(NumOnly() + Prefix("IMG")));
+  EXPECT_EQ(NewNames(),
+            (std::vector<std::string>{"IMG1.CR2", "IMG1.JPG", "IMG1(1).CR2", "IMG1(1).JPG", "IMG1(1).xmp"}));
+  EXPECT_EQ(Marks(), std::vector<NameProblem>(5, NameProblem::kNone));
+}
+
+// A file that cannot take its new name, for whatever reason, holds the
+// other files of its shot, whose rows say why they keep their names; the
+// other shots move.
+TEST_F(PreviewStateTest, ARefusedFileHoldsItsShot) {
+  struct Case {
+    const char* what;
+    std::vector<WideString> files;
+    std::vector<WideString> folders;
+    Rules rules;
+    std::vector<std::string> shown;
+    std::vector<NameProblem> marks;
+    std::size_t changing;
+  };
+  const Case kCases[] = {
+      {"a subfolder has the new name of one file",
+       {u"IMG_1.CR2", u"IMG_1.JPG", u"IMG_1.xmp", u"IMG_2.CR2"},
+       {u"1.jpg"},
+       Numbering(1),
+       {"IMG_1.CR2", "IMG_1.JPG", "IMG_1.xmp", "IMG_2.CR2"},
+       {NameProblem::kShotHeld, NameProblem::kFolderHasName, NameProblem::kShotHeld, NameProblem::kNone},
+       1},
+      {"a new name no file can have",
+       {u"a.CR2", u"a.JPG", u"b.CR2"},
+       {},
+       Extension("JPG", "J:G") + Prefix("x"),
+       {"a.CR2", "a.JPG", "b.CR2"},
+       {NameProblem::kShotHeld, NameProblem::kInvalidName, NameProblem::kNone},
+       1},
+      {"names outside the code page, by their exact stems",
+       {u"caf\u00e9.jpg", u"CAF\u00c9.CR2", u"caf\u00e8.jpg"},
+       {u"x_caf\u00e9.cr2"},
+       Prefix("x_"),
+       {"CAF?.CR2", "caf?.jpg", "caf?.jpg"},
+       {NameProblem::kFolderHasName, NameProblem::kShotHeld, NameProblem::kNone},
+       1},
+      {"a file without a dot and the files of its stem",
+       {u"IMG_5", u"img_5.JPG", u"IMG_55.JPG"},
+       {u"x_IMG_5"},
+       Prefix("x_"),
+       {"IMG_5", "img_5.JPG", "IMG_55.JPG"},
+       {NameProblem::kFolderHasName, NameProblem::kShotHeld, NameProblem::kNone},
+       1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    fs_ = MemoryFileSystem();
+    fs_.AddFolder(kFolder);
+    AddFiles(c.files);
+    AddFolders(c.folders);
+    Load();
+    preview_.SetShotsTogether(true);
+    preview_.Update(OptionsOf(c.rules));
+    EXPECT_EQ(Shown(), c.shown);
+    EXPECT_EQ(Marks(), c.marks);
+    const PreviewCounts counts = preview_.Counts();
+    EXPECT_EQ(counts.changing, c.changing);
+    EXPECT_EQ(counts.marked, c.files.size() - c.changing);
+  }
+}
+
+// Names that differ only in letter case (a folder from another system) are
+// refused, and hold the rest of their shot.
+TEST_F(PreviewStateTest, NamesSharedByCaseHoldTheirShot) {
+  AddFiles({u"a.jpg", u"A.JPG", u"a.CR2", u"b.jpg"});
+  Load();
+  preview_.SetShotsTogether(true);
+  preview_.Update(OptionsOf(Numbering(1)));
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"A.JPG", "a.CR2", "a.jpg", "b.jpg"}));
+  EXPECT_EQ(Marks(), (std::vector<NameProblem>{NameProblem::kNameSharedByCase, NameProblem::kShotHeld,
+                                               NameProblem::kNameSharedByCase, NameProblem::kNone}));
+}
+
 #ifdef _WIN32
 // On real files under Wine, with the file system's own code page (CP932) and
 // letter case: the preview of names the code page cannot hold and of names
@@ -477,6 +635,18 @@ class PreviewStateOnDisk : public ::testing::Test {
     Content files;
     for (const std::string& name : names) files[name] = name;
     return files;
+  }
+
+  // The rename button's run over the rows of the preview, kept in undo.
+  auto Run(const PreviewState& preview, UndoRecord& undo) {
+    BatchRenameRequest request;
+    request.folderTextEmpty = false;
+    request.folder = preview.ListedFolder();
+    request.ruleInEffect = true;
+    request.rows = preview.Rows();
+    request.unlisted = preview.Unlisted();
+    request.undo = &undo;
+    return BatchRename(fs_, request);
   }
 
   void RenameAndUndo(const std::vector<std::string>& names, const Rules& rules,
@@ -497,19 +667,12 @@ class PreviewStateOnDisk : public ::testing::Test {
       expected[newNames.at(current)] = current;
     }
 
-    BatchRenameRequest request;
-    request.folderTextEmpty = false;
-    request.folder = preview.ListedFolder();
-    request.ruleInEffect = true;
-    request.rows = preview.Rows();
-    request.unlisted = preview.Unlisted();
     UndoRecord undo(fs_, {});
-    request.undo = &undo;
-    const OperationResult run = BatchRename(fs_, request);
+    const auto run = Run(preview, undo);
     EXPECT_TRUE(run.problems.empty());
     EXPECT_EQ(folder.Read(), expected) << "every file under the new name the preview showed";
 
-    const OperationResult undone = UndoLastRun(fs_, request.folder, {}, &undo);
+    const OperationResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
     EXPECT_TRUE(undone.problems.empty());
     EXPECT_EQ(folder.Read(), FilesOf(names)) << "every file under its old name again";
   }
@@ -585,6 +748,88 @@ TEST_F(PreviewStateOnDisk, NamesThatDifferOnlyInLetterCaseGetMarks) {
                  {"д1.txt", "д01(1).txt"},
                  {"{U+00C9}01.txt", "{U+00C9}01.txt"},
                  {"{U+00E9}1.txt", "{U+00E9}01(1).txt"}});
+}
+// Where the file system decides: the run keeps a shot together as the
+// preview showed it, also when a name is taken only after the preview, and
+// the undo gives every file of it back.
+TEST_F(PreviewStateOnDisk, ARefusedFileHoldsItsShotThroughTheRunAndTheUndoGivesEveryFileBack) {
+  const std::vector<std::string> names = {"IMG_1.CR2", "img_1.jpg",       "IMG_1.xmp",      "IMG_2.CR2",
+                                          "IMG_2.JPG", "caf{U+00E9}.jpg", "CAF{U+00C9}.CR2"};
+  struct Case {
+    const char* what;
+    std::vector<std::string> foldersBefore;  // there when the folder is listed
+    std::vector<std::string> foldersAfter;   // made after the preview, before the press
+    Content renamed;                         // the folder after the run, without the subfolders
+    std::map<std::string, NameProblem> problems;
+  };
+  const Case kCases[] = {
+      // In byte order the accented shot comes first.
+      {"every shot moves",
+       {},
+       {},
+       {{"1.CR2", "CAF{U+00C9}.CR2"},
+        {"1.jpg", "caf{U+00E9}.jpg"},
+        {"2.CR2", "IMG_1.CR2"},
+        {"2.jpg", "img_1.jpg"},
+        {"2.xmp", "IMG_1.xmp"},
+        {"3.CR2", "IMG_2.CR2"},
+        {"3.JPG", "IMG_2.JPG"}},
+       {}},
+      {"a subfolder has a new name when the folder is listed",
+       {"2.JPG"},
+       {},
+       {{"1.CR2", "CAF{U+00C9}.CR2"},
+        {"1.jpg", "caf{U+00E9}.jpg"},
+        {"IMG_1.CR2", "IMG_1.CR2"},
+        {"img_1.jpg", "img_1.jpg"},
+        {"IMG_1.xmp", "IMG_1.xmp"},
+        {"3.CR2", "IMG_2.CR2"},
+        {"3.JPG", "IMG_2.JPG"}},
+       {{"IMG_1.CR2", NameProblem::kShotHeld},
+        {"img_1.jpg", NameProblem::kFolderHasName},
+        {"IMG_1.xmp", NameProblem::kShotHeld}}},
+      {"a subfolder takes a new name after the preview",
+       {},
+       {"1.cr2"},
+       {{"CAF{U+00C9}.CR2", "CAF{U+00C9}.CR2"},
+        {"caf{U+00E9}.jpg", "caf{U+00E9}.jpg"},
+        {"2.CR2", "IMG_1.CR2"},
+        {"2.jpg", "img_1.jpg"},
+        {"2.xmp", "IMG_1.xmp"},
+        {"3.CR2", "IMG_2.CR2"},
+        {"3.JPG", "IMG_2.JPG"}},
+       {{"CAF{U+00C9}.CR2", NameProblem::kAppeared}, {"caf{U+00E9}.jpg", NameProblem::kShotHeld}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    test_support::TempFolder folder;
+    Content before = FilesOf(names);
+    for (const std::string& sub : c.foldersBefore) before[sub + "\\"] = test_support::kFolderMark;
+    folder.Make(before);
+    PreviewState preview(fs_);
+    preview.SetShotsTogether(true);
+    preview.Load(ListFolderAt(fs_, fs_.FromAnsi(folder.Path())), 1);
+    preview.Update(OptionsOf(Numbering(1)));
+    for (const std::string& sub : c.foldersAfter) test_support::MakeFolder(folder / sub);
+
+    UndoRecord undo(fs_, {});
+    const auto run = Run(preview, undo);
+    std::map<std::string, NameProblem> problems;
+    for (const RenameProblem& problem : run.problems)
+      problems[test_support::NameOf(problem.currentName)] = problem.reason;
+    EXPECT_EQ(problems, c.problems);
+    Content expected = c.renamed;
+    for (const std::string& sub : c.foldersBefore) expected[sub + "\\"] = test_support::kFolderMark;
+    for (const std::string& sub : c.foldersAfter) expected[sub + "\\"] = test_support::kFolderMark;
+    EXPECT_EQ(folder.Read(), expected);
+
+    const OperationResult undone = UndoLastRun(fs_, preview.ListedFolder(), {}, &undo);
+    EXPECT_TRUE(undone.problems.empty());
+    Content back = FilesOf(names);
+    for (const auto& [sub, mark] : expected)
+      if (mark == test_support::kFolderMark) back[sub] = mark;
+    EXPECT_EQ(folder.Read(), back) << "every file under its old name again";
+  }
 }
 #endif
 

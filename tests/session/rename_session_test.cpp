@@ -24,6 +24,7 @@
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/fs/wide_text.h"
+#include "tests/photo/exif_bytes.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/rules.h"
 
@@ -75,14 +76,15 @@ class FakeHost final : public SessionHost {
     return browsed;
   }
   void WriteFolderText(const WideString& text) override { events.push_back("folder text " + Utf8(text)); }
-  bool ChooseUndoFromTheMenu(UndoCommand) override {
-    events.push_back("menu");
-    return false;
+  MenuChoice ChooseFromTheMenu(UndoCommand, bool shotsTogether) override {
+    events.push_back(shotsTogether ? "menu, shots ticked" : "menu");
+    return menuChoice;
   }
   void ShowAbout() override { events.push_back("about"); }
   void RunStarts(const WideString& folder) override { events.push_back("starts " + Narrow(folder)); }
   void EnterRun(bool stoppable) override { events.push_back(stoppable ? "enter stoppable" : "enter"); }
   void EnterWayBack() override { events.push_back("way back"); }
+  void EnterReading() override { events.push_back("enter reading"); }
   void ShowProgress(const WideString& text) override {
     shown.push_back(Narrow(text));
     if (countProgress) events.push_back(shown.back());
@@ -112,6 +114,7 @@ class FakeHost final : public SessionHost {
   std::uint64_t now = 0;
   std::uint64_t step = RenameSession::kServeIntervalMs;
   Answer answer = Answer::kYes;
+  MenuChoice menuChoice = MenuChoice::kNothing;
   WideString browsed;
   // What the user does while the window takes its messages, while a question
   // is open, and while the last messages of a run are taken.
@@ -560,6 +563,41 @@ TEST(Session, ADoneRunsNoteLastsUntilTheControlsChange) {
   EXPECT_EQ(Narrow(w.host.view.status), "");
 }
 
+// The files of each shot kept together through the session's command: the
+// rows of a held shot say why, the press renames the other shots whole, the
+// run's note goes when the shots are let apart again (the rows are others),
+// and the undo gives every file back.
+TEST(Session, ShotsKeptTogetherAreRenamedTogetherOrNotAtAll) {
+  World w;
+  w.Files({"IMG_1.CR2", "img_1.jpg", "IMG_2.CR2", "IMG_2.JPG"});
+  w.disk.AddFolder(kFolder + u"\\1.JPG");
+  const Tree before = w.Folder();
+  w.Rules(Numbering(1));
+  w.List();
+  const std::uint64_t rowsApart = w.host.view.rowsMade;
+  w.session.KeepShotsTogether(true);
+  EXPECT_NE(w.host.view.rowsMade, rowsApart);
+  // IMG_1.CR2, img_1.jpg, IMG_2.CR2, IMG_2.JPG
+  EXPECT_EQ(Narrow(w.session.ViewNow(0).status), RowReasonText(NameProblem::kShotHeld));
+  EXPECT_EQ(Narrow(w.session.ViewNow(1).status), RowReasonText(NameProblem::kFolderHasName));
+  EXPECT_EQ(Narrow(w.session.ViewNow(-1).status), RefusedRowsText(2));
+
+  w.session.PressRename();
+  Tree renamed = before;
+  renamed.erase(u"IMG_2.CR2");
+  renamed.erase(u"IMG_2.JPG");
+  renamed[u"2.CR2"] = "content of IMG_2.CR2";
+  renamed[u"2.JPG"] = "content of IMG_2.JPG";
+  EXPECT_EQ(w.Folder(), renamed);
+  EXPECT_EQ(Narrow(w.host.view.status), RenamedText(2));
+  EXPECT_FALSE(w.host.view.renameEnabled);
+
+  w.session.KeepShotsTogether(false);
+  EXPECT_TRUE(w.host.view.renameEnabled);
+  w.session.Undo();
+  EXPECT_EQ(w.Folder(), before);
+}
+
 // A cut-off run is asked about once while the field stays on its folder;
 // after Cancel the line says how many files wait in the work folder, and the
 // rename button stays disabled there.  A question asked for after the field
@@ -697,6 +735,310 @@ TEST(Session, AnUndoRecordThatCannotTakeTheUndoIsSaid) {
   EXPECT_EQ(w.host.events,
             (Events{"asked " + UndoQuestion(1), "enter stoppable", "starts C:\\target", "leave",
                     "drawn " + GivenBackText(1), "box " + FirstLine(kUndoRecordNotWrittenText)}));
+}
+
+// --- Shooting times -----------------------------------------------------------
+
+// A JPEG from a camera that took it at `time` ("2026:05:01 10:00:02").
+std::string Shot(const std::string& time) { return photo_test::JpegWithTimes({time, "", "", ""}); }
+
+// Two cameras' pictures, copied camera by camera, so that the files' times
+// (the memory volume's clock runs at each file made) disagree with when the
+// pictures were taken; and a note that has no shooting time.
+void TwoCameras(World& w) {
+  w.disk.AddFile(kFolder + u"\\IMG_0001.JPG", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\IMG_0002.JPG", Shot("2026:05:01 10:00:04"));
+  w.disk.AddFile(kFolder + u"\\DSC_0001.JPG", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\DSC_0002.JPG", Shot("2026:05:01 10:00:03"));
+  w.disk.AddFile(kFolder + u"\\notes.txt", "no time");
+}
+
+std::vector<std::string> Shown(const World& w) {
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(row.file.shown);
+  return names;
+}
+
+std::vector<std::string> NewNames(const World& w) {
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(row.newName);
+  return names;
+}
+
+// A click on 撮影日時 reads every time as a run: entered stoppable, one text
+// a file (a look at the clock is a serve interval here), left, and the view
+// drawn once in the new order, which numbering follows; files without a
+// time come last in both directions, and the status line says how many.
+// The second click reads nothing.
+TEST(Session, ASortByShootingTimeReadsTheTimesAsARunAndThenSorts) {
+  World w;
+  TwoCameras(w);
+  w.Rules(Numbering(1));
+  w.List();
+  w.host.Forget();
+  w.host.countProgress = true;
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"enter reading", ReadingTimesText(0, 5), ReadingTimesText(1, 5),
+                                   ReadingTimesText(2, 5), ReadingTimesText(3, 5), ReadingTimesText(4, 5),
+                                   "leave", "drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"DSC_0001.JPG", "IMG_0001.JPG", "DSC_0002.JPG",
+                                                "IMG_0002.JPG", "notes.txt"}));
+  EXPECT_EQ(NewNames(w), (std::vector<std::string>{"1.JPG", "2.JPG", "3.JPG", "4.JPG", "5.txt"}));
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  EXPECT_EQ(opened, 5u);
+
+  w.host.Forget();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0002.JPG", "IMG_0001.JPG",
+                                                "DSC_0001.JPG", "notes.txt"}));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+  // Another order says nothing of shooting times.
+  w.session.ClickColumn(OrderColumn::kName);
+  EXPECT_EQ(Narrow(w.host.view.status), "");
+}
+
+// Stopped at any look, the reading leaves the order and the rows as they
+// were, says so, and keeps what it read: the next click reads only the rest.
+// After a done run the rename button stays as the run left it.
+TEST(Session, AStopOfTheReadingLeavesTheOrderAsItWas) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("stopped at look " + std::to_string(k));
+    World w;
+    TwoCameras(w);
+    w.Rules(Numbering(1));
+    w.List();
+    w.session.ClickColumn(OrderColumn::kName);
+    w.session.PressRename();
+    ASSERT_FALSE(w.host.view.renameEnabled);
+    const std::vector<std::string> before = Shown(w);
+    const std::size_t opened = w.disk.FilesOpenedToRead();
+    w.host.Forget();
+    w.host.input = [&] {
+      if (w.host.served == k) w.session.PressRename();
+    };
+    w.session.ClickColumn(OrderColumn::kShootingTime);
+    EXPECT_EQ(w.host.events,
+              (Events{"enter reading", "leave", "drawn " + std::string(kReadingTimesStoppedText)}));
+    EXPECT_EQ(w.host.shown.back(), kStoppingText);
+    EXPECT_EQ(w.host.view.order, FileOrder::kNameAscending);
+    EXPECT_EQ(Shown(w), before);
+    EXPECT_FALSE(w.host.view.renameEnabled) << "the renamed files would be renamed again";
+    EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, static_cast<std::size_t>(k - 1));
+
+    w.host.input = nullptr;
+    w.host.Forget();
+    w.session.ClickColumn(OrderColumn::kShootingTime);
+    EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, 5u) << "the rest, once";
+    EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  }
+}
+
+// What was read is kept by the files' identities: listing again (F5), a
+// keystroke, a new order, the cells of every row and the listing after a
+// run read nothing; a file changed since is read again, as its cell shows.
+TEST(Session, TheTimesReadAreNotReadAgain) {
+  World w;
+  TwoCameras(w);
+  w.Rules(Numbering(1));
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  w.session.ListAgain();
+  w.Rules(Numbering(10));
+  w.session.Preview();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  for (int row = 0; row < 5; ++row) EXPECT_TRUE(w.session.ShootingTimeOfRow(row)) << row;
+  w.host.Forget();
+  w.session.PressRename();
+  EXPECT_EQ(w.host.events,
+            (Events{"enter stoppable", "starts C:\\target", "leave", "drawn " + RenamedText(5)}))
+      << "no reading after the run";
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"10.JPG", "11.JPG", "12.JPG", "13.JPG", "14.txt"}));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+
+  w.disk.AddFile(kFolder + u"\\9.JPG", Shot("2026:05:01 09:00:00"));
+  w.session.ListAgain();
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened + 1);
+  EXPECT_EQ(Shown(w).front(), "9.JPG");
+  ASSERT_TRUE(w.session.ShootingTimeOfRow(0));
+  EXPECT_EQ(ShootingTimeCellText(*w.session.ShootingTimeOfRow(0)), "2026/05/01 09:00:00");
+  ASSERT_TRUE(w.session.ShootingTimeOfRow(5));
+  EXPECT_EQ(ShootingTimeCellText(*w.session.ShootingTimeOfRow(5)), ShootingTimeCellText({}));
+}
+
+// A row's cell is read when it is asked for, once, without a run; while files
+// move none is read, and what is not kept yet shows nothing.
+TEST(Session, ACellIsReadWhenItShows) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.host.Forget();
+  ASSERT_EQ(Shown(w)[0], "DSC_0001.JPG");
+  const std::optional<ShootingTime> time = w.session.ShootingTimeOfRow(0);
+  ASSERT_TRUE(time);
+  EXPECT_EQ(ShootingTimeText(*time), "2026/05/01 10:00:01");
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+  EXPECT_TRUE(w.session.ShootingTimeOfRow(0));
+  EXPECT_FALSE(w.session.ShootingTimeOfRow(5)) << "out of range";
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+  EXPECT_EQ(w.host.events, Events{});
+
+  int asked = 0;
+  w.host.input = [&] {
+    ++asked;
+    EXPECT_TRUE(w.session.ShootingTimeOfRow(0)) << "kept";
+    EXPECT_FALSE(w.session.ShootingTimeOfRow(1)) << "not read while files move";
+  };
+  w.session.PressRename();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+}
+
+// Files that take no longer than a serve interval to read are read at once,
+// with no run.
+TEST(Session, AFewTimesAreReadWithoutARun) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.host.Forget();
+  w.host.step = 1;
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(Shown(w).front(), "DSC_0001.JPG");
+}
+
+// A stored order by shooting time reads the folder's times at the start, as
+// a run; so does a listing of another folder in that order, where a stop by
+// the button shows the folder in byte order.
+TEST(Session, AListingInAnOrderByShootingTimeReadsTheTimesFirst) {
+  World w;
+  TwoCameras(w);
+  w.host.Forget();
+  RenameSession start(w.fs, w.host);
+  start.SetOrder(FileOrder::kShootingTimeDescending);
+  start.Start();
+  EXPECT_EQ(w.host.events, (Events{"enter reading", "leave", "drawn " + UndatedFilesText(1)}));
+  ASSERT_FALSE(start.Rows().Rows().empty());
+  EXPECT_EQ(start.Rows().Rows().front().file.shown, "IMG_0002.JPG");
+
+  const WideString photos = u"C:\\photos";
+  w.disk.AddFolder(photos);
+  w.disk.AddFile(photos + u"\\b.jpg", Shot("2026:05:01 10:00:00"));
+  w.disk.AddFile(photos + u"\\a.jpg", Shot("2026:05:01 11:00:00"));
+  w.disk.AddFile(photos + u"\\c.jpg", Shot("2026:05:01 12:00:00"));
+  w.host.Forget();
+  w.host.input = [&] { start.PressRename(); };
+  w.host.controls.folderText = photos;
+  start.ListTheFolder();
+  EXPECT_EQ(w.host.events,
+            (Events{"enter reading", "leave", "drawn " + std::string(kReadingTimesStoppedText)}));
+  EXPECT_EQ(w.host.view.order, FileOrder::kBytes);
+  std::vector<std::string> rows;
+  for (const RenameRow& row : start.Rows().Rows()) rows.push_back(row.file.shown);
+  EXPECT_EQ(rows, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+// While the times are read, a change of the folder field stops the reading
+// (its folder is no longer the field's) and is taken up at once after it, in
+// the order asked for.
+TEST(Session, AChangeOfTheFolderFieldStopsTheReadingAndIsTakenUp) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  const WideString photos = u"C:\\photos";
+  w.disk.AddFolder(photos);
+  w.disk.AddFile(photos + u"\\b.jpg", Shot("2026:05:01 10:00:00"));
+  w.disk.AddFile(photos + u"\\a.jpg", Shot("2026:05:01 11:00:00"));
+  w.disk.AddFile(photos + u"\\c.jpg", Shot("2026:05:01 09:00:00"));
+  w.disk.AddFile(kOther + u"\\p.jpg", Shot("2026:05:01 08:00:00"));
+  w.host.Forget();
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  bool typed = false;
+  w.host.input = [&] {
+    if (typed || w.session.Rows().ListedFolder() == kOther) return;
+    typed = true;
+    w.List(kOther);
+  };
+  w.List(photos);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, 2u) << "none of the folder left, both of the other";
+  EXPECT_EQ(w.session.Rows().ListedFolder(), kOther);
+  EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"p.jpg", "o.txt"}));
+  EXPECT_EQ(w.Count("enter reading"), 2) << "the stopped one and the other folder's";
+  EXPECT_EQ(w.host.events.back(), "drawn " + UndatedFilesText(1));
+}
+
+// --- The switch of shots -------------------------------------------------------
+
+// Switched in an order by shooting time, the rows stay in that order with
+// each shot's files side by side, where its earliest file stands, and
+// nothing is read again; the files of a dated shot are not counted among
+// those without a time.
+TEST(Session, TheSwitchOfShotsKeepsTheOrderByShootingTime) {
+  World w;
+  w.disk.AddFile(kFolder + u"\\DSC_0001.JPG", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\DSC_0001.NEF", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.CR2", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.JPG", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.xmp", "a sidecar");
+  w.disk.AddFile(kFolder + u"\\IMG_0002.JPG", Shot("2026:05:01 10:00:03"));
+  w.Rules(Numbering(1));
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  ASSERT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "DSC_0001.JPG",
+                                                "DSC_0001.NEF", "IMG_0002.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp",
+                                                "DSC_0001.JPG", "DSC_0001.NEF", "IMG_0002.JPG"}));
+  EXPECT_EQ(NewNames(w), (std::vector<std::string>{"1.CR2", "1.JPG", "1.xmp", "2.JPG", "2.NEF", "3.JPG"}));
+  EXPECT_EQ(Narrow(w.host.view.status), "");
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+}
+
+// The switch is off until set or switched, in the menu's tick and the view;
+// from the file list's menu too.  It numbers the files anew: after a done run
+// the rename button can run again.  Not while files move.
+TEST(Session, TheSwitchOfShotsIsInTheViewAndTheMenus) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  EXPECT_FALSE(w.host.view.shotsTogether);
+  EXPECT_FALSE(w.session.ShotsTogether());
+  w.session.PressRename();
+  ASSERT_FALSE(w.host.view.renameEnabled);
+  w.session.SwitchShotsTogether();
+  EXPECT_TRUE(w.host.view.shotsTogether);
+  EXPECT_TRUE(w.host.view.renameEnabled);
+  w.host.Forget();
+  w.host.menuChoice = MenuChoice::kShotsTogether;
+  w.session.OpenFileListMenu();
+  EXPECT_EQ(w.host.events, (Events{"menu, shots ticked", "drawn "}));
+  EXPECT_FALSE(w.host.view.shotsTogether);
+  w.session.OpenFileListMenu();
+  EXPECT_TRUE(w.session.ShotsTogether());
+
+  w.host.input = [&] { w.session.SwitchShotsTogether(); };
+  w.session.Undo();
+  EXPECT_TRUE(w.session.ShotsTogether()) << "not switched while files move";
+
+  RenameSession stored(w.fs, w.host);
+  stored.SetShotsTogether(true);
+  stored.Start();
+  EXPECT_TRUE(w.host.view.shotsTogether);
 }
 
 }  // namespace

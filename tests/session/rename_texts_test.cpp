@@ -70,7 +70,7 @@ TEST(RowReasonText, EveryMarkOfThePreviewHasItsOwn) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kNameSharedByCase}) {
+        NameProblem::kNameSharedByCase, NameProblem::kShotHeld}) {
     const std::string text = RowReasonText(problem);
     EXPECT_EQ(text.rfind("理由：", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("理由：").size()) << text;

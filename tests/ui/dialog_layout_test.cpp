@@ -222,9 +222,9 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   const int dpi = SystemDpi();
   HWND list = Item(IDC_FILES);
-  const int widths[] = {184, 184, 134};
+  const int widths[] = {110, 110, 134, 148};
   int total = 0;
-  for (int column = 0; column < 3; ++column) {
+  for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(ListView_GetColumnWidth(list, column), MulDiv(widths[column], dpi, 96)) << column;
     total += ListView_GetColumnWidth(list, column);
   }
@@ -270,9 +270,13 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kHeldElsewhereText,
       kFolderTextTooLongText,
       kFolderNameEndsInDotOrBlankText,
+      kFolderDevicePathText,
       FinishedText(30000),
       kUndoRecordUnreadableText,
       SettingTooLongText("SubFrom"),
+      ReadingTimesText(29999, 30000),
+      kReadingTimesStoppedText,
+      UndatedFilesText(30000),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})
@@ -283,7 +287,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase})
+        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase, NameProblem::kShotHeld})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

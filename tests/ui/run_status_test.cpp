@@ -24,21 +24,7 @@ namespace {
 using test_support::Content;
 using test_support::kFolderMark;
 
-// The dialog with a clock that steps past the serving interval at every
-// look: the window takes its messages between every two moves, so that a
-// test knows which move a click it posted comes before.
-class EveryMoveServedDlg : public CRenameDlg {
- public:
-  using CRenameDlg::CRenameDlg;
-
- protected:
-  std::uint64_t Now() override { return now_ += RenameSession::kServeIntervalMs; }
-
- private:
-  std::uint64_t now_ = 0;
-};
-
-class RunStatus : public ui_test::MainDialogTest<EveryMoveServedDlg> {
+class RunStatus : public ui_test::MainDialogTest<ui_test::EveryStepServedDlg> {
  protected:
   void SetUp() override {
     MainDialogTest::SetUp();

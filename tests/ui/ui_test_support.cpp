@@ -57,6 +57,33 @@ std::vector<std::string> ListColumn(HWND list, int column) {
   return cells;
 }
 
+void ClickHead(HWND list, int column) {
+  HWND heads = ListView_GetHeader(list);
+  RECT head{};
+  if (!SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head))) {
+    ADD_FAILURE() << "the list has no column " << column;
+    return;
+  }
+  const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+  SendMessageA(heads, WM_MOUSEMOVE, 0, at);
+  SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(heads, WM_LBUTTONUP, 0, at);
+}
+
+std::string HeadArrows(HWND list) {
+  HWND heads = ListView_GetHeader(list);
+  std::string arrows;
+  const int columns = static_cast<int>(SendMessageA(heads, HDM_GETITEMCOUNT, 0, 0));
+  for (int column = 0; column < columns; ++column) {
+    HDITEMA head{};
+    head.mask = HDI_FORMAT;
+    SendMessageA(heads, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head));
+    const int arrow = head.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    arrows += arrow == HDF_SORTUP ? '^' : arrow == HDF_SORTDOWN ? 'v' : arrow ? '?' : '-';
+  }
+  return arrows;
+}
+
 void InitListViewClass() {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);

@@ -80,20 +80,22 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
 };
 
 // The command sits in the system menu above the About item, which still ends
-// the menu below its separator; it is greyed unless the listed folder has a
-// run to undo, and so is the file list's menu.
+// the menu below its separator, in a group of its own with the switch of
+// shots; it is greyed unless the listed folder has a run to undo, and so is
+// the file list's menu.
 TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   const int count = GetMenuItemCount(SystemMenu());
-  ASSERT_GE(count, 4);
+  ASSERT_GE(count, 5);
   EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 1), static_cast<UINT>(IDM_ABOUTBOX));
   EXPECT_EQ(GetMenuState(SystemMenu(), count - 2, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_UNDO));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_SHOTS_TOGETHER));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 4), static_cast<UINT>(IDM_UNDO));
   char text[64] = "";
   GetMenuStringA(SystemMenu(), IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
   // It says that it takes back the whole last run, and its key.
   EXPECT_STREQ(text, "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z");
-  EXPECT_EQ(GetMenuState(SystemMenu(), count - 4, MF_BYPOSITION) & MF_SEPARATOR,
+  EXPECT_EQ(GetMenuState(SystemMenu(), count - 5, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
 
   folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
