@@ -407,29 +407,18 @@ void RenameSession::PreviewFrom(const ControlsNow& now) {
 }
 
 // A new order numbers the files anew.
-std::vector<std::string> RenameSession::Snapshot(const ControlsNow& now) const {
-  std::vector<std::string> controls = now.controls;
-  controls.push_back(std::to_string(static_cast<int>(preview_.Order())));
-  if (preview_.ShotsTogether()) controls.push_back("shots together");
+std::vector<WideString> RenameSession::Snapshot(const ControlsNow& now) const {
+  std::vector<WideString> controls = now.controls;
+  controls.push_back(fs_.FromAnsi(std::to_string(static_cast<int>(preview_.Order()))));
+  if (preview_.ShotsTogether()) controls.push_back(u"shots together");
   return controls;
-}
-
-// Into the folder field exactly, or not at all: the field holds the code
-// page, and a path it cannot hold would name another folder there.
-void RenameSession::TakeFolder(const WideString& folder) {
-  const std::optional<std::string> text = FolderFieldText(fs_, folder);
-  if (!text) {
-    Box(fs_.FromAnsi(kFolderNotInCodePageMessage) + u"\n" + folder);
-    return;
-  }
-  host_.WriteFolderText(*text);
 }
 
 void RenameSession::Browse() {
   if (WhenTo(Command::kOther) != When::kNow) return;
   WideString chosen;
   Busily([&] { chosen = host_.BrowseForFolder(); });
-  if (!chosen.empty()) TakeFolder(chosen);
+  if (!chosen.empty()) host_.WriteFolderText(chosen);
 }
 
 // Not while a run, an undo or a question is under way: the folder they act
@@ -441,7 +430,7 @@ void RenameSession::Drop(WideString path) {
     Box(kDroppedFolderMissingMessage);
     return;
   }
-  TakeFolder(folder);
+  host_.WriteFolderText(folder);
 }
 
 // A menu open would hold an operation up, and its undo could not act.

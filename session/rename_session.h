@@ -52,14 +52,15 @@ struct ListPlace {
 
 // What the controls hold now.
 struct ControlsNow {
-  // The folder field's text; empty when it is longer than the field's room
-  // (folderTextTooLong), which lists nothing and says why.
+  // The folder field's text, exactly; empty when it is longer than the
+  // field's room (folderTextTooLong, FolderTextInRoom), which lists nothing
+  // and says why.
   WideString folderText;
   bool folderTextTooLong = false;
   RenameOptions options;
-  // Every text and tick the rules and the folder hold: the note of a
+  // Every text and tick the rules and the folder hold, exactly: the note of a
   // finished run lasts while they (and the list's order) stay as they are.
-  std::vector<std::string> controls;
+  std::vector<WideString> controls;
 };
 
 // What the window shows now.
@@ -115,8 +116,8 @@ class SessionHost {
   virtual void AskLater() = 0;
   // The folder browser: the folder chosen, exactly; empty when none was.
   virtual WideString BrowseForFolder() = 0;
-  // Into the folder field, whose change lists the folder.
-  virtual void WriteFolderText(const std::string& text) = 0;
+  // Into the folder field exactly, whose change lists the folder.
+  virtual void WriteFolderText(const WideString& text) = 0;
   // The file list's context menu with the undo command in that state and the
   // switch of shots ticked or not; what was chosen.
   virtual MenuChoice ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) = 0;
@@ -247,10 +248,12 @@ class RenameSession {
   // once the hold has ended (also when the other window was killed and left
   // a run cut off, which is then asked about).
   void LookAtTheHold();
-  // 参照: the folder chosen goes into the field, exactly, or is refused.
+  // 参照: the folder chosen goes into the field, exactly, whatever its
+  // characters.
   void Browse();
   // A path dropped on the window: the folder it stands for goes into the
-  // field, exactly, or is refused.
+  // field, exactly, whatever its characters; a path on which no folder can
+  // be found is refused.
   void Drop(WideString path);
   // The file list's context menu.
   void OpenFileListMenu();
@@ -304,8 +307,7 @@ class RenameSession {
   bool ShowsTheSame(const FolderListing& listing) const;
   void PreviewFrom(const ControlsNow& now);
   void NewOrder(FileOrder order, std::span<const ShootingTime> shootingTimes);
-  std::vector<std::string> Snapshot(const ControlsNow& now) const;
-  void TakeFolder(const WideString& folder);
+  std::vector<WideString> Snapshot(const ControlsNow& now) const;
 
   // What the window shows.
   std::string StatusText(int rowInFocus) const;
@@ -386,7 +388,7 @@ class RenameSession {
 
   // What the last operation came to, until the controls change.
   std::string note_;
-  std::vector<std::string> noteControls_;
+  std::vector<WideString> noteControls_;
   // The note stands over a red row's reason until the user moves in the
   // list.
   bool noteOverRows_ = false;

@@ -256,8 +256,6 @@ std::string RowReasonText(NameProblem problem) {
   return std::string("理由：") + reason + "。";
 }
 
-const char kFolderNotInCodePageMessage[] =
-    "フォルダのパスに Shift_JIS で表せない文字が含まれているため、このフォルダは選べません";
 const char kDroppedFolderMissingMessage[] = "指定されたフォルダが存在しません";
 
 const char kUndoItemText[] = "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z";

@@ -104,11 +104,7 @@ struct FolderTextRefusal {
 };
 FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem);
 
-// The "Error" messages of a drop or a choice of the browser that is refused:
-// a folder whose path the code page cannot hold exactly (the folder field
-// cannot name it: it would name another folder), or a dropped path on which
-// no folder can be found.
-extern const char kFolderNotInCodePageMessage[];
+// The "Error" message of a dropped path on which no folder can be found.
 extern const char kDroppedFolderMissingMessage[];
 
 // The command that undoes the last run, in the system menu and the file

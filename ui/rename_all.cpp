@@ -65,17 +65,19 @@ void CRenameDlg::EnterWayBack() {
 void CRenameDlg::ShowProgress(const WideString& text, std::size_t nameAt) { ShowStatus(text, nameAt); }
 
 void CRenameDlg::TakeMessages() {
+  // The wide forms, as the dialog's own loop: a character typed meanwhile is
+  // not turned into the code page on its way.
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // For the loop that owns it, once the operation is over.
       PostQuitMessage(static_cast<int>(message.wParam));
       m_session.PressRename();
       return;
     }
-    if (!IsDialogMessageA(m_hWnd, &message)) {
+    if (!IsDialogMessageW(m_hWnd, &message)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
   }
 }

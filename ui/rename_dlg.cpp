@@ -400,23 +400,19 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
   return options;
 }
 
-// A folder text longer than the room for it is not read at all: the cut
-// text could name another folder.
+// The folder text exactly, whatever its characters; one longer than the
+// room for it is not taken at all: the cut text could name another folder.
 ControlsNow CRenameDlg::ReadControls() {
   ControlsNow now;
-  now.folderTextTooLong =
-      GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) > static_cast<int>(kMaxFolderTextBytes);
-  if (!now.folderTextTooLong) {
-    char folderText[kMaxFolderTextBytes + 1] = "";
-    GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
-    now.folderText = m_fileSystem.FromAnsi(folderText);
-  }
+  now.folderText = WideWindowText(GetDlgItem(m_hWnd, IDC_DIR));
+  now.folderTextTooLong = FolderTextInRoom(m_fileSystem, now.folderText).size() != now.folderText.size();
+  if (now.folderTextTooLong) now.folderText.clear();
   now.options = ReadRenameOptions();
   for (const SettingKey& key : kSettingKeys) {
     if (key.kind == SettingKind::kCheck) {
-      now.controls.push_back(IsTicked(m_hWnd, key.controlId) ? "1" : "0");
+      now.controls.push_back(IsTicked(m_hWnd, key.controlId) ? u"1" : u"0");
     } else if (key.kind != SettingKind::kFileOrder && key.kind != SettingKind::kShotsTogether) {
-      now.controls.push_back(m_fileSystem.Shown(WideWindowText(GetDlgItem(m_hWnd, key.controlId))));
+      now.controls.push_back(WideWindowText(GetDlgItem(m_hWnd, key.controlId)));
     }
   }
   return now;
@@ -494,7 +490,9 @@ void CRenameDlg::ShowBox(const WideString& text) {
 
 void CRenameDlg::AskLater() { PostMessageA(m_hWnd, kAskAboutCutOffRunMessage, 0, 0); }
 
-void CRenameDlg::WriteFolderText(const std::string& text) { SetDlgItemTextA(m_hWnd, IDC_DIR, text.c_str()); }
+void CRenameDlg::WriteFolderText(const WideString& text) {
+  SetDlgItemTextW(m_hWnd, IDC_DIR, WideChars(text));
+}
 
 MenuChoice CRenameDlg::ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) {
   return m_lcFiles.Choose(m_hWnd, undo, shotsTogether);

@@ -153,7 +153,7 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   void ShowBox(const WideString& text) override;
   void AskLater() override;
   WideString BrowseForFolder() override;
-  void WriteFolderText(const std::string& text) override;
+  void WriteFolderText(const WideString& text) override;
   MenuChoice ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) override;
   void ShowAbout() override;
   void Watch(const WideString& folder) override;

@@ -23,6 +23,7 @@
 #include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/fs/wide_text.h"
 #include "tests/photo/exif_bytes.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/rules.h"
@@ -31,6 +32,7 @@ namespace {
 
 using fs_test::FailingFileSystem;
 using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
 using namespace test_rules;
 using Tree = std::map<WideString, std::string>;
 using Events = std::vector<std::string>;
@@ -76,7 +78,7 @@ class FakeHost final : public SessionHost {
     events.push_back("browser");
     return browsed;
   }
-  void WriteFolderText(const std::string& text) override { events.push_back("folder text " + text); }
+  void WriteFolderText(const WideString& text) override { events.push_back("folder text " + Utf8(text)); }
   MenuChoice ChooseFromTheMenu(UndoCommand, bool shotsTogether) override {
     events.push_back(shotsTogether ? "menu, shots ticked" : "menu");
     return menuChoice;
@@ -166,13 +168,14 @@ struct World {
   void Rules(const test_rules::Rules& rules, const WideString& folder = kFolder) {
     host.controls.folderText = folder;
     host.controls.options = OptionsOf(rules);
-    host.controls.controls = {Narrow(folder), host.controls.options.PreStr, host.controls.options.SufStr,
-                              std::to_string(host.controls.options.NumStart)};
+    host.controls.controls = {folder, disk.FromAnsi(host.controls.options.PreStr),
+                              disk.FromAnsi(host.controls.options.SufStr),
+                              disk.FromAnsi(std::to_string(host.controls.options.NumStart))};
   }
   // The folder field set to folder: listed, and the view drawn.
   void List(const WideString& folder = kFolder) {
     host.controls.folderText = folder;
-    host.controls.controls[0] = Narrow(folder);
+    host.controls.controls[0] = folder;
     session.ListTheFolder();
   }
   // Another window holds the folder's journal: it renames there now.
@@ -1003,22 +1006,25 @@ TEST(Session, TheResultStandsUntilTheUserMovesInTheList) {
 
 // --- The folder field ----------------------------------------------------------
 
-// The browser's folder and a dropped file's go into the field exactly; one
-// the code page cannot hold, and a drop on nothing, are refused with a box.
-TEST(Session, ABrowsedOrDroppedFolderGoesIntoTheFieldOrIsRefused) {
+// The browser's folder and a dropped file's go into the field exactly,
+// whatever their characters; a drop on nothing is refused with a box.
+TEST(Session, ABrowsedOrDroppedFolderGoesIntoTheFieldExactlyOrIsRefused) {
   World w;
   w.Files({"a.txt"});
+  w.disk.AddFile(u"C:\\\uC0AC\uC9C4\\p.jpg", "p");
   w.host.browsed = kOther;
   w.session.Browse();
   w.session.Drop(kFolder + u"\\a.txt");
   w.host.browsed = u"C:\\caf\u00E9";
   w.session.Browse();
+  w.session.Drop(u"C:\\\uC0AC\uC9C4\\p.jpg");
   w.session.Drop(u"Q:\\nothing\\here.txt");
   w.host.browsed.clear();
   w.session.Browse();
-  EXPECT_EQ(w.host.events, (Events{"browser", "folder text C:\\other", "folder text C:\\target", "browser",
-                                   "box " + FirstLine(kFolderNotInCodePageMessage),
-                                   "box " + FirstLine(kDroppedFolderMissingMessage), "browser"}));
+  EXPECT_EQ(w.host.events,
+            (Events{"browser", "folder text C:\\other", "folder text C:\\target", "browser",
+                    "folder text " + Utf8(u"C:\\caf\u00E9"), "folder text " + Utf8(u"C:\\\uC0AC\uC9C4"),
+                    "box " + FirstLine(kDroppedFolderMissingMessage), "browser"}));
 }
 
 // --- The undo record's file ----------------------------------------------------

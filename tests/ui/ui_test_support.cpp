@@ -29,10 +29,10 @@ POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
 
 void PumpMessages(HWND dialog) {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsWindow(dialog) && IsDialogMessageW(dialog, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -93,8 +93,9 @@ namespace {
 DialogCloser* g_closer = nullptr;
 }  // namespace
 
-DialogCloser::DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect)
-    : keep_(keep), inspect_(std::move(inspect)) {
+DialogCloser::DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect,
+                           std::function<bool(HWND dialog)> ready)
+    : keep_(keep), inspect_(std::move(inspect)), ready_(std::move(ready)) {
   g_closer = this;
   timer_ = SetTimer(nullptr, 0, 20, OnTimer);
 }
@@ -113,8 +114,11 @@ BOOL CALLBACK DialogCloser::OnWindow(HWND window, LPARAM self) {
   char className[16] = "";
   GetClassNameA(window, className, sizeof className);
   if (window == closer->keep_ || std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window) ||
-      !closer->seen_.insert(window).second)
+      closer->seen_.count(window))
     return TRUE;
+  if (closer->ready_ && !closer->ready_(window) && GetTickCount() - closer->since_ < kReadyTimeoutMs)
+    return TRUE;
+  closer->seen_.insert(window);
   if (closer->inspect_) closer->inspect_(window);
   PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
   return TRUE;

@@ -35,7 +35,8 @@ inline constexpr std::uint64_t kMinute = 600000000ull;
 void RemoveSettingsFile();
 
 // Delivers every posted message, passing those for `dialog` through
-// IsDialogMessage as a dialog's message loop does.
+// IsDialogMessage as a dialog's message loop does, in the wide forms as the
+// dialog manager's own loop: a character posted in UTF-16 arrives so.
 void PumpMessages(HWND dialog);
 // Sends WM_CONTEXTMENU for `list` to `dialog` with `where`, and returns where
 // the menu opened (its top left corner on the screen), closing it at once;
@@ -80,9 +81,14 @@ void InitListViewClass();
 // runs inside whatever modal loop the thread is in: `inspect` sees the dialog
 // first, then IDCANCEL is posted to it.  Whatever its owner, so that a box
 // with the wrong one fails a test rather than hangs it.  One at a time.
+// Where `ready` is given, the dialog is inspected once it says so (the
+// browser has shown its first selection, which can come after the window),
+// or after kReadyTimeoutMs.
 class DialogCloser {
  public:
-  DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect);
+  static constexpr DWORD kReadyTimeoutMs = 20000;
+  DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect,
+               std::function<bool(HWND dialog)> ready = nullptr);
   ~DialogCloser();
   DialogCloser(const DialogCloser&) = delete;
   DialogCloser& operator=(const DialogCloser&) = delete;
@@ -95,6 +101,8 @@ class DialogCloser {
 
   HWND keep_;
   std::function<void(HWND dialog)> inspect_;
+  std::function<bool(HWND dialog)> ready_;
+  DWORD since_ = GetTickCount();
   std::set<HWND> seen_;
   UINT_PTR timer_ = 0;
 };
