@@ -234,7 +234,10 @@ TEST_F(ShootingTimeColumn, AKeyTypedIntoTheFolderFieldWhileTimesAreReadIsTaken) 
   CountReads(2, [&] {
     const int end = GetWindowTextLengthA(field);
     SendMessageA(field, EM_SETSEL, static_cast<WPARAM>(end), end);
-    PostMessageA(GetFocus(), WM_CHAR, 'x', 1);
+    // To the field itself, where the focus was put: beside other tests'
+    // windows this one may not be the active one, and an inactive window's
+    // thread has no focus to ask for.
+    PostMessageA(field, WM_CHAR, 'x', 1);
   });
   SetText(IDC_DIR, folder_.Path());
   EXPECT_EQ(Text(IDC_DIR), folder_.Path() + "x");
