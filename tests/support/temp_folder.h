@@ -77,6 +77,13 @@ std::string SettingsFileOfThisProgram();
 bool MakeReadOnlyFolder(const std::string& path);
 void UndoReadOnlyFolder(const std::string& path);
 
+// Runs a shell script (programs named with their full paths) through Linux's
+// /bin/sh from the Wine process and waits for it to end, which Wine gives no
+// process to wait on: its exit status, or -1 when it could not be run.
+int RunNatively(const std::string& script);
+// text as one word of such a script, whatever it holds.
+std::string ShellWord(const std::string& text);
+
 // Makes empty files with plain ASCII names through Linux, for names that
 // differ only in letter case, which Win32 cannot make side by side.
 bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names);
