@@ -425,6 +425,13 @@ if [ "${1:-}" = --on-display ]; then
   exit 0
 fi
 [ $# -eq 3 ] || fail "usage: render.sh VOREL_EXE POKE_EXE OUT"
+# One rendering at a time in this tree (a second run of the suite may start
+# one): they would share the prefixes, whose servers each one stops, and the
+# windows that the remote control finds.
+if [ -z "${VOREL_RENDER_LOCK:-}" ]; then
+  mkdir -p "$root/build/wine"
+  VOREL_RENDER_LOCK=held exec flock --close "$root/build/wine/.render.lock" "$self" "$@"
+fi
 vorel_exe="$(realpath "$1")" poke_exe="$(realpath "$2")" out="$3"
 
 for tool in xvfb-run import convert iconv wine; do
