@@ -132,6 +132,11 @@ FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const W
     return refused;
   }
   const WideString folder = ResolvePath(base, folderText);
+  if (IsDevicePath(folder)) {
+    FolderListing refused;
+    refused.textProblem = FolderTextProblem::kDevicePath;
+    return refused;
+  }
   if (folder.empty() || !fileSystem.FolderExists(folder)) return {};
   return ListFolderAt(fileSystem, folder, own);
 }

@@ -61,6 +61,9 @@ enum class FolderTextProblem {
   // A name in the path ends in a blank or a dot: Win32 would enter the folder
   // of that name without them, another folder than the text names.
   kNameEndsInDotOrBlank,
+  // The path is in the device namespace ("\\.\"): it can be listed, but no
+  // file in it can be renamed.
+  kDevicePath,
 };
 
 // The files of one folder, as the file list shows them.
@@ -121,7 +124,8 @@ bool HasNameEndingInDotOrBlank(WideView path);
 
 // Lists the folder that folderText names, a relative text resolved against
 // the absolute folder base (ResolvePath).  A text with a name that ends in a
-// blank or a dot is refused; a text that names no folder lists nothing.  The
+// blank or a dot is refused, and so is one in the device namespace; a text
+// that names no folder lists nothing.  The
 // process's current directory is neither used nor changed.
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const WideString& folderText,
                          const ProgramFiles& own = {});

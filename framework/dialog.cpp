@@ -179,7 +179,8 @@ const MessageMapEntry* CDialog::FindEntry(UINT message, WPARAM wParam, LPARAM lP
     id = static_cast<UINT>(header->idFrom);
   }
   for (const MessageMapEntry& entry : GetMessageMap()) {
-    if (entry.message == message && entry.code == code && entry.id == id) return &entry;
+    const bool anyNotification = message == WM_NOTIFY && entry.code == kAnyNotification;
+    if (entry.message == message && (entry.code == code || anyNotification) && entry.id == id) return &entry;
   }
   return nullptr;
 }

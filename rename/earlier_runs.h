@@ -57,6 +57,12 @@ enum class RecordChange { kNone, kKeep, kForget };
 RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view bytes,
                                     const FolderListing& listing, std::string& record);
 
+// What a run that is done on the disk leaves for undo in its folder
+// (WhatTheRunLeavesToUndo) goes to `undo`.  False when the undo record's
+// file could not take it.
+bool KeepWhatTheRunLeaves(const Journal& journal, std::string_view bytes, const FolderListing& listing,
+                          UndoRecord& undo);
+
 // The record of a rename run, with the files the disk shows under their new
 // names as the ones it renamed.
 std::string RecordOfTheRun(const Journal& journal, const FolderListing& listing);

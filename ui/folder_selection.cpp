@@ -1,22 +1,18 @@
 // The two other ways of naming the folder: the shell's folder browser and a
-// drop from the shell.  Both end by writing the folder field, whose change
-// handler rebuilds the list and the preview.
+// drop from the shell.  The session takes both, and writes the folder field,
+// whose change lists the folder.
 
 #include "ui/folder_selection.h"
 
 #include <shlobj.h>
 
-#include <optional>
 #include <string>
+#include <utility>
 
-#include "folder/dropped_path.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
 
 const char kBrowseTitle[] = "ファイル名を変換するフォルダを選択してください。";
-const char kFolderNotInCodePageMessage[] =
-    "フォルダのパスに Shift_JIS で表せない文字が含まれているため、このフォルダは選べません";
-const char kDroppedFolderMissingMessage[] = "指定されたフォルダが存在しません";
 
 namespace {
 
@@ -33,17 +29,6 @@ bool ExactPathOf(PCIDLIST_ABSOLUTE item, WideString& path) {
 }
 
 }  // namespace
-
-// Into the folder field exactly, or not at all: the field holds the code
-// page, and a path it cannot hold would name another folder there.
-void CRenameDlg::TakeFolder(const WideString& folder) {
-  const std::optional<std::string> text = FolderFieldText(m_fileSystem, folder);
-  if (!text) {
-    ShowErrorBox(m_fileSystem.FromAnsi(kFolderNotInCodePageMessage) + u"\n" + folder);
-    return;
-  }
-  SetDlgItemTextA(m_hWnd, IDC_DIR, text->c_str());
-}
 
 BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const WideString& folder) {
   const bool hasFiles = fileSystem.HasEntry(folder + u"\\*.*");
@@ -79,7 +64,9 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
   return 0;
 }
 
-void CRenameDlg::OnBrowse() {
+void CRenameDlg::OnBrowse() { m_session.Browse(); }
+
+WideString CRenameDlg::BrowseForFolder() {
   char folder[kNameBufferBytes] = "";
   BROWSEINFOA settings{};
   settings.hwndOwner = m_hWnd;
@@ -98,28 +85,15 @@ void CRenameDlg::OnBrowse() {
     CoTaskMemFree(item);
   }
   if (SUCCEEDED(com)) CoUninitialize();
-  if (!chosen.empty()) TakeFolder(chosen);
+  return chosen;
 }
 
+// Whole and exact, however long: a path cut to a buffer's room, or turned
+// into the code page, could name another file or folder.  A folder too long
+// for the field's room is then refused by the listing, as a typed one is.
 void CRenameDlg::OnDropFiles(HDROP hDropInfo) {
-  // Not while a run, an undo or the question about a cut-off run is under
-  // way: the folder they act on stays the one listed.
-  if (m_session.Busy()) {
-    DragFinish(hDropInfo);
-    return;
-  }
-  // Whole and exact, however long: a path cut to a buffer's room, or turned
-  // into the code page, could name another file or folder.  A folder too
-  // long for the field's room is then refused by the listing, as a typed one
-  // is.
   WideString path(DragQueryFileW(hDropInfo, 0, nullptr, 0), u'\0');
   DragQueryFileW(hDropInfo, 0, reinterpret_cast<wchar_t*>(path.data()), static_cast<UINT>(path.size() + 1));
   DragFinish(hDropInfo);
-
-  const WideString folder = FolderOfDroppedPath(m_fileSystem, std::move(path));
-  if (folder.empty()) {
-    ShowErrorBox(kDroppedFolderMissingMessage);
-    return;
-  }
-  TakeFolder(folder);
+  m_session.Drop(std::move(path));
 }

@@ -1,12 +1,10 @@
 // The rename button, and what the window does while any operation moves
-// files: the controls that take no input, the status line, the messages that
-// come meanwhile.
-
-#include <cstdio>
+// files: the folder kept for the next start, the controls that take no
+// input, the status line, the messages that come meanwhile.
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 #include "ui/win32_text.h"
 
@@ -16,26 +14,12 @@ constexpr int kButtonTextBytes = 128;
 
 }  // namespace
 
-void CRenameDlg::OnRenameAll() {
-  // While files move the button reads 中止.
-  if (m_session.Moving()) {
-    if (m_session.AskStop()) ShowStatus();
-    return;
-  }
-  if (m_session.Busy()) return;
-  const Outcome outcome = m_session.Rename(ReadControlsNow(), *this);
-  // Only the search for a work folder writes the name; a refusal before it
-  // leaves the last one as it was.
-  if (!outcome.workFolder.empty())
-    std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", outcome.workFolder.c_str());
-  ShowOutcome(outcome);
-  AfterBusy();
-}
+void CRenameDlg::OnRenameAll() { m_session.PressRename(); }
 
 // Should the program die during the run, its next start lists this folder and
-// finds the run there.
+// finds the run there: the folder exactly, never a look-alike.
 void CRenameDlg::RunStarts(const WideString& folder) {
-  if (m_pSettings) m_pSettings->WriteString(kSettingsSection, kKeyDir, m_fileSystem.Shown(folder).c_str());
+  if (m_pSettings) m_pSettings->WriteText(kSettingsSection, kKeyDir, folder);
 }
 
 // Only the stop button and the list take input while the files move; every
@@ -83,7 +67,7 @@ void CRenameDlg::TakeMessages() {
     if (message.message == WM_QUIT) {
       // For the loop that owns it, once the operation is over.
       PostQuitMessage(static_cast<int>(message.wParam));
-      m_session.AskStop();
+      m_session.PressRename();
       return;
     }
     if (!IsDialogMessageA(m_hWnd, &message)) {

@@ -3,9 +3,11 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #include "tests/e2e/remote_buffer.h"
+#include "tests/support/temp_folder.h"
 #include "tests/support/wait.h"
 
 #ifndef VOREL_EXE_UNIX_PATH
@@ -49,22 +51,28 @@ Installation::Installation(const std::string& folder) {
   exePath_ = folder + "\\Vorel.exe";
   iniPath_ = folder + "\\Vorel.ini";
   const std::string source = WindowsPath(VOREL_EXE_UNIX_PATH);
-  if (!CopyFileA(source.c_str(), exePath_.c_str(), FALSE))
+  if (!CopyFileW(test_support::ExactName(source).c_str(), test_support::ExactName(exePath_).c_str(), FALSE))
     throw std::runtime_error("cannot copy " + source + " to " + exePath_);
 }
 
 std::string Installation::IniString(const char* section, const char* key) const {
-  char value[1024];
-  GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, iniPath_.c_str());
-  return value;
+  const std::wstring wideSection(section, section + std::strlen(section)),
+      wideKey(key, key + std::strlen(key));
+  std::wstring value(1024, L'\0');
+  value.resize(GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), L"<missing>", value.data(),
+                                        static_cast<DWORD>(value.size()),
+                                        test_support::ExactName(iniPath_).c_str()));
+  return test_support::NameOf(value);
 }
 
 App::App(const Installation& installation, const std::string& startFolder) {
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  std::string commandLine = "\"" + installation.ExePath() + "\"";
-  if (!CreateProcessA(installation.ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      startFolder.empty() ? nullptr : startFolder.c_str(), &startup, &process_))
+  const std::wstring exe = test_support::ExactName(installation.ExePath());
+  const std::wstring start = test_support::ExactName(startFolder);
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      startFolder.empty() ? nullptr : start.c_str(), &startup, &process_))
     throw std::runtime_error("cannot start " + installation.ExePath() + ": error " +
                              std::to_string(GetLastError()));
   WaitForInputIdle(process_.hProcess, kEventDeadlineMs);

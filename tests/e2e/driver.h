@@ -14,12 +14,14 @@
 namespace e2e {
 
 // A copy of Vorel.exe in a folder of its own, so that its settings file
-// (beside the exe) belongs to the test.
+// (beside the exe) belongs to the test.  Paths in the exact form of
+// tests/support/temp_folder.h ("caf{U+00E9}").
 class Installation {
  public:
   explicit Installation(const std::string& folder);
   const std::string& ExePath() const { return exePath_; }
   const std::string& IniPath() const { return iniPath_; }
+  // A value of the settings file, in that exact form.
   std::string IniString(const char* section, const char* key) const;
 
  private:

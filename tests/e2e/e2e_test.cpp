@@ -29,7 +29,7 @@ class EndToEnd : public ::testing::Test {
     test_support::WriteFile(photosFolder_ / name, content);
   }
   // Everything in the photos' folder: nothing of the program's stays there
-  // once a run, an undo or a recovery is done.
+  // once a run, an undo or putting right is done.
   Content Photos() const { return photosFolder_.Read(); }
   bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
   bool HasUndoRecord() const { return test_support::Exists(home_ / "Vorel.undo"); }
@@ -377,6 +377,65 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
   ASSERT_TRUE(again.Close());
 }
 
+// A copy of the program in a folder that the code page cannot name keeps its
+// own settings and undo record, beside another copy in the look-alike folder
+// that the code page makes of its path (café read through it is cafe): a
+// start, a run, a close and an undo of each touch only its own files.
+TEST_F(EndToEnd, ACopyInAFolderOutsideTheCodePageKeepsItsOwnSettingsAndUndo) {
+  test_support::TempFolder root, mine, theirs;
+  for (const char* folder : {"caf{U+00E9}", "caf{U+00E9}\\app", "cafe", "cafe\\app"})
+    test_support::MakeFolder(root / folder);
+  const Installation accented(root / "caf{U+00E9}\\app");
+  const Installation lookAlike(root / "cafe\\app");
+  test_support::WriteFile(mine / "a.txt", "a");
+  test_support::WriteFile(theirs / "b.txt", "b");
+  const auto renameWithPrefix = [](const Installation& installation, const std::string& folder,
+                                   const char* prefix) {
+    App app(installation);
+    app.SetText(IDC_DIR, folder);
+    if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
+    if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
+    app.SetText(IDC_PRE_STR, prefix);
+    app.ClickAsync(IDC_RENAME_ALL);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const auto undo = [](const Installation& installation, const std::string& folder) {
+    App app(installation);
+    EXPECT_EQ(app.Text(IDC_DIR), folder);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the copy finds its own run to undo";
+    App::Answer(question, IDYES);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const std::string lookAlikeIni = root / "cafe\\app\\Vorel.ini";
+  const std::string lookAlikeUndo = root / "cafe\\app\\Vorel.undo";
+
+  renameWithPrefix(lookAlike, theirs.Path(), "p_");
+  const std::string settingsBefore = test_support::ReadFile(lookAlikeIni);
+  const std::string undoBefore = test_support::ReadFile(lookAlikeUndo);
+
+  {
+    App app(accented);
+    EXPECT_EQ(app.Text(IDC_DIR), "") << "not the other copy's folder";
+    EXPECT_FALSE(app.IsChecked(IDC_PREFIX)) << "nor its rules";
+    ASSERT_TRUE(app.Close());
+  }
+  renameWithPrefix(accented, mine.Path(), "q_");
+  EXPECT_EQ(accented.IniString("Settings", "Dir"), mine.Path());
+  EXPECT_TRUE(test_support::Exists(root / "caf{U+00E9}\\app\\Vorel.undo"));
+  EXPECT_EQ(test_support::ReadFile(lookAlikeIni), settingsBefore) << "the other copy's settings stay";
+  EXPECT_EQ(test_support::ReadFile(lookAlikeUndo), undoBefore) << "and its record of runs";
+
+  undo(accented, mine.Path());
+  EXPECT_EQ(mine.Read(), (Content{{"a.txt", "a"}}));
+  EXPECT_EQ(theirs.Read(), (Content{{"p_b.txt", "b"}}));
+  undo(lookAlike, theirs.Path());
+  EXPECT_EQ(theirs.Read(), (Content{{"b.txt", "b"}}));
+}
+
 int FilesIn(const std::string& folder) {
   WIN32_FIND_DATAA data;
   HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
@@ -564,6 +623,52 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
     return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before);
+  ASSERT_TRUE(again.Close());
+}
+
+// An undo killed midway in a folder other than the one the settings held:
+// the undo, like every operation, keeps its folder for the next start before
+// its first move, so that the next start lists that folder and asks about
+// the cut-off undo; putting it right leaves the folder as the run left it,
+// with the run still to undo.
+TEST_F(EndToEnd, AnUndoKilledInAnotherFolderIsAskedAboutAtTheNextStart) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  test_support::TempFolder elsewhere;
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUMBERING);
+    app.ClickAsync(IDC_RENAME_ALL);
+    ASSERT_TRUE(app.WaitForStatus("3000 個のファイルを改名しました。", 300000)) << app.Text(IDC_STATUS);
+    app.SetText(IDC_DIR, elsewhere.Path());
+    ASSERT_TRUE(app.Close());
+  }
+  const Content renamed = Photos();
+  ASSERT_EQ(installation_->IniString("Settings", "Dir"), elsewhere.Path());
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the undo asks first";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    app.Kill();
+  }
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_) << "kept before the undo's first move";
+
+  App again(*installation_);
+  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  HWND question = again.WaitForOwnedBox();
+  ASSERT_NE(question, nullptr) << "the start asks";
+  EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
+      << App::BoxText(question);
+  App::Answer(question, IDYES);
+  ASSERT_TRUE(WaitUntil([&] {
+    return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+  })) << again.Text(IDC_STATUS);
+  EXPECT_EQ(Photos(), renamed) << "as the run left the folder";
+  EXPECT_FALSE(HasJournal());
   ASSERT_TRUE(again.Close());
 }
 

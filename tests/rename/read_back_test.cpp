@@ -61,7 +61,7 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
           return false;
         },
         0);
-    const BatchRenameResult result = BatchRename(watched, request);
+    const OperationResult result = BatchRename(watched, request);
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].currentName, u"a.txt");

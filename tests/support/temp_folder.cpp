@@ -208,6 +208,16 @@ void WriteFile(const std::string& path, const std::string& content) {
   if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
 }
 
+void AppendToFile(const std::string& path, const std::string& more) {
+  HANDLE file = CreateFileW(LongExact(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, more.data(), static_cast<DWORD>(more.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != more.size()) throw std::runtime_error("cannot write " + path);
+}
+
 void ReplaceFile(const std::string& path, const std::string& content) {
   const std::string draft = path + ".new";
   WriteFile(draft, content);
@@ -263,7 +273,7 @@ std::string CurrentDirectory() {
   return std::string(buffer, length < sizeof buffer ? length : 0);
 }
 
-std::string SettingsFileOfThisProgram() { return CSettingsFile(GetModuleHandleA(nullptr)).Path(); }
+std::string SettingsFileOfThisProgram() { return NameOf(CSettingsFile(GetModuleHandleA(nullptr)).Path()); }
 
 bool MakeReadOnlyFolder(const std::string& path) {
   constexpr DWORD kReadOnlyFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
@@ -312,6 +322,44 @@ bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link
   const std::string unixTarget = target.compare(0, 3, "Z:\\") == 0 ? UnixPath(target) : target;
   if (!UnderWine() || unixLink.empty() || unixTarget.empty()) return false;
   return RunNatively("/bin/ln -s " + ShellWord(unixTarget) + " " + ShellWord(unixLink)) == 0 && Exists(link);
+}
+
+bool MoveNatively(const std::string& from, const std::string& to) {
+  const std::string unixFrom = UnixPath(from);
+  const std::string unixTo = UnixPath(to);
+  if (!UnderWine() || unixFrom.empty() || unixTo.empty()) return false;
+  return RunNatively("/bin/mv " + ShellWord(unixFrom) + " " + ShellWord(unixTo)) == 0 && Exists(to) &&
+         !Exists(from);
+}
+
+std::string ProgramBesideThisOne(const std::string& name) {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string self(path, length < MAX_PATH ? length : 0);
+  return self.substr(0, self.rfind('\\') + 1) + name;
+}
+
+void* StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = "\"" + program + "\"";
+  for (const std::string& argument : arguments) line += " \"" + argument + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  const HANDLE process = StartProgram(program, arguments);
+  if (!process) return -1;
+  DWORD code = 0;
+  const bool ended =
+      WaitForSingleObject(process, kEventDeadlineMs) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return ended ? static_cast<int>(code) : -1;
 }
 
 bool RemoveSymbolicLinkNatively(const std::string& link) {

@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_box.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -259,7 +259,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
   std::vector<std::string> texts = {
       RenamedText(30000),
-      RestoredText(30000),
+      GivenBackText(30000),
       StoppedText(30000),
       UndoStoppedText(),
       kStoppingText,
@@ -270,8 +270,10 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kHeldElsewhereText,
       kFolderTextTooLongText,
       kFolderNameEndsInDotOrBlankText,
+      kFolderDevicePathText,
       FinishedText(30000),
       kUndoRecordUnreadableText,
+      SettingTooLongText("SubFrom"),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})
@@ -282,7 +284,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase})
+        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase, NameProblem::kShotHeld})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);

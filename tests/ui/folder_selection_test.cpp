@@ -21,9 +21,9 @@
 #include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -128,7 +128,9 @@ class DropOnTheDialog : public FolderSelection {
 // "k" a folder "k " (from a network share), and beside a folder whose path
 // is 259 bytes one whose path is 260: typed, or dropped as a file in it, the
 // field shows the folder itself, the list stays empty and the status line
-// says why, and the rename button says it again.
+// says why, and the rename button says it again.  So it is for "k" in the
+// device namespace ("\\.\", "//./"), where no file could be renamed; the
+// "\\?\" form of "k" lists it.
 TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothing) {
   TempFolder root;
   const std::string shortName(kMaxFolderTextBytes - root.Path().size() - 1, 'd');
@@ -151,6 +153,10 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
   ASSERT_EQ(Rows(), std::vector<std::string>{"in-k.txt"}) << "the folder without the blank lists";
   SetText(IDC_DIR, sibling);
   ASSERT_EQ(Rows(), std::vector<std::string>{"sibling.txt"}) << "259 bytes fit";
+  SetText(IDC_DIR, "\\\\?\\" + root.Path() + "\\k");
+  ASSERT_EQ(Rows(), std::vector<std::string>{"in-k.txt"}) << "the \\\\?\\ form lists";
+  std::string slashed = "//./" + root.Path() + "/k";
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
 
   struct Case {
     const char* what;
@@ -166,6 +172,9 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
       {"dropped from it", "", blank + "\\in-k-blank.txt", blank, kFolderNameEndsInDotOrBlankText},
       {"typed, 260 bytes", longer, "", longer, kFolderTextTooLongText},
       {"dropped from it", "", longer + "\\long.txt", longer, kFolderTextTooLongText},
+      {"typed, in the device namespace", "\\\\.\\" + root.Path() + "\\k", "", "\\\\.\\" + root.Path() + "\\k",
+       kFolderDevicePathText},
+      {"typed so with slashes", slashed, "", slashed, kFolderDevicePathText},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -262,7 +262,7 @@ TEST_F(ListOrder, TheOrderComesBackAtTheNextStart) {
     ASSERT_TRUE(start());
     for (int column : c.clicks) ClickHead(column);
     DestroyWindow(window_);
-    const std::string settings = settings_test::ReadBytes(settingsFile);
+    const std::string settings = settings_test::ReadIni(settingsFile);
     EXPECT_NE(settings.find(std::string("\r\nFileOrder=") + c.stored + "\r\n"), std::string::npos)
         << settings;
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -544,9 +544,9 @@ TEST_F(RunStatus, AfterNoTheUndoCommandPutsTheCutOffRunRight) {
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDYES : 0; });
   SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
-  EXPECT_EQ(catcher_.boxes[1].text, RecoveryQuestion(1));
+  EXPECT_EQ(catcher_.boxes[1].text, PutRightQuestion(1));
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
-  EXPECT_EQ(Text(IDC_STATUS), RestoredText(1));
+  EXPECT_EQ(Text(IDC_STATUS), GivenBackText(1));
   EXPECT_TRUE(Enabled(IDC_RENAME_ALL));
   GetMenuStringA(menu, IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, kUndoItemText);

@@ -15,6 +15,8 @@ namespace {
 using settings_test::ImmutableFile;
 using settings_test::ProfileWriteSpy;
 using settings_test::ReadBytes;
+using settings_test::ReadIni;
+using settings_test::SettingsAt;
 using settings_test::TempFolder;
 using settings_test::WriteBytes;
 
@@ -46,10 +48,11 @@ bool IsCheckBox(int id) {
 INT_PTR CALLBACK PlainDialogProc(HWND, UINT message, WPARAM, LPARAM) { return message == WM_INITDIALOG; }
 
 // A hidden modeless dialog built from a template in memory, holding an edit
-// field, check box or drop-down for each id of kControls.
+// field, check box or drop-down for each id of kControls; with `unicode`,
+// controls that hold any text (as the folder field will).
 class ControlsDialog {
  public:
-  ControlsDialog() {
+  explicit ControlsDialog(bool unicode = false) {
     std::vector<WORD> words;
     auto align = [&words] {
       if (words.size() % 2) words.push_back(0);
@@ -84,8 +87,11 @@ class ControlsDialog {
                    {0xFFFF, static_cast<WORD>(control.controlClass), 0, 0});  // no title, no data
       y = static_cast<short>(y + 14);
     }
-    window_ = CreateDialogIndirectParamA(
-        GetModuleHandleA(nullptr), reinterpret_cast<DLGTEMPLATE*>(words.data()), nullptr, PlainDialogProc, 0);
+    const auto* dialogTemplate = reinterpret_cast<DLGTEMPLATE*>(words.data());
+    window_ = unicode ? CreateDialogIndirectParamW(GetModuleHandleA(nullptr), dialogTemplate, nullptr,
+                                                   PlainDialogProc, 0)
+                      : CreateDialogIndirectParamA(GetModuleHandleA(nullptr), dialogTemplate, nullptr,
+                                                   PlainDialogProc, 0);
   }
   ~ControlsDialog() {
     if (window_) DestroyWindow(window_);
@@ -109,10 +115,20 @@ class ControlsDialog {
       SetDlgItemTextA(window_, id, value.c_str());
   }
 
-  // Every group in order; the list's order into `order`.
-  void LoadAll(const CSettingsFile& settings, FileOrder* order = nullptr) const {
+  std::u16string WideValue(int id) const {
+    std::wstring text(4096, L'\0');
+    text.resize(
+        static_cast<std::size_t>(GetDlgItemTextW(window_, id, text.data(), static_cast<int>(text.size()))));
+    return std::u16string(text.begin(), text.end());
+  }
+
+  // Every group in order; the list's order into `order`.  Returns the first
+  // key refused.
+  const char* LoadAll(const CSettingsFile& settings, FileOrder* order = nullptr) const {
+    SettingsPlace place{window_, order};
     for (int group = 0; group < kSettingGroupCount; ++group)
-      LoadSettingsGroup(settings, {window_, order}, static_cast<SettingGroup>(group));
+      LoadSettingsGroup(settings, place, static_cast<SettingGroup>(group));
+    return place.refused;
   }
 
  private:
@@ -165,7 +181,7 @@ TEST_F(SettingsKeysTest, NoFileLoadsTheDefaults) {
   // Start from values that differ from every default.
   for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
   blank_.SetValue(IDC_NUM_FIX, "0");
-  const CSettingsFile settings(IniPath().c_str());
+  const CSettingsFile settings = SettingsAt(IniPath());
   blank_.LoadAll(settings);
   for (const KeyValue& v : kDefaults) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
   EXPECT_EQ(ReadBytes(IniPath()), "<missing>");
@@ -174,12 +190,12 @@ TEST_F(SettingsKeysTest, NoFileLoadsTheDefaults) {
 TEST_F(SettingsKeysTest, RoundTripOfEveryKeyInOrder) {
   ControlsDialog saved;
   for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
-  CSettingsFile settings(IniPath().c_str());
+  CSettingsFile settings = SettingsAt(IniPath());
   EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kTimeDescending), 0);
-  EXPECT_EQ(ReadBytes(IniPath()), SettingsText(kChanged, "-Time"));
+  EXPECT_EQ(ReadIni(IniPath()), SettingsText(kChanged, "-Time"));
 
   FileOrder order = FileOrder::kBytes;
-  blank_.LoadAll(CSettingsFile(IniPath().c_str()), &order);
+  blank_.LoadAll(SettingsAt(IniPath()), &order);
   for (const KeyValue& v : kChanged) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
   EXPECT_EQ(order, FileOrder::kTimeDescending);
 }
@@ -201,12 +217,13 @@ TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
   std::copy(std::begin(kChanged), std::end(kChanged), stored);
   stored[4].value = "1";  // NumFix
   WriteBytes(IniPath(), SettingsText(stored, "Time"));
-  const CSettingsFile settings(IniPath().c_str());
+  const CSettingsFile settings = SettingsAt(IniPath());
 
   for (int group = 0; group < kSettingGroupCount; ++group) {
     ControlsDialog dialog;
     FileOrder order = FileOrder::kBytes;
-    LoadSettingsGroup(settings, {dialog.Window(), &order}, static_cast<SettingGroup>(group));
+    SettingsPlace place{dialog.Window(), &order};
+    LoadSettingsGroup(settings, place, static_cast<SettingGroup>(group));
     EXPECT_EQ(order, static_cast<SettingGroup>(group) == SettingGroup::kListOrder ? FileOrder::kTimeAscending
                                                                                   : FileOrder::kBytes)
         << "group " << group;
@@ -219,6 +236,9 @@ TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
   }
 }
 
+// Texts are saved whole, however long (a folder text past the field's 259
+// bytes, one past what ExtFrom's rule takes) and come back whole; numbers
+// that are no numbers are saved as 0.
 TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
   const std::string k300(300, 'a');
   struct Case {
@@ -226,29 +246,67 @@ TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
     std::string text;
     const char* key;
     std::string stored;
-    std::string loaded;
   };
   const Case kCases[] = {
-      {IDC_DIR, k300, "Dir", k300.substr(0, 259), k300.substr(0, 259)},
-      {IDC_SUB_FROM, k300, "SubFrom", k300.substr(0, 259), k300.substr(0, 259)},
-      // ExtFrom is written from the same buffer but read back with a smaller one.
-      {IDC_EXT_FROM, k300, "ExtFrom", k300.substr(0, 259), k300.substr(0, 255)},
-      {IDC_NUM_START, "", "NumStart", "0", "0"},
-      {IDC_DIGITS, "", "FixDigits", "0", "0"},
-      {IDC_NUM_START, "abc", "NumStart", "0", "0"},
-      {IDC_NUM_START, "-2147483648", "NumStart", "-2147483648", "-2147483648"},
-      {IDC_DIGITS, "-3", "FixDigits", "-3", "-3"},
+      {IDC_DIR, k300, "Dir", k300},
+      {IDC_DIR, "C:\\" + std::string(256, 'd'), "Dir", "C:\\" + std::string(256, 'd')},
+      {IDC_SUB_FROM, k300, "SubFrom", k300},
+      {IDC_EXT_FROM, k300, "ExtFrom", k300},
+      {IDC_PRE_STR, " blank ", "PreStr", "\" blank \""},
+      {IDC_NUM_START, "", "NumStart", "0"},
+      {IDC_DIGITS, "", "FixDigits", "0"},
+      {IDC_NUM_START, "abc", "NumStart", "0"},
+      {IDC_NUM_START, "-2147483648", "NumStart", "-2147483648"},
+      {IDC_DIGITS, "-3", "FixDigits", "-3"},
   };
   ControlsDialog saved;
   for (const Case& c : kCases) {
     saved.SetValue(c.id, c.text);
-    CSettingsFile settings(IniPath().c_str());
+    CSettingsFile settings = SettingsAt(IniPath());
     EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes), 0);
     const std::string line = "\r\n" + std::string(c.key) + "=" + c.stored + "\r\n";
-    EXPECT_NE(ReadBytes(IniPath()).find(line), std::string::npos) << c.key << " " << c.text;
-    blank_.LoadAll(settings);
-    EXPECT_EQ(blank_.Value(c.id), c.loaded) << c.key << " " << c.text;
+    EXPECT_NE(ReadIni(IniPath()).find(line), std::string::npos) << c.key << " " << c.text;
+    EXPECT_EQ(blank_.LoadAll(settings), nullptr);
+    const std::string loaded = c.text.empty() || c.text == "abc" ? "0" : c.text;
+    EXPECT_EQ(blank_.Value(c.id), loaded) << c.key << " " << c.text;
   }
+}
+
+// A text too long to take is never cut: its control keeps its default, the
+// first such key of the load is named, and every other key loads.
+TEST_F(SettingsKeysTest, ATextTooLongToTakeIsRefusedAndNamed) {
+  const std::string beyond(CSettingsFile::kMaxTextUnits + 1, 'x');
+  WriteBytes(IniPath(), "[Settings]\r\nDir=" + beyond + "\r\nSubFrom=" + beyond +
+                            "\r\nSubTo=kept\r\nPreStr=" + beyond + "\r\nFileOrder=" + beyond + "\r\n");
+  for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
+  FileOrder order = FileOrder::kTimeAscending;
+  EXPECT_STREQ(blank_.LoadAll(SettingsAt(IniPath()), &order), "Dir");
+  EXPECT_EQ(blank_.Value(IDC_DIR), "");
+  EXPECT_EQ(blank_.Value(IDC_SUB_FROM), "");
+  EXPECT_EQ(blank_.Value(IDC_PRE_STR), "");
+  EXPECT_EQ(blank_.Value(IDC_SUB_TO), "kept");
+  EXPECT_EQ(order, FileOrder::kBytes) << "a word of no order";
+
+  WriteBytes(IniPath(), "[Settings]\r\nDir=C:\\x\r\nExtTo=" + beyond + "\r\n");
+  EXPECT_STREQ(blank_.LoadAll(SettingsAt(IniPath())), "ExtTo");
+  EXPECT_EQ(blank_.Value(IDC_DIR), "C:\\x");
+}
+
+// Through controls that hold any text, every text key comes back exactly,
+// also where the code page has no such characters.
+TEST_F(SettingsKeysTest, TextsOutsideTheCodePageComeBackExactly) {
+  const std::u16string kTexts[] = {
+      u"C:\\Users\\Zoë\\사진\\\U00010428", u"café", u"\U0001E922", u" Ωmega ", u"ж", u"x\u00A0", u"\"q\""};
+  const int kIds[] = {IDC_DIR, IDC_SUB_FROM, IDC_SUB_TO, IDC_PRE_STR, IDC_SUF_STR, IDC_EXT_FROM, IDC_EXT_TO};
+  ControlsDialog saved(true), loaded(true);
+  ASSERT_NE(loaded.Window(), nullptr);
+  for (std::size_t i = 0; i < std::size(kIds); ++i)
+    SetDlgItemTextW(saved.Window(), kIds[i], reinterpret_cast<const wchar_t*>(kTexts[i].c_str()));
+  CSettingsFile settings = SettingsAt(IniPath());
+  ASSERT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes), 0);
+  EXPECT_EQ(loaded.LoadAll(SettingsAt(IniPath())), nullptr);
+  for (std::size_t i = 0; i < std::size(kIds); ++i)
+    EXPECT_EQ(loaded.WideValue(kIds[i]), kTexts[i]) << kIds[i];
 }
 
 TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
@@ -259,7 +317,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     DeleteFileA(IniPath().c_str());
     ControlsDialog saved;
     for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
-    CSettingsFile settings(IniPath().c_str());
+    CSettingsFile settings = SettingsAt(IniPath());
     int failures = 0;
     std::vector<std::string> keys;
     {
@@ -274,7 +332,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     for (int i = 0; i < 16; ++i)
       if (i != failAt - 1) expected += std::string(kChanged[i].key) + "=" + kChanged[i].value + "\r\n";
     if (failAt != 17) expected += "FileOrder=Bytes\r\n";
-    EXPECT_EQ(ReadBytes(IniPath()), expected) << failAt;
+    EXPECT_EQ(ReadIni(IniPath()), expected) << failAt;
   }
 }
 
@@ -285,7 +343,7 @@ TEST_F(SettingsKeysTest, UnwritableFileLosesTheSettingsSilently) {
   if (!immutable.Made()) GTEST_SKIP() << "cannot make the settings file unwritable: chattr +i is unavailable";
 
   for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
-  CSettingsFile settings(IniPath().c_str());
+  CSettingsFile settings = SettingsAt(IniPath());
   EXPECT_EQ(SaveSettings(settings, blank_.Window(), FileOrder::kBytes), 17);
   EXPECT_EQ(ReadBytes(IniPath()), content);
 }
@@ -315,15 +373,15 @@ TEST_F(SettingsKeysTest, FileOrderKey) {
   for (const Case& c : kCases) {
     DeleteFileA(IniPath().c_str());
     if (c.file) WriteBytes(IniPath(), c.file);
-    EXPECT_EQ(LoadFileOrder(CSettingsFile(IniPath().c_str())), c.loaded) << (c.file ? c.file : "no file");
+    EXPECT_EQ(LoadFileOrder(SettingsAt(IniPath())), c.loaded) << (c.file ? c.file : "no file");
   }
   for (FileOrder order : {FileOrder::kNameAscending, FileOrder::kNameDescending, FileOrder::kTimeAscending,
                           FileOrder::kTimeDescending, FileOrder::kBytes}) {
     DeleteFileA(IniPath().c_str());
-    CSettingsFile settings(IniPath().c_str());
+    CSettingsFile settings = SettingsAt(IniPath());
     EXPECT_EQ(SaveFileOrder(settings, order), FALSE);
     EXPECT_EQ(LoadFileOrder(settings), order);
-    EXPECT_EQ(ReadBytes(IniPath()).rfind("[Settings]\r\nFileOrder=", 0), 0u) << ReadBytes(IniPath());
+    EXPECT_EQ(ReadIni(IniPath()).rfind("[Settings]\r\nFileOrder=", 0), 0u) << ReadIni(IniPath());
   }
 }
 
