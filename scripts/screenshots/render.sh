@@ -33,9 +33,9 @@ control_id() { awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$r
 # shows the screen's black (the caret does not blink in these prefixes, see
 # prepare_prefix).
 capture() {
-  local picture="$1" geometry="$2" changing="${3:-}" tries=0
+  local picture="$1" geometry="$2" changing="${3:-}" until=$((SECONDS + 120))
   import -window root "ppm:$picture"
-  while [ $((tries += 1)) -le 40 ]; do
+  while [ "$SECONDS" -le "$until" ]; do
     sleep 0.5
     import -window root "ppm:$picture.next"
     if same_but "$changing" "$picture" "$picture.next" && [ "$(brightness "$picture" "$geometry")" -ge 50 ]; then
