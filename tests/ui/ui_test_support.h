@@ -20,8 +20,9 @@ namespace ui_test {
 
 using TempFolder = test_support::TempFolder;
 
-// Removes the settings file beside this test program, so that a dialog
-// starts from the defaults and leaves nothing for the next test.
+// Removes the settings file and the undo record beside this test program,
+// so that a dialog starts from the defaults with no run to undo, and leaves
+// nothing for the next test.
 void RemoveSettingsFile();
 
 // Delivers every posted message, passing those for `dialog` through
