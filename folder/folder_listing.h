@@ -9,7 +9,8 @@
 
 #include "fs/file_system.h"
 
-// The longest folder text the listing reads, in bytes without a terminator.
+// The longest folder text the listing reads, in bytes of the program's code
+// page without a terminator (FolderTextInRoom).
 inline constexpr std::size_t kMaxFolderTextBytes = 259;
 
 // One file of the list.
@@ -121,6 +122,14 @@ bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntr
 
 // Whether a name of the path ends in a blank or a dot ("." and ".." aside).
 bool HasNameEndingInDotOrBlank(WideView path);
+
+// The longest beginning of a folder text, of whole characters, that holds at
+// most kMaxFolderTextBytes: a text the code page holds is measured in its
+// bytes, as it always was; a character the code page cannot hold counts as
+// the one byte of its stand-in ('?'), also one of two UTF-16 units.  Every
+// path the field can take is one the file system's long paths take too.  A
+// text that does not fit is the text cut here; one that fits is all of it.
+WideView FolderTextInRoom(FileSystem& fileSystem, WideView text);
 
 // Lists the folder that folderText names, a relative text resolved against
 // the absolute folder base (ResolvePath).  A text with a name that ends in a

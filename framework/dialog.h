@@ -34,7 +34,11 @@ using MessageMap = std::span<const MessageMapEntry>;
 inline constexpr UINT kAnyNotification = 0xFFFFFFFFu;
 
 // A dialog built from a template in the resources, driven by one dialog
-// procedure that dispatches through the derived class's message map.
+// procedure that dispatches through the derived class's message map.  The
+// dialog and its controls are made through the wide functions: an edit
+// control keeps its text in the form it was created in, and one created
+// through the ANSI functions holds only what the code page holds, whatever
+// is written to it later.
 class CDialog : public CWnd {
  public:
   CDialog(UINT templateId, HWND parent = nullptr);

@@ -104,6 +104,22 @@ int FilesThatWait(const Journal& journal, const WorkFoldersSeen& work) {
   return waiting;
 }
 
+// The files of a cut-off plan that are no longer where it found them: the
+// ones not in the folder under the name the plan took them from.
+int FilesThatLeftTheirNames(const Journal& journal, const FolderListing& listing) {
+  std::unordered_map<WideView, const ListedFile*> listed;
+  for (const ListedFile& file : listing.files) listed.emplace(file.name, &file);
+  int left = 0;
+  for (const PlanEntry& entry : journal.plan.entries) {
+    // Putting right goes on to the names that the plan gives back.
+    const bool fromFolder = journal.plan.kind == PlanKind::kPutRight || entry.place == 0;
+    const WideString& home = journal.plan.kind == PlanKind::kPutRight ? entry.target : entry.from;
+    const auto file = fromFolder ? listed.find(home) : listed.end();
+    left += file == listed.end() || !IsSameFile(entry.identity, file->second->identity);
+  }
+  return left;
+}
+
 bool IsUndoableRun(const std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
   if (DecodeJournal(record, journal) != JournalState::kSound || journal.plan.kind != PlanKind::kRename ||
       !journal.ended)
@@ -308,6 +324,8 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
     runs.inWorkFolders = work.files;
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
+    runs.leftTheirNames =
+        state == JournalState::kSound ? FilesThatLeftTheirNames(journal, listing) : work.files;
     if (state == JournalState::kSound) runs.waitingFiles = FilesThatWait(journal, work);
     runs.canFinish = runs.waitingFiles > 0;
     return runs;

@@ -22,6 +22,10 @@ struct FolderRuns {
   // in a work folder.
   int unfinishedFiles = 0;
   int inWorkFolders = 0;
+  // Of those, the files that are not where the run found them (in a work
+  // folder, or in the folder under their new names): what putting right
+  // gives back.  Without a sound journal, the files of the work folders.
+  int leftTheirNames = 0;
   // The run cut off is a rename whose files all left their names, and
   // waitingFiles of them wait in its work folder for their new names: it can
   // be finished (FinishCutOffRun) as well as put back.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Times reading the shooting times of 1,000 / 10,000 JPEGs (or the counts
 # given as arguments) under Wine, beside a plain loop that opens each of the
-# same files and reads its first 4 KiB.  The JPEGs are one that Pillow makes
-# and exiftool tags as a camera does (an EXIF block with a thumbnail), each
-# with a time of its own; they are written natively: Wine's own create costs
-# grow with the folder's size.  Builds photo_bench in build/windows (or
+# same files and reads its first 4 KiB; then the order by shooting time in
+# the real dialog over the same folders, with the files each step opens (a
+# re-sort, a keystroke, F5 and the listing after a run open none).  The
+# JPEGs are one that Pillow makes and exiftool tags as a camera does (an
+# EXIF block with a thumbnail), each with a time of its own; they are written
+# natively: Wine's own create costs grow with the folder's size.  Builds
+# photo_bench and shooting_order_bench in build/windows (or
 # $VOREL_BUILD_DIR).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +16,7 @@ sizes=("$@")
 [ ${#sizes[@]} -gt 0 ] || sizes=(1000 10000)
 
 harness_build photo_bench
+harness_build shooting_order_bench
 
 scratch="$(mktemp -d /tmp/vorel-bench-photo.XXXXXX)"
 trap 'rm -rf "$scratch"' EXIT
@@ -41,3 +45,5 @@ PY
 done
 echo "shooting times under Wine: ours (the Win32 file system, the reader, the cache) beside a plain open-and-read-4-KiB loop"
 harness_run "$build/bench/wine/photo_bench.exe" "${args[@]}"
+echo
+harness_run "$build/bench/wine/shooting_order_bench.exe" "${args[@]}"

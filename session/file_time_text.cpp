@@ -12,6 +12,6 @@ std::string LastWriteText(std::uint64_t lastWriteTime) {
     return {};
   char date[80] = "", time[80] = "";
   if (!GetDateFormatA(LOCALE_USER_DEFAULT, DATE_SHORTDATE, &local, nullptr, date, sizeof date)) return {};
-  if (!GetTimeFormatA(LOCALE_USER_DEFAULT, TIME_NOSECONDS, &local, nullptr, time, sizeof time)) return date;
+  if (!GetTimeFormatA(LOCALE_USER_DEFAULT, 0, &local, nullptr, time, sizeof time)) return date;
   return std::string(date) + " " + time;
 }

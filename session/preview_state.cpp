@@ -20,10 +20,13 @@ void PreviewState::Clear() {
   m_marks.clear();
   m_checks.clear();
   m_changing = 0;
+  m_times.clear();
+  m_undated = 0;
   m_pass = NoPass();
 }
 
-void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
+void PreviewState::Load(FolderListing listing, std::int32_t startValue,
+                        std::span<const ShootingTime> shootingTimes) {
   Clear();
   if (listing.searched) m_nNextNumber = startValue;
   m_listedFolder = std::move(listing.folder);
@@ -32,23 +35,37 @@ void PreviewState::Load(FolderListing listing, std::int32_t startValue) {
   m_rows.reserve(listing.files.size());
   for (ListedFile& file : listing.files) m_rows.push_back({std::move(file), {}});
   m_marks.assign(m_rows.size(), NameProblem::kNone);
+  TakeShootingTimes(shootingTimes);
   // A listing comes in byte order.
   if (m_order != FileOrder::kBytes || m_shotsTogether) PutRowsInOrder();
 }
 
-void PreviewState::SetOrder(FileOrder order) {
+void PreviewState::SetOrder(FileOrder order, std::span<const ShootingTime> shootingTimes) {
   if (order == m_order) return;
   m_order = order;
+  if (!shootingTimes.empty()) TakeShootingTimes(shootingTimes);
   DropNewNames();
   m_pass = NoPass();
   PutRowsInOrder();
+}
+
+// One per row, so that the times go with their rows into every order, and a
+// row past the times given has none.
+void PreviewState::TakeShootingTimes(std::span<const ShootingTime> shootingTimes) {
+  if (shootingTimes.empty()) {
+    m_times.clear();
+    return;
+  }
+  m_times.assign(shootingTimes.begin(),
+                 shootingTimes.begin() + std::min(shootingTimes.size(), m_rows.size()));
+  m_times.resize(m_rows.size());
 }
 
 void PreviewState::PutRowsInOrder() {
   std::vector<const ListedFile*> files;
   files.reserve(m_rows.size());
   for (const RenameRow& row : m_rows) files.push_back(&row.file);
-  std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order);
+  std::vector<std::size_t> positions = OrderFiles(m_fileSystem, files, m_order, m_times);
   std::vector<std::size_t> shotOf;
   if (m_shotsTogether) {
     shotOf = ShotsOf(m_fileSystem, files);
@@ -58,7 +75,9 @@ void PreviewState::PutRowsInOrder() {
   std::vector<std::uint32_t> firstRow(shotOf.size(), kNoShot);
   std::vector<RenameRow> rows;
   rows.reserve(m_rows.size());
+  std::vector<ShootingTime> times(m_times.empty() ? 0 : m_rows.size());
   for (std::size_t position : positions) {
+    if (!times.empty()) times[rows.size()] = m_times[position];
     RenameRow& row = rows.emplace_back(std::move(m_rows[position]));
     row.shot = kNoShot;
     if (!m_shotsTogether) continue;
@@ -67,6 +86,19 @@ void PreviewState::PutRowsInOrder() {
     row.shot = first;
   }
   m_rows = std::move(rows);
+  m_times = std::move(times);
+  CountTheUndated();
+}
+
+// The rows that come last for want of a time: a file of a shot stands with
+// the shot's first file, and the shot is dated when that one is.
+void PreviewState::CountTheUndated() {
+  m_undated = 0;
+  if (ColumnOf(m_order) != OrderColumn::kShootingTime) return;
+  for (std::size_t i = 0; i < m_rows.size(); ++i) {
+    const std::size_t first = m_rows[i].shot == kNoShot ? i : m_rows[i].shot;
+    if (first >= m_times.size() || !m_times[first].IsTaken()) ++m_undated;
+  }
 }
 
 void PreviewState::SetShotsTogether(bool together) {

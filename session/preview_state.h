@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -57,13 +58,20 @@ class PreviewState {
 
   // Takes the rows of a listing, in the order, without new names yet.  Only
   // a listing that searched takes the start value into the sequence counter.
-  void Load(FolderListing listing, std::int32_t startValue);
+  // An order by shooting time takes the time of each file of the listing, as
+  // the files come, from shootingTimes (a file past its end has none).
+  void Load(FolderListing listing, std::int32_t startValue, std::span<const ShootingTime> shootingTimes = {});
 
   // Puts the rows in another order.  Their new names and marks are dropped:
   // numbering and the marks that tell equal names apart follow the order, so
-  // an Update gives them again.
-  void SetOrder(FileOrder order);
+  // an Update gives them again.  An order by shooting time takes the time of
+  // each row, as the rows are now, from shootingTimes.
+  void SetOrder(FileOrder order, std::span<const ShootingTime> shootingTimes = {});
   FileOrder Order() const { return m_order; }
+  // In an order by shooting time, the rows that have none (they come last;
+  // a file of a shot kept together counts as dated where the shot's first
+  // file is); 0 in any other order.
+  std::size_t Undated() const { return m_undated; }
 
   // The files of one shot (one stem, letter case aside: ShotsOf) kept
   // together, or not: on adjacent rows in every order (KeepShotsTogether),
@@ -112,7 +120,9 @@ class PreviewState {
   std::int32_t NextNumber() const { return m_nNextNumber; }
 
  private:
+  void TakeShootingTimes(std::span<const ShootingTime> shootingTimes);
   void PutRowsInOrder();
+  void CountTheUndated();
   PreviewPass NoPass();
   void DropNewNames();
   void GiveNewNames();
@@ -139,4 +149,8 @@ class PreviewState {
   // The shot being named, reused from shot to shot.
   std::vector<PreviewPass::ShotFile> m_shotFiles;
   std::vector<PreviewPass::ShotName> m_shotNames;
+  // Per row, the shooting time it was put in order by; empty when none was
+  // given.
+  std::vector<ShootingTime> m_times;
+  std::size_t m_undated = 0;
 };

@@ -170,15 +170,35 @@ const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem) {
   return anyProblem ? "新しい名前にできるファイルがありません" : "名前が変わるファイルはありません";
 }
 
-WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress) {
+namespace {
+
+// The words of each pass: a rename moves its files out and renames them
+// back; an undo and putting right give names back in both passes, and a
+// stopped undo takes its names back again.
+const char* PassWords(OperationKind kind, const RunProgress& progress) {
+  const bool first = progress.pass == 1;
+  switch (kind) {
+    case OperationKind::kRename:
+    case OperationKind::kFinish:
+      if (progress.wayBack) return first ? "戻す準備 " : "元に戻し中 ";
+      return first ? "移動中 " : "改名中 ";
+    case OperationKind::kUndo:
+      return progress.wayBack ? "取り消し中 " : "元に戻し中 ";
+    case OperationKind::kPutRight:
+      return "元に戻し中 ";
+  }
+  return "";
+}
+
+}  // namespace
+
+WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress, OperationKind kind) {
   // The count is of the moves done, and names the one under way.  The way
   // back of a stopped run moves its files twice too.
-  const char* pass = progress.wayBack ? (progress.pass == 1 ? "戻す準備 " : "元に戻し中 ")
-                                      : (progress.pass == 1 ? "移動中 " : "改名中 ");
   WideText text(fileSystem);
-  text << pass << std::to_string(progress.done + 1) << "/" << std::to_string(progress.all) << "："
-       << progress.name;
-  return text.Take();
+  text << PassWords(kind, progress) << std::to_string(progress.done + 1) << "/"
+       << std::to_string(progress.all) << "：";
+  return text.Take() + progress.name;
 }
 
 std::string RenamedText(int count) { return std::to_string(count) + " 個のファイルを改名しました。"; }
@@ -187,7 +207,7 @@ const char kStopButtonText[] = "中止";
 const char kStoppingText[] = "中止しています…";
 
 std::string StoppedText(int putBack) {
-  return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました";
+  return "中止しました。" + std::to_string(putBack) + " 個を元の名前に戻しました。";
 }
 
 WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result) {
@@ -195,17 +215,17 @@ WideString StoppedReport(FileSystem& fileSystem, const OperationResult& result) 
                        result.foldersLeft);
 }
 
-std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです"; }
+std::string UndoStoppedText() { return "中止しました。前回の変更の後のままです。"; }
 
 WideString StoppedUndoReport(FileSystem& fileSystem, const OperationResult& result) {
   return ProblemReport(fileSystem, " 個のファイルは前回の変更の後の名前に戻せませんでした。", result.problems,
                        result.foldersLeft);
 }
 
-const char kFolderNotFoundText[] = "フォルダが見つかりません";
+const char kFolderNotFoundText[] = "フォルダが見つかりません。";
 
 std::string RefusedRowsText(int count) {
-  return std::to_string(count) + " 個は新しい名前にできません（赤字）";
+  return std::to_string(count) + " 個は新しい名前にできません（赤字）。";
 }
 
 std::string RowReasonText(NameProblem problem) {
@@ -233,11 +253,9 @@ std::string RowReasonText(NameProblem problem) {
       reason = ReasonText(problem);
       break;
   }
-  return std::string("理由：") + reason;
+  return std::string("理由：") + reason + "。";
 }
 
-const char kFolderNotInCodePageMessage[] =
-    "フォルダのパスに Shift_JIS で表せない文字が含まれているため、このフォルダは選べません";
 const char kDroppedFolderMissingMessage[] = "指定されたフォルダが存在しません";
 
 const char kUndoItemText[] = "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z";
@@ -248,14 +266,14 @@ std::string UndoQuestion(int files) {
          " 個のファイルを、すべて元の名前に戻しますか？";
 }
 
-const char kUnfinishedRunText[] = "中断された変更あり。一覧の Ctrl+Z で戻せます";
+const char kUnfinishedRunText[] = "中断された変更あり。Ctrl+Z で元に戻せます。";
 
 std::string UnfinishedRunText(int waitingFiles) {
   if (waitingFiles <= 0) return kUnfinishedRunText;
-  return "中断された変更：作業用フォルダに " + std::to_string(waitingFiles) + " 個";
+  return "中断：作業用フォルダに " + std::to_string(waitingFiles) + " 個。Ctrl+Z で戻す。";
 }
 
-const char kUndoRecordUnreadableText[] = "元に戻すための記録を読めませんでした";
+const char kUndoRecordUnreadableText[] = "元に戻すための記録を読めませんでした。";
 const char kUndoRecordUnreadableMessage[] =
     "前回の一括変更を元に戻すための記録を読めませんでした。\r\n"
     "記録のファイルが壊れているか、ほかのプログラムが使っています。"
@@ -265,18 +283,18 @@ const char kUndoKeptInMemoryText[] =
     "元に戻すための記録を保存できませんでした。\r\n"
     "この変更は、このウィンドウを閉じるまでは元に戻せますが、閉じた後は元に戻せません。";
 
-const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です";
+const char kHeldElsewhereText[] = "ほかのウィンドウがこのフォルダを変更中です。";
 
 std::string SettingTooLongText(const char* key) {
-  return std::string("設定 ") + key + " が長すぎるため読み込みませんでした";
+  return std::string("設定 ") + key + " が長すぎて読み込めませんでした。";
 }
 
 const char kFolderTextTooLongMessage[] = "フォルダのパスが 259 バイトを超えるため、一覧にできません";
-const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため一覧にできません";
+const char kFolderTextTooLongText[] = "パスが 259 バイトを超えるため一覧にできません。";
 
 const char kFolderNameEndsInDotOrBlankMessage[] =
     "空白かピリオドで終わるフォルダ名は別のフォルダと取り違えるため、一覧にできません";
-const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません";
+const char kFolderNameEndsInDotOrBlankText[] = "空白かピリオドで終わるフォルダ名は使えません。";
 
 const char kFolderDevicePathMessage[] =
     "「\\\\.\\」で始まるデバイスのパスでは名前を変更できないため、一覧にできません。"
@@ -315,27 +333,50 @@ WideString GiveBackReport(FileSystem& fileSystem, const OperationResult& result)
   return text.Take();
 }
 
-std::string PutRightQuestion(int files) {
-  // A record that cannot be read says nothing of how many files it names.
-  const std::string count = files > 0 ? "（ファイル " + std::to_string(files) + " 個）" : "";
-  return "このフォルダには、途中で終わった名前の変更が残っています" + count +
-         "。\r\n\r\n"
-         "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
-         "「いいえ」を選ぶと何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
+namespace {
+
+// The folder on a line of its own, and how far the run that was cut off
+// got: the files it took from their names, and of those the ones in a work
+// folder, as the status line counts them after No.  A record that cannot be
+// read says nothing of the files it names; only the work folders do.
+void SayWhereTheCutOffRunIs(WideText& text, const WideString& folder, const CutOffCounts& counts) {
+  text << "次のフォルダには、途中で終わった名前の変更が残っています。\r\n" << folder << "\r\n\r\n";
+  if (counts.leftTheirNames > 0) {
+    text << std::to_string(counts.leftTheirNames) << " 個のファイルが元の名前から離れ、そのうち "
+         << std::to_string(counts.inWorkFolders) << " 個は作業用のフォルダにあります。\r\n";
+  } else if (counts.inWorkFolders > 0) {
+    text << "作業用のフォルダに " << std::to_string(counts.inWorkFolders) << " 個のファイルがあります。\r\n";
+  }
 }
 
-std::string PutRightQuestion(int files, int waiting) {
-  return "このフォルダには、途中で終わった名前の変更が残っています（ファイル " + std::to_string(files) +
-         " 個）。\r\nそのうち " + std::to_string(waiting) +
-         " 個のファイルが、作業用のフォルダで新しい名前になるのを待っています。\r\n\r\n"
-         "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
-         "「はい」：すべてのファイルを、その名前の変更の前の名前に戻します。\r\n"
-         "「いいえ」：戻さずに、待っているファイルを新しい名前にして、名前の変更を終わらせます。\r\n"
-         "「キャンセル」：何も変更しません。次にこのフォルダを開いたときに、もう一度たずねます。";
+}  // namespace
+
+WideString PutRightQuestion(FileSystem& fileSystem, const WideString& folder, const CutOffCounts& counts) {
+  WideText text(fileSystem);
+  SayWhereTheCutOffRunIs(text, folder, counts);
+  text << "\r\n"
+          "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
+          "「いいえ」を選ぶと何も変更しません。次にこのフォルダを一覧にしたとき（F5 "
+          "でも）、もう一度たずねます。";
+  return text.Take();
+}
+
+WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& folder,
+                                    const CutOffCounts& counts) {
+  WideText text(fileSystem);
+  SayWhereTheCutOffRunIs(text, folder, counts);
+  text << std::to_string(counts.waiting)
+       << " 個のファイルが、作業用のフォルダで新しい名前になるのを待っています。\r\n\r\n"
+          "すべてのファイルを、その名前の変更の前の名前に戻しますか？\r\n\r\n"
+          "「はい」：すべてのファイルを、その名前の変更の前の名前に戻します。\r\n"
+          "「いいえ」：戻さずに、待っているファイルを新しい名前にして、名前の変更を終わらせます。\r\n"
+          "「キャンセル」：何も変更しません。次にこのフォルダを一覧にしたとき（F5 "
+          "でも）、もう一度たずねます。";
+  return text.Take();
 }
 
 std::string FinishedText(int count) {
-  return "中断された変更を終えました（" + std::to_string(count) + " 個）";
+  return "中断された変更を終えました（" + std::to_string(count) + " 個）。";
 }
 
 // A file whose new name was taken since goes back under its old name, and
@@ -418,3 +459,29 @@ WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, cons
   if (HasProblems(result)) text += u"\r\n\r\n" + RenameReport(fileSystem, result);
   return text;
 }
+
+std::string ShootingTimeCellText(const ShootingTime& time) {
+  switch (time.kind) {
+    case ShootingTimeKind::kTaken:
+      return ShootingTimeText(time);
+    case ShootingTimeKind::kNone:
+      return "―";
+    case ShootingTimeKind::kUnreadable:
+      return "読めません";
+    case ShootingTimeKind::kOutOfRange:
+      return "不正な日付";
+  }
+  return {};
+}
+
+std::string ReadingTimesText(std::size_t done, std::size_t all) {
+  return "撮影日時を読み込み中 " + std::to_string(done + 1) + "/" + std::to_string(all);
+}
+
+const char kReadingTimesStoppedText[] = "撮影日時の読み込みを中止しました。";
+
+std::string UndatedFilesText(std::size_t count) {
+  return "撮影日時のないファイル " + std::to_string(count) + " 個は末尾に表示。";
+}
+
+const char kShotsTogetherItemText[] = "拡張子だけ違うファイルをまとめて番号付け(&G)";

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "photo/shooting_time.h"
 #include "rename/name_check.h"
 #include "rename/operation.h"
 
@@ -44,9 +45,13 @@ extern const char kFolderMovedText[];
 // that would can take it.  With no row listed, the folder holds no file.
 const char* NothingMovedMessage(std::size_t listedRows, bool anyProblem);
 
-// The status line in either pass of an operation that moves files: how far
-// it is, and the file; and while a stopped run's files go back.
-WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress);
+// The status line in either pass of an operation of that kind: how far it
+// is, and the file (the name exactly, at the end, which the window may
+// shorten); and while a stopped operation's files go back.  The rename's
+// words are its own: an undo and putting right say that they give names
+// back.
+WideString ProgressText(FileSystem& fileSystem, const RunProgress& progress,
+                        OperationKind kind = OperationKind::kRename);
 // The status line after a run.
 std::string RenamedText(int count);
 
@@ -99,11 +104,7 @@ struct FolderTextRefusal {
 };
 FolderTextRefusal FolderTextRefusalOf(FolderTextProblem problem);
 
-// The "Error" messages of a drop or a choice of the browser that is refused:
-// a folder whose path the code page cannot hold exactly (the folder field
-// cannot name it: it would name another folder), or a dropped path on which
-// no folder can be found.
-extern const char kFolderNotInCodePageMessage[];
+// The "Error" message of a dropped path on which no folder can be found.
 extern const char kDroppedFolderMissingMessage[];
 
 // The command that undoes the last run, in the system menu and the file
@@ -124,14 +125,24 @@ std::string GivenBackText(int count);
 // names, with where each is; empty when there is nothing to report.
 WideString GiveBackReport(FileSystem& fileSystem, const OperationResult& result);
 
-// The question whether to put right a run that was cut off.
-std::string PutRightQuestion(int files);
+// How far a run that was cut off got (FolderRuns): the files it took from
+// their names, those of them in a work folder, and those that wait there
+// for their new names.
+struct CutOffCounts {
+  int leftTheirNames = 0;
+  int inWorkFolders = 0;
+  int waiting = 0;
+};
+// The question whether to put right a run that was cut off in `folder`
+// (named exactly), with how far it got.
+WideString PutRightQuestion(FileSystem& fileSystem, const WideString& folder, const CutOffCounts& counts);
 // The same question where the run can also be finished
-// (FolderRuns::canFinish), with `waiting` files waiting for their new names:
-// a Yes/No/Cancel box, whose text says what each button does.  Yes puts
-// every file back (PutRightCutOffRun), as in the question without a way to
-// finish; No finishes the run (FinishCutOffRun); Cancel changes nothing.
-std::string PutRightQuestion(int files, int waiting);
+// (FolderRuns::canFinish): a Yes/No/Cancel box, whose text says what each
+// button does.  Yes puts every file back (PutRightCutOffRun), as in the
+// question without a way to finish; No finishes the run (FinishCutOffRun);
+// Cancel changes nothing.
+WideString PutRightOrFinishQuestion(FileSystem& fileSystem, const WideString& folder,
+                                    const CutOffCounts& counts);
 // The status line after a cut-off run was finished, and the report of the
 // files that still wait.
 std::string FinishedText(int count);
@@ -159,3 +170,22 @@ WideString OperationReport(FileSystem& fileSystem, OperationKind kind, const Ope
 // rows the list showed.
 WideString OperationRefusalText(FileSystem& fileSystem, OperationKind kind, const OperationResult& result,
                                 std::size_t listedRows);
+
+// --- Shooting times ---------------------------------------------------------
+
+// The 撮影日時 cell of a file: when it was taken, or in a word why that
+// cannot be told (no time in it, a file that cannot be read, a date of no
+// calendar).
+std::string ShootingTimeCellText(const ShootingTime& time);
+// The status line while the times of the listed folder are read (the file
+// under way of all that are read), and after the reading was stopped.
+std::string ReadingTimesText(std::size_t done, std::size_t all);
+extern const char kReadingTimesStoppedText[];
+// The status line while the list is sorted by shooting time and some files
+// have none: those come last.
+std::string UndatedFilesText(std::size_t count);
+
+// The switch that keeps the files of one shot (one stem, whatever their
+// extensions) together under one number, in the system menu and in the file
+// list's context menu.
+extern const char kShotsTogetherItemText[];

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/error_report.h"
@@ -24,22 +25,28 @@ struct ListColumn {
 
 // Ended by the entry of width 0.  Together they fill the list beside its
 // vertical scroll bar (the list is 521 pixels wide inside at 96 DPI), and a
-// time in the Japanese short formats shows whole.
+// time in the Japanese short formats with its seconds, or a shooting time,
+// shows whole.
 ListColumn g_listColumns[] = {
-    {"現在名", 184},
-    {"改名後", 184},
-    {"更新日時", 134},
-    {"", 0},
+    {"現在名", 103}, {"改名後", 103}, {"更新日時", 148}, {"撮影日時", 148}, {"", 0},
 };
 
 constexpr int kNameColumn = 0;
 constexpr int kTimeColumn = 2;
+constexpr int kShootingTimeColumn = 3;
 
 // The heads that sort; the new names' does not.
 OrderColumn OrderColumnAt(int column) {
-  return column == kNameColumn   ? OrderColumn::kName
-         : column == kTimeColumn ? OrderColumn::kTime
-                                 : OrderColumn::kNone;
+  switch (column) {
+    case kNameColumn:
+      return OrderColumn::kName;
+    case kTimeColumn:
+      return OrderColumn::kTime;
+    case kShootingTimeColumn:
+      return OrderColumn::kShootingTime;
+    default:
+      return OrderColumn::kNone;
+  }
 }
 
 // Copies text into a buffer of `room` bytes, cut to room - 1 and terminated.
@@ -70,6 +77,10 @@ const char* UndoItemText(UndoCommand command) {
   return command == UndoCommand::kPutRight ? kPutRightItemText : kUndoItemText;
 }
 
+UINT ShotsTogetherItemFlags(bool shotsTogether) {
+  return MF_STRING | MF_ENABLED | (shotsTogether ? MF_CHECKED : MF_UNCHECKED);
+}
+
 void CFileList::SetUp(HWND dialog, FileListOwner& owner) {
   owner_ = &owner;
   // The tips over the rows say why a row will not get its new name.
@@ -89,17 +100,27 @@ void CFileList::SetUp(HWND dialog, FileListOwner& owner) {
   // wants the notifications in UTF-16: it asks again now.
   SendMessageW(m_hWnd, WM_NOTIFYFORMAT, reinterpret_cast<WPARAM>(dialog), NF_REQUERY);
   SetWindowSubclass(m_hWnd, Proc, 0, reinterpret_cast<DWORD_PTR>(this));
+  SetWindowSubclass(ListView_GetHeader(m_hWnd), HeadsProc, 0, reinterpret_cast<DWORD_PTR>(this));
 }
 
-void CFileList::TearDown() { RemoveWindowSubclass(m_hWnd, Proc, 0); }
+void CFileList::TearDown() {
+  RemoveWindowSubclass(ListView_GetHeader(m_hWnd), HeadsProc, 0);
+  RemoveWindowSubclass(m_hWnd, Proc, 0);
+}
 
 // The list view of a virtual list answers LVIF_PARAM with 0 without asking
 // its owner; the row data (the row's own copy of its current name) is the
 // owner's, so the answer is filled in here.
+// Enter in the list is the list's: the dialog manager would end the window
+// with it.
 LRESULT CALLBACK CFileList::Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                  DWORD_PTR self) {
   return Guarded(GetParent(list), LRESULT{0}, [&] {
-    const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+    LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+    if (message == WM_GETDLGCODE && lParam) {
+      const MSG* key = reinterpret_cast<const MSG*>(lParam);
+      if (key->message == WM_KEYDOWN && key->wParam == VK_RETURN) result |= DLGC_WANTMESSAGE;
+    }
     if (message == LVM_GETITEMA && result) {
       auto* item = reinterpret_cast<LVITEMA*>(lParam);
       if (item->mask & LVIF_PARAM) {
@@ -138,9 +159,13 @@ std::optional<LRESULT> CFileList::OnNotify(NMHDR* header) {
     case LVN_COLUMNCLICK:
       OnColumnClick(header);
       return 0;
-    case LVN_ITEMCHANGED:
-      if (owner_) owner_->OnRowInFocusChanged();
+    case LVN_ITEMCHANGED: {
+      const auto* change = reinterpret_cast<const NMLISTVIEW*>(header);
+      const bool moved = (change->uChanged & LVIF_STATE) &&
+                         ((change->uOldState ^ change->uNewState) & (LVIS_FOCUSED | LVIS_SELECTED));
+      if (owner_ && moved && !showing_) owner_->OnRowInFocusChanged();
       return 0;
+    }
     default:
       return std::nullopt;
   }
@@ -151,9 +176,12 @@ void CFileList::OnGetDispInfoA(NMHDR* header) const {
   const RenameRow* row = rows_.RowAt(item.iItem);
   if (!row) return;
   if (item.mask & LVIF_TEXT) {
-    // Only the rows in view ask, so a time is written out when it is shown.
+    // Only the rows in view ask, so a time is written out (and a shooting
+    // time read) when it is shown.
     if (item.iSubItem == kTimeColumn)
       CopyCut(LastWriteText(row->file.identity.lastWriteTime), item.pszText, item.cchTextMax);
+    else if (item.iSubItem == kShootingTimeColumn)
+      CopyCut(ShootingTimeCell(item.iItem), item.pszText, item.cchTextMax);
     else
       CopyCut(item.iSubItem == kNameColumn ? row->file.shown : row->newName, item.pszText, item.cchTextMax);
   }
@@ -169,6 +197,8 @@ void CFileList::OnGetDispInfoW(NMHDR* header) const {
     if (item.iSubItem == kTimeColumn) {
       CopyCutWide(fs_.FromAnsi(LastWriteText(row->file.identity.lastWriteTime)), item.pszText,
                   item.cchTextMax);
+    } else if (item.iSubItem == kShootingTimeColumn) {
+      CopyCutWide(fs_.FromAnsi(ShootingTimeCell(item.iItem)), item.pszText, item.cchTextMax);
     } else if (item.iSubItem == kNameColumn) {
       CopyCutWide(row->file.name, item.pszText, item.cchTextMax);
     } else {
@@ -262,6 +292,25 @@ const char* CFileList::RefusalOfRow(int index) const {
   return problem == NameProblem::kNone ? nullptr : ReasonText(problem);
 }
 
+LRESULT CALLBACK CFileList::HeadsProc(HWND heads, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR) {
+  return Guarded(GetParent(GetParent(heads)), LRESULT{0}, [&] {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
+      HDHITTESTINFO hit{};
+      hit.pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+      SendMessageW(heads, HDM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+      if ((hit.flags & HHT_ONHEADER) && hit.iItem >= 0 && OrderColumnAt(hit.iItem) == OrderColumn::kNone)
+        return LRESULT{0};
+    }
+    return DefSubclassProc(heads, message, wParam, lParam);
+  });
+}
+
+std::string CFileList::ShootingTimeCell(int index) const {
+  const std::optional<ShootingTime> time = owner_ ? owner_->ShootingTimeOfRow(index) : std::nullopt;
+  return time ? ShootingTimeCellText(*time) : std::string();
+}
+
 void CFileList::OnColumnClick(NMHDR* header) const {
   const int column = reinterpret_cast<const NMLISTVIEW*>(header)->iSubItem;
   if (owner_) owner_->OnOrderClick(OrderColumnAt(column));
@@ -274,7 +323,9 @@ void CFileList::OnKeyDown(NMHDR* header) const {
 }
 
 void CFileList::Show(const SessionView& view) {
+  const bool wasShowing = std::exchange(showing_, true);
   undoShown_ = view.undo;
+  shotsTogetherShown_ = view.shotsTogether;
   if (orderShown_ != view.order) {
     const bool first = !orderShown_;
     orderShown_ = view.order;
@@ -283,14 +334,40 @@ void CFileList::Show(const SessionView& view) {
   }
   if (view.rowsMade != rowsShown_) {
     rowsShown_ = view.rowsMade;
-    DeleteAllItems();
     SendMessageA(m_hWnd, WM_SETREDRAW, FALSE, 0);
-    SetItemCountEx(static_cast<int>(view.rows));
+    DeleteAllItems();
+    SetItemCountEx(static_cast<int>(view.rows), LVSICF_NOSCROLL);
     SendMessageA(m_hWnd, WM_SETREDRAW, TRUE, 0);
+    if (view.place) PutInPlace(*view.place);
     InvalidateRect(m_hWnd, nullptr, TRUE);
-    return;
+  } else {
+    InvalidateRect(m_hWnd, nullptr, FALSE);
   }
-  InvalidateRect(m_hWnd, nullptr, FALSE);
+  showing_ = wasShowing;
+}
+
+ListPlace CFileList::Place() const {
+  ListPlace place;
+  for (int row = ListView_GetNextItem(m_hWnd, -1, LVNI_SELECTED); row >= 0;
+       row = ListView_GetNextItem(m_hWnd, row, LVNI_SELECTED))
+    place.selected.push_back(row);
+  place.focused = ListView_GetNextItem(m_hWnd, -1, LVNI_FOCUSED);
+  place.top = ListView_GetItemCount(m_hWnd) > 0 ? ListView_GetTopIndex(m_hWnd) : -1;
+  return place;
+}
+
+// The rows of the list are new: the list scrolled back to its top.
+void CFileList::PutInPlace(const ListPlace& place) {
+  for (int row : place.selected) ListView_SetItemState(m_hWnd, row, LVIS_SELECTED, LVIS_SELECTED);
+  if (place.focused >= 0) {
+    ListView_SetItemState(m_hWnd, place.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+    ListView_SetSelectionMark(m_hWnd, place.focused);
+  }
+  RECT row{};
+  if (place.top > 0 && ListView_GetItemRect(m_hWnd, 0, &row, LVIR_BOUNDS)) {
+    const int lines = place.top - ListView_GetTopIndex(m_hWnd);
+    ListView_Scroll(m_hWnd, 0, lines * (row.bottom - row.top));
+  }
 }
 
 // The arrow on the head of the column the list is sorted by.
@@ -334,18 +411,27 @@ void CFileList::TakeMenuPoint(LPARAM where) {
   menuPoint_ = point;
 }
 
-HMENU CFileList::MakeMenu() const { return MenuWith(undoShown_); }
+HMENU CFileList::MakeMenu() const { return MenuWith(undoShown_, shotsTogetherShown_); }
 
-HMENU CFileList::MenuWith(UndoCommand command) {
+HMENU CFileList::MenuWith(UndoCommand undo, bool shotsTogether) {
   HMENU menu = CreatePopupMenu();
-  AppendMenuA(menu, UndoItemFlags(command), IDM_UNDO, UndoItemText(command));
+  AppendMenuA(menu, UndoItemFlags(undo), IDM_UNDO, UndoItemText(undo));
+  AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+  AppendMenuA(menu, ShotsTogetherItemFlags(shotsTogether), IDM_SHOTS_TOGETHER, kShotsTogetherItemText);
   return menu;
 }
 
-bool CFileList::ChooseUndo(HWND owner, UndoCommand command) const {
-  HMENU menu = MenuWith(command);
+MenuChoice CFileList::Choose(HWND owner, UndoCommand undo, bool shotsTogether) const {
+  HMENU menu = MenuWith(undo, shotsTogether);
   const UINT chosen = static_cast<UINT>(TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_NONOTIFY,
                                                        menuPoint_.x, menuPoint_.y, 0, owner, nullptr));
   DestroyMenu(menu);
-  return chosen == IDM_UNDO;
+  switch (chosen) {
+    case IDM_UNDO:
+      return MenuChoice::kUndo;
+    case IDM_SHOTS_TOGETHER:
+      return MenuChoice::kShotsTogether;
+    default:
+      return MenuChoice::kNothing;
+  }
 }

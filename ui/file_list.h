@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "folder/file_order.h"
 #include "framework/controls.h"
@@ -26,6 +27,8 @@ inline constexpr COLORREF kRefusedRowColour = RGB(255, 0, 0);
 // the system menu and in the file list's context menu.
 UINT UndoItemFlags(UndoCommand command);
 const char* UndoItemText(UndoCommand command);
+// The switch of shots' menu item, ticked while it is on.
+UINT ShotsTogetherItemFlags(bool shotsTogether);
 
 // What the file list tells the window it is in.
 class FileListOwner {
@@ -35,9 +38,12 @@ class FileListOwner {
   virtual void OnOrderClick(OrderColumn column) = 0;
   // Ctrl+Z in the list.
   virtual void OnUndoKey() = 0;
-  // The focused or selected row changed: the status line may give its
-  // reason.
+  // The user moved the focus or the selection: the status line may give the
+  // reason of the row in focus.
   virtual void OnRowInFocusChanged() = 0;
+  // The shooting time of a row in view, for its cell; nothing while it
+  // cannot be read (RenameSession::ShootingTimeOfRow).
+  virtual std::optional<ShootingTime> ShootingTimeOfRow(int row) = 0;
 };
 
 class CFileList : public CListCtrl {
@@ -55,10 +61,14 @@ class CFileList : public CListCtrl {
   std::optional<LRESULT> OnNotify(NMHDR* header);
 
   // The rows and the order as the view has them: a new listing fills the
-  // list anew, a new order clears the selection (a selected row would now be
-  // another file) and moves the arrow; else only the rows in view are drawn
-  // again, each asking for its cells.
+  // list anew, where the view's place puts the selection, the focus and the
+  // top row (else none is selected); a new order clears the selection (a
+  // selected row would now be another file) and moves the arrow; else only
+  // the rows in view are drawn again, each asking for its cells.
   void Show(const SessionView& view);
+
+  // Where the user is in the list.
+  ListPlace Place() const;
 
   // The row whose reason the status line gives: the focused one if it is
   // marked, else the first selected one; -1 when none is.
@@ -68,15 +78,20 @@ class CFileList : public CListCtrl {
   // the keyboard ((-1, -1)) below the focused row where it is in view, else
   // at the list's corner.
   void TakeMenuPoint(LPARAM where);
-  // Opens the context menu with the undo command in that state at the point
-  // taken; true when the undo command was chosen.
-  bool ChooseUndo(HWND owner, UndoCommand command) const;
+  // Opens the context menu with the undo command in that state and the
+  // switch of shots at the point taken; what was chosen.
+  MenuChoice Choose(HWND owner, UndoCommand undo, bool shotsTogether) const;
   // The context menu as it is now; the caller destroys it.
   HMENU MakeMenu() const;
 
  private:
   static LRESULT CALLBACK Proc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR subclassId,
                                DWORD_PTR self);
+  // A head that does not sort takes no press: it would look pressed and do
+  // nothing.  Its divider still sizes the column.
+  static LRESULT CALLBACK HeadsProc(HWND heads, UINT message, WPARAM wParam, LPARAM lParam,
+                                    UINT_PTR subclassId, DWORD_PTR self);
+  void PutInPlace(const ListPlace& place);
   void OnGetDispInfoA(NMHDR* header) const;
   void OnGetDispInfoW(NMHDR* header) const;
   LRESULT OnFindItemA(NMHDR* header) const;
@@ -88,14 +103,20 @@ class CFileList : public CListCtrl {
   void OnKeyDown(NMHDR* header) const;
   // Why row `index` will not get its new name; nullptr when it will.
   const char* RefusalOfRow(int index) const;
+  // The 撮影日時 cell of row `index`; empty while its time cannot be read.
+  std::string ShootingTimeCell(int index) const;
   void ShowOrderOnHeads(FileOrder order) const;
-  static HMENU MenuWith(UndoCommand command);
+  static HMENU MenuWith(UndoCommand undo, bool shotsTogether);
 
   FileSystem& fs_;
   const PreviewState& rows_;
   FileListOwner* owner_ = nullptr;
   std::uint64_t rowsShown_ = 0;
+  // The list changes its rows and their states for the view: what it tells
+  // meanwhile is not the user's doing.
+  bool showing_ = false;
   std::optional<FileOrder> orderShown_;
   UndoCommand undoShown_ = UndoCommand::kNone;
+  bool shotsTogetherShown_ = false;
   POINT menuPoint_{};
 };

@@ -1,6 +1,6 @@
 // The two other ways of naming the folder: the shell's folder browser and a
-// drop from the shell.  The session takes both, and writes the folder field,
-// whose change lists the folder.
+// drop from the shell.  The session takes both, and writes the folder field
+// exactly, whose change lists the folder.
 
 #include "ui/folder_selection.h"
 
@@ -9,8 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "folder/folder_listing.h"
 #include "res/resource.h"
 #include "ui/rename_dlg.h"
+#include "ui/win32_text.h"
 
 const char kBrowseTitle[] = "ファイル名を変換するフォルダを選択してください。";
 
@@ -38,11 +40,12 @@ BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const WideSt
 int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPARAM data) try {
   switch (event) {
     case BFFM_INITIALIZED: {
-      // Open at the folder that the field names.
+      // Open at the folder that the field names, exactly, as far as the
+      // field's room goes.
       const auto* dialog = reinterpret_cast<const CRenameDlg*>(data);
-      char folder[kNameBufferBytes] = "";
-      GetDlgItemTextA(dialog->m_hWnd, IDC_DIR, folder, sizeof folder);
-      SendMessageA(browser, BFFM_SETSELECTIONA, TRUE, reinterpret_cast<LPARAM>(folder));
+      const WideString text = WideWindowText(GetDlgItem(dialog->m_hWnd, IDC_DIR));
+      const WideString folder(FolderTextInRoom(dialog->GetFileSystem(), text));
+      SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(WideChars(folder)));
       break;
     }
     case BFFM_SELCHANGED: {
@@ -66,13 +69,16 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
 
 void CRenameDlg::OnBrowse() { m_session.Browse(); }
 
+// The wide browser: the A form would hand back a folder outside the code
+// page as a look-alike.
 WideString CRenameDlg::BrowseForFolder() {
-  char folder[kNameBufferBytes] = "";
-  BROWSEINFOA settings{};
+  wchar_t folder[MAX_PATH] = L"";
+  const WideString title = m_fileSystem.FromAnsi(kBrowseTitle);
+  BROWSEINFOW settings{};
   settings.hwndOwner = m_hWnd;
   settings.pidlRoot = nullptr;
   settings.pszDisplayName = folder;
-  settings.lpszTitle = kBrowseTitle;
+  settings.lpszTitle = WideChars(title);
   settings.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
   settings.lpfn = BrowseCallbackProc;
   settings.lParam = reinterpret_cast<LPARAM>(this);
@@ -80,7 +86,7 @@ WideString CRenameDlg::BrowseForFolder() {
   // The browser is a COM client; this thread may not have joined COM yet.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   WideString chosen;
-  if (PIDLIST_ABSOLUTE item = SHBrowseForFolderA(&settings)) {
+  if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&settings)) {
     if (!ExactPathOf(item, chosen)) chosen.clear();
     CoTaskMemFree(item);
   }

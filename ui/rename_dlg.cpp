@@ -13,6 +13,7 @@
 #include "framework/app_globals.h"
 #include "framework/error_report.h"
 #include "framework/module_path.h"
+#include "framework/static_fit.h"
 #include "framework/window_position.h"
 #include "res/resource.h"
 #include "session/rename_texts.h"
@@ -25,6 +26,8 @@ namespace {
 // While another window holds the listed folder, it is looked at this often.
 constexpr UINT_PTR kHoldTimer = 1;
 constexpr UINT kHoldTimerMs = 1000;
+// Wakes the session when the listed folder's changes may have settled.
+constexpr UINT_PTR kSettleTimer = 2;
 
 // The ticks that decide the numbering, number-only and replacement controls.
 struct NumberingTicks {
@@ -147,6 +150,7 @@ MessageMap CRenameDlg::GetMessageMap() const {
       {WM_CONTEXTMENU, 0, 0, &Thunk<&CRenameDlg::OnContextMenu>},
       {kAskAboutCutOffRunMessage, 0, 0, &Thunk<&CRenameDlg::OnAskAboutCutOffRun>},
       {WM_TIMER, 0, 0, &Thunk<&CRenameDlg::OnTimer>},
+      {kFolderChangedMessage, 0, 0, &Thunk<&CRenameDlg::OnFolderChanged>},
   };
   return kEntries;
 }
@@ -163,6 +167,7 @@ BOOL CRenameDlg::OnInitDialog() {
     // ends the menu below its separator.
     AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(systemMenu, MF_STRING | MF_GRAYED, IDM_UNDO, kUndoItemText);
+    AppendMenuA(systemMenu, ShotsTogetherItemFlags(false), IDM_SHOTS_TOGETHER, kShotsTogetherItemText);
     const std::string item = std::string(g_pszAppName) + " のﾊﾞｰｼﾞｮﾝ情報(&A)...";
     AppendMenuA(systemMenu, MF_SEPARATOR, 0, nullptr);
     AppendMenuA(systemMenu, MF_STRING, IDM_ABOUTBOX, item.c_str());
@@ -178,11 +183,13 @@ BOOL CRenameDlg::OnInitDialog() {
   m_pSettings = new CSettingsFile(GetResourceInstance());
   // The control rules follow the ticks loaded when the view is first drawn.
   FileOrder order = FileOrder::kBytes;
-  SettingsPlace place{m_hWnd, &order};
+  bool shotsTogether = false;
+  SettingsPlace place{m_hWnd, &order, &shotsTogether};
   for (int group = 0; group < kSettingGroupCount; ++group)
     LoadSettingsGroup(*m_pSettings, place, static_cast<SettingGroup>(group));
   FindProgramFiles();
   m_session.SetOrder(order);
+  m_session.SetShotsTogether(shotsTogether);
   m_session.SetUndoRecord(
       std::make_unique<UndoRecord>(m_fileSystem, UndoRecordPathBeside(m_pSettings->Path())));
 
@@ -216,7 +223,7 @@ BOOL CRenameDlg::OnInitDialog() {
 void CRenameDlg::OnDestroy() {
   m_session.Rows().Clear();
   if (m_pSettings) {
-    SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order());
+    SaveSettings(*m_pSettings, m_hWnd, m_session.Rows().Order(), m_session.ShotsTogether());
     // Closed while minimised, the window is stored where it was before, not
     // at the system's parking place for minimised windows.
     RECT window{};
@@ -227,6 +234,8 @@ void CRenameDlg::OnDestroy() {
     m_pSettings = nullptr;
   }
   m_lcFiles.TearDown();
+  m_folderWatch.Stop();
+  KillTimer(m_hWnd, kSettleTimer);
   if (m_bHoldTimer) KillTimer(m_hWnd, kHoldTimer);
   Default();
 }
@@ -262,6 +271,8 @@ void CRenameDlg::OnSysCommand(UINT nID, LPARAM) {
     m_session.OpenAbout();
   } else if (command == IDM_UNDO) {
     m_session.Undo();
+  } else if (command == IDM_SHOTS_TOGETHER) {
+    m_session.SwitchShotsTogether();
   } else {
     Default();
   }
@@ -302,7 +313,13 @@ LRESULT CRenameDlg::OnNotifyFiles(NMHDR* header) {
 
 void CRenameDlg::OnOrderClick(OrderColumn column) { m_session.ClickColumn(column); }
 void CRenameDlg::OnUndoKey() { m_session.Undo(); }
-void CRenameDlg::OnRowInFocusChanged() { DrawStatus(m_session.ViewNow(RowInFocus())); }
+void CRenameDlg::OnRowInFocusChanged() {
+  m_session.MovedInTheList();
+  DrawStatus(m_session.ViewNow(RowInFocus()));
+}
+std::optional<ShootingTime> CRenameDlg::ShootingTimeOfRow(int row) {
+  return m_session.ShootingTimeOfRow(row);
+}
 
 void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
   if (window != m_lcFiles.m_hWnd) {
@@ -316,18 +333,26 @@ void CRenameDlg::OnContextMenu(HWND window, LPARAM where) {
 void CRenameDlg::OnAskAboutCutOffRun() { m_session.AskAboutTheCutOffRun(); }
 
 void CRenameDlg::OnTimer(WPARAM timer) {
-  if (timer != kHoldTimer) {
+  if (timer == kSettleTimer) {
+    KillTimer(m_hWnd, kSettleTimer);
+    m_session.FolderSettled();
+  } else if (timer == kHoldTimer) {
+    m_session.LookAtTheHold();
+  } else {
     Default();
-    return;
   }
-  m_session.LookAtTheHold();
+}
+
+// A message of an earlier watch is of changes listed since.
+void CRenameDlg::OnFolderChanged(WPARAM watch) {
+  if (m_folderWatch.Take(watch)) m_session.FolderChanged();
 }
 
 void CRenameDlg::OnActivate(UINT state, LPARAM) {
   if (LOWORD(state) == WA_INACTIVE) {
     m_hFocusWhenInactive = GetFocus();
   } else if (HIWORD(state) == 0 && m_hFocusWhenInactive && IsChild(m_hWnd, m_hFocusWhenInactive) &&
-             !IsWindowEnabled(m_hFocusWhenInactive)) {
+             (!IsWindowEnabled(m_hFocusWhenInactive) || m_hFocusWhenInactive == m_lcFiles.m_hWnd)) {
     m_hFocusWhenInactive = nullptr;
     SetFocus(m_lcFiles.m_hWnd);
     return;
@@ -375,29 +400,27 @@ RenameOptions CRenameDlg::ReadRenameOptions() const {
   return options;
 }
 
-// A folder text longer than the room for it is not read at all: the cut
-// text could name another folder.
+// The folder text exactly, whatever its characters; one longer than the
+// room for it is not taken at all: the cut text could name another folder.
 ControlsNow CRenameDlg::ReadControls() {
   ControlsNow now;
-  now.folderTextTooLong =
-      GetWindowTextLengthA(GetDlgItem(m_hWnd, IDC_DIR)) > static_cast<int>(kMaxFolderTextBytes);
-  if (!now.folderTextTooLong) {
-    char folderText[kMaxFolderTextBytes + 1] = "";
-    GetDlgItemTextA(m_hWnd, IDC_DIR, folderText, sizeof folderText);
-    now.folderText = m_fileSystem.FromAnsi(folderText);
-  }
+  now.folderText = WideWindowText(GetDlgItem(m_hWnd, IDC_DIR));
+  now.folderTextTooLong = FolderTextInRoom(m_fileSystem, now.folderText).size() != now.folderText.size();
+  if (now.folderTextTooLong) now.folderText.clear();
   now.options = ReadRenameOptions();
   for (const SettingKey& key : kSettingKeys) {
     if (key.kind == SettingKind::kCheck) {
-      now.controls.push_back(IsTicked(m_hWnd, key.controlId) ? "1" : "0");
-    } else if (key.kind != SettingKind::kFileOrder) {
-      now.controls.push_back(m_fileSystem.Shown(WideWindowText(GetDlgItem(m_hWnd, key.controlId))));
+      now.controls.push_back(IsTicked(m_hWnd, key.controlId) ? u"1" : u"0");
+    } else if (key.kind != SettingKind::kFileOrder && key.kind != SettingKind::kShotsTogether) {
+      now.controls.push_back(WideWindowText(GetDlgItem(m_hWnd, key.controlId)));
     }
   }
   return now;
 }
 
 int CRenameDlg::RowInFocus() { return m_lcFiles.RowInFocus(); }
+
+ListPlace CRenameDlg::ReadPlace() { return m_lcFiles.Place(); }
 
 // The one function that draws what the session says the window shows.
 void CRenameDlg::Draw(const SessionView& view) {
@@ -409,9 +432,12 @@ void CRenameDlg::Draw(const SessionView& view) {
   if (!view.renameEnabled && GetFocus() == button)
     SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
   EnableWindow(button, view.renameEnabled);
-  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE))
+  if (HMENU systemMenu = GetSystemMenu(m_hWnd, FALSE)) {
     ModifyMenuA(systemMenu, IDM_UNDO, MF_BYCOMMAND | UndoItemFlags(view.undo), IDM_UNDO,
                 UndoItemText(view.undo));
+    CheckMenuItem(systemMenu, IDM_SHOTS_TOGETHER,
+                  MF_BYCOMMAND | (view.shotsTogether ? MF_CHECKED : MF_UNCHECKED));
+  }
   // Looks again now and then while another window holds the folder.
   if (view.watchTheHold != m_bHoldTimer) {
     m_bHoldTimer = view.watchTheHold;
@@ -425,17 +451,30 @@ void CRenameDlg::Draw(const SessionView& view) {
   DrawStatus(view);
 }
 
-// The names in it exactly, whatever their characters.
-void CRenameDlg::DrawStatus(const SessionView& view) {
+void CRenameDlg::DrawStatus(const SessionView& view) { ShowStatus(view.status, view.statusNameAt); }
+
+// The names in it exactly, whatever their characters, and never on a second
+// line, which the status line has no room for.
+void CRenameDlg::ShowStatus(const WideString& text, std::size_t nameAt) {
   HWND status = GetDlgItem(m_hWnd, IDC_STATUS);
-  if (view.status != WideWindowText(status)) SetWindowTextW(status, WideChars(view.status));
+  RECT room{};
+  GetClientRect(status, &room);
+  HDC dc = GetDC(status);
+  HGDIOBJ before = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(status, WM_GETFONT, 0, 0)));
+  const std::wstring line = FitOneLine(dc, std::wstring(text.begin(), text.end()), nameAt,
+                                       static_cast<int>(room.right - room.left));
+  SelectObject(dc, before);
+  ReleaseDC(status, dc);
+  const WideString shown(line.begin(), line.end());
+  if (shown != WideWindowText(status)) SetWindowTextW(status, WideChars(shown));
 }
 
 void CRenameDlg::ApplyControlRules() { ApplyRules(m_hWnd); }
 
-Answer CRenameDlg::Ask(const std::string& question, Buttons buttons) {
+Answer CRenameDlg::Ask(const WideString& question, Buttons buttons) {
   const UINT kind = buttons == Buttons::kYesNoCancel ? MB_YESNOCANCEL : MB_YESNO;
-  switch (MessageBoxA(m_hWnd, question.c_str(), g_pszAppName, kind | MB_ICONQUESTION)) {
+  switch (MessageBoxW(m_hWnd, WideChars(question), WideChars(m_fileSystem.FromAnsi(g_pszAppName)),
+                      kind | MB_ICONQUESTION)) {
     case IDYES:
       return Answer::kYes;
     case IDNO:
@@ -451,11 +490,23 @@ void CRenameDlg::ShowBox(const WideString& text) {
 
 void CRenameDlg::AskLater() { PostMessageA(m_hWnd, kAskAboutCutOffRunMessage, 0, 0); }
 
-void CRenameDlg::WriteFolderText(const std::string& text) { SetDlgItemTextA(m_hWnd, IDC_DIR, text.c_str()); }
+void CRenameDlg::WriteFolderText(const WideString& text) {
+  SetDlgItemTextW(m_hWnd, IDC_DIR, WideChars(text));
+}
 
-bool CRenameDlg::ChooseUndoFromTheMenu(UndoCommand command) { return m_lcFiles.ChooseUndo(m_hWnd, command); }
+MenuChoice CRenameDlg::ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) {
+  return m_lcFiles.Choose(m_hWnd, undo, shotsTogether);
+}
 
 void CRenameDlg::ShowAbout() { ShowAboutBox(m_hWnd); }
+
+void CRenameDlg::Watch(const WideString& folder) {
+  m_folderWatch.Start(m_hWnd, kFolderChangedMessage, folder);
+}
+
+void CRenameDlg::ListAgainLater(std::uint64_t ms) {
+  SetTimer(m_hWnd, kSettleTimer, static_cast<UINT>(std::min<std::uint64_t>(ms, USER_TIMER_MAXIMUM)), nullptr);
+}
 
 BOOL CRenameDlg::IsNameTaken(const char* candidate) const { return m_session.Rows().IsNameTaken(candidate); }
 

@@ -16,6 +16,7 @@
 #include "naming/rename_options.h"
 #include "session/rename_session.h"
 #include "ui/file_list.h"
+#include "ui/folder_watch.h"
 #include "ui/settings_keys.h"
 
 class CSettingsFile;
@@ -28,6 +29,9 @@ constexpr int MinimisedIconOffset(int clientExtent, int iconExtent) {
 
 // Posted to the main dialog to ask about a cut-off run in the listed folder.
 inline constexpr UINT kAskAboutCutOffRunMessage = WM_APP + 1;
+// Posted to the main dialog by the watch of the listed folder when it
+// changed; the watch's number is the wParam.
+inline constexpr UINT kFolderChangedMessage = WM_APP + 2;
 
 // The main dialog (template 102): a thin window over the session
 // (RenameSession), which runs every command.  A handler reads what its
@@ -77,7 +81,7 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   // The dialog manager gives the focus back to the control that had it when
   // the window went to the background; one disabled since (the rename button
   // after a run that ended meanwhile) cannot take it, and the list does,
-  // where Ctrl+Z undoes.
+  // where Ctrl+Z undoes; so it does after any operation that ended then.
   void OnActivate(UINT state, LPARAM other);
   void OnContextMenu(HWND window, LPARAM where);
   // The question about a cut-off run, posted by the listing that finds it,
@@ -85,8 +89,10 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   // folder is done.
   void OnAskAboutCutOffRun();
   // While another window holds the listed folder, looks now and then whether
-  // it still does.
+  // it still does; and lists the folder again once its changes settled.
   void OnTimer(WPARAM timer);
+  // The listed folder changed.
+  void OnFolderChanged(WPARAM watch);
   // The list asks in UTF-16, so that every name shows exactly.
   LRESULT OnNotifyFormat();
   LRESULT OnNotifyFiles(NMHDR* header);
@@ -128,6 +134,9 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   static WideString UndoRecordPathBeside(const WideString& settingsPath);
   // The status line, for the row in focus.
   void DrawStatus(const SessionView& view);
+  // The status line on one line, a name that does not fit shortened in its
+  // middle.
+  void ShowStatus(const WideString& text, std::size_t nameAt);
   // Which controls the ticks enable: numbering wins over number-only, and
   // both over the replacement; each other rule enables its own fields.
   void ApplyControlRules();
@@ -138,29 +147,40 @@ class CRenameDlg : public CDialog, private SessionHost, private FileListOwner {
   // What the window does for the session (SessionHost).
   ControlsNow ReadControls() override;
   int RowInFocus() override;
+  ListPlace ReadPlace() override;
   void Draw(const SessionView& view) override;
-  Answer Ask(const std::string& question, Buttons buttons) override;
+  Answer Ask(const WideString& question, Buttons buttons) override;
   void ShowBox(const WideString& text) override;
   void AskLater() override;
   WideString BrowseForFolder() override;
-  void WriteFolderText(const std::string& text) override;
-  bool ChooseUndoFromTheMenu(UndoCommand command) override;
+  void WriteFolderText(const WideString& text) override;
+  MenuChoice ChooseFromTheMenu(UndoCommand undo, bool shotsTogether) override;
   void ShowAbout() override;
+  void Watch(const WideString& folder) override;
+  void ListAgainLater(std::uint64_t ms) override;
   void RunStarts(const WideString& folder) override;
   void EnterRun(bool stoppable) override;
   void EnterWayBack() override;
-  void ShowProgress(const WideString& text) override;
+  void EnterReading() override;
+  void ShowProgress(const WideString& text, std::size_t nameAt) override;
   void TakeMessages() override;
   void LeaveRun() override;
+  void FocusTheList() override;
 
   // What the file list tells (FileListOwner).
   void OnOrderClick(OrderColumn column) override;
   void OnUndoKey() override;
   void OnRowInFocusChanged() override;
+  std::optional<ShootingTime> ShootingTimeOfRow(int row) override;
+
+  // Every control but the list, the stop button and `keep` takes no input.
+  void DisableForRun(bool stoppable, HWND keep);
 
   // The controls an operation disabled, and the rename button's text before
   // it read 中止.
   std::vector<HWND> m_disabledForRun;
   std::string m_strButtonText;
   bool m_bHoldTimer = false;
+  // The listed folder's changes.
+  CFolderWatch m_folderWatch;
 };

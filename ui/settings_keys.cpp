@@ -33,9 +33,13 @@ struct StoredOrder {
 };
 
 constexpr StoredOrder kStoredOrders[] = {
-    {FileOrder::kBytes, u"Bytes"},          {FileOrder::kNameAscending, u"Name"},
-    {FileOrder::kNameDescending, u"-Name"}, {FileOrder::kTimeAscending, u"Time"},
+    {FileOrder::kBytes, u"Bytes"},
+    {FileOrder::kNameAscending, u"Name"},
+    {FileOrder::kNameDescending, u"-Name"},
+    {FileOrder::kTimeAscending, u"Time"},
     {FileOrder::kTimeDescending, u"-Time"},
+    {FileOrder::kShootingTimeAscending, u"Shot"},
+    {FileOrder::kShootingTimeDescending, u"-Shot"},
 };
 
 constexpr std::size_t LongestOrderWord() {
@@ -57,6 +61,10 @@ void LoadSettingsGroup(const CSettingsFile& settings, SettingsPlace& place, Sett
       case SettingKind::kFileOrder:
         if (place.order) *place.order = LoadFileOrder(settings);
         break;
+      case SettingKind::kShotsTogether:
+        if (place.shotsTogether)
+          *place.shotsTogether = settings.GetInt(kSettingsSection, key.name, key.defaultValue) != 0;
+        break;
       case SettingKind::kText:
         if (!settings.GetText(kSettingsSection, key.name, key.defaultText, text) && !place.refused)
           place.refused = key.name;
@@ -74,13 +82,16 @@ void LoadSettingsGroup(const CSettingsFile& settings, SettingsPlace& place, Sett
   }
 }
 
-int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
+int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order, bool shotsTogether) {
   int failures = 0;
   for (const SettingKey& key : kSettingKeys) {
     BOOL failed = FALSE;
     switch (key.kind) {
       case SettingKind::kFileOrder:
         failed = SaveFileOrder(settings, order);
+        break;
+      case SettingKind::kShotsTogether:
+        failed = settings.WriteInt(kSettingsSection, key.name, shotsTogether ? 1 : 0);
         break;
       case SettingKind::kText:
         failed =

@@ -7,7 +7,8 @@
 #include "settings/settings_file.h"
 
 // The keys of section "Settings": the sixteen tied to the control each is read
-// into and written from, and the list's order, which belongs to no control.
+// into and written from, and the list's order and the switch of shots, which
+// belong to no control.
 // Loading and saving both walk kSettingKeys, so a key cannot be loaded and
 // forgotten on save.
 
@@ -32,16 +33,20 @@ inline constexpr char kKeyExtTo[] = "ExtTo";
 // controls.  Stored as a word; a missing key or a word of no order means
 // byte order.
 inline constexpr char kKeyFileOrder[] = "FileOrder";
+// Whether the files of one shot are kept together under one number (the
+// switch in the menus): 1 or 0; missing means off.
+inline constexpr char kKeyShotsTogether[] = "ShotsTogether";
 
 enum class SettingKind {
-  kText,       // the control's text
-  kCheck,      // a check box's state, stored as an integer
-  kSignedInt,  // the control's text read as a signed integer
-  kFileOrder,  // the list's order, as a word (no control)
+  kText,           // the control's text
+  kCheck,          // a check box's state, stored as an integer
+  kSignedInt,      // the control's text read as a signed integer
+  kFileOrder,      // the list's order, as a word (no control)
+  kShotsTogether,  // the switch of shots, as an integer (no control)
 };
 
 // The groups the keys are loaded in, in this order; each but the folder and
-// the list's order is followed by its rule's handler, which makes the
+// the list's order (with the switch of shots) is followed by its rule's handler, which makes the
 // enabled states of its controls match what was loaded.
 enum class SettingGroup {
   kFolder,
@@ -59,7 +64,7 @@ inline constexpr int kSettingGroupCount = static_cast<int>(SettingGroup::kListOr
 struct SettingKey {
   const char* name;
   SettingKind kind;
-  int controlId;                // 0 for kFileOrder
+  int controlId;                // 0 for kFileOrder and kShotsTogether
   const char16_t* defaultText;  // kText
   int defaultValue;             // kCheck, kSignedInt
   SettingGroup group;
@@ -84,13 +89,15 @@ inline constexpr SettingKey kSettingKeys[] = {
     {kKeyExtFrom, SettingKind::kText, IDC_EXT_FROM, u"", 0, SettingGroup::kExtent},
     {kKeyExtTo, SettingKind::kText, IDC_EXT_TO, u"", 0, SettingGroup::kExtent},
     {kKeyFileOrder, SettingKind::kFileOrder, 0, nullptr, 0, SettingGroup::kListOrder},
+    {kKeyShotsTogether, SettingKind::kShotsTogether, 0, nullptr, 0, SettingGroup::kListOrder},
 };
 
-// What the keys are read into and written from: the dialog's controls, and
-// the list's order.
+// What the keys are read into and written from: the dialog's controls, the
+// list's order and the switch of shots.
 struct SettingsPlace {
   HWND dialog;
   FileOrder* order;
+  bool* shotsTogether = nullptr;
   // The first text key of the load whose value was too long to take (its
   // control keeps its default); nullptr while there is none.
   const char* refused = nullptr;
@@ -98,7 +105,8 @@ struct SettingsPlace {
 
 // Reads the keys of one group from section "Settings" into their place:
 // texts whole with SetDlgItemTextW, check boxes with CheckDlgButton, numbers
-// with SetDlgItemInt as signed decimal, the order as its word.  A text
+// with SetDlgItemInt as signed decimal, the order as its word, the switch of
+// shots as on for any value but 0.  A text
 // longer than CSettingsFile::kMaxTextUnits is never cut: its control gets
 // the default, and the key goes into place.refused.  The caller runs the
 // group's control rule afterwards.
@@ -108,7 +116,7 @@ void LoadSettingsGroup(const CSettingsFile& settings, SettingsPlace& place, Sett
 // whatever became of the writes before it.  A control's text is written
 // whole, or not at all (CSettingsFile::WriteText).  Returns the number of
 // writes that failed.
-int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order);
+int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order, bool shotsTogether);
 
 // The list's order alone, as the table's kFileOrder key holds it.
 FileOrder LoadFileOrder(const CSettingsFile& settings);

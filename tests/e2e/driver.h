@@ -6,10 +6,12 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/wait.h"
+class RemoteBuffer;
 
 namespace e2e {
 
@@ -41,8 +43,13 @@ class App {
   HWND Dialog() const { return dialog_; }
   HWND Control(int id) const;
 
+  // Texts exactly, in that form.
   std::string Text(int id) const;
   void SetText(int id, const std::string& text);
+  // Types text at the caret (the end of the text here), one character after the
+  // other as the keyboard gives them (WM_CHAR through the program's message
+  // loop), and waits until the control shows it.
+  bool Type(int id, const std::string& text, DWORD timeoutMs = 20000);
   bool IsChecked(int id) const;
   bool IsEnabled(int id) const;
   // A mouse click on a button or check box (BM_CLICK), delivered without
@@ -53,6 +60,16 @@ class App {
   void ClickAsync(int id);
   void ChooseDigits(int index);
   void PressEnterIn(int id);
+
+  // Drops path on the window as the shell does: the drop's block (wide
+  // names) in the program's own memory, posted with WM_DROPFILES.
+  void Drop(const std::string& path);
+  // Opens the folder browser with 参照, checks that it opened at the item
+  // `selected` (the field's folder), selects its subfolder `child` in the
+  // browser's tree as a click there does, and presses OK.  Empty when done,
+  // else the step that did not come to pass.
+  std::string BrowseToSubfolder(const std::string& selected, const std::string& child,
+                                DWORD timeoutMs = 20000);
 
   int RowCount() const;
   std::string Cell(int row, int column) const;
@@ -98,6 +115,9 @@ class App {
   PROCESS_INFORMATION process_{};
   HWND dialog_ = nullptr;
   HWND messageBox_ = nullptr;
+  // The blocks of the drops, freed with the program: it may still be taking
+  // the last one.
+  std::vector<std::unique_ptr<RemoteBuffer>> drops_;
 };
 
 }  // namespace e2e

@@ -437,12 +437,12 @@ TEST_F(EndToEnd, ACopyInAFolderOutsideTheCodePageKeepsItsOwnSettingsAndUndo) {
 }
 
 int FilesIn(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((test_support::ExactName(folder) + L"\\*").c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return -1;
   int files = 0;
   do files += !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  while (FindNextFileA(search, &data));
+  while (FindNextFileW(search, &data));
   FindClose(search);
   return files;
 }
@@ -585,26 +585,33 @@ TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
   ASSERT_TRUE(app.Close());
 }
 
-// The folder of a run is in the settings file before its first move: a run
-// killed before the window was ever closed is found at the next start,
-// which lists that folder and asks.
+// The folder of a run is in the settings file before its first move, exactly
+// (사진, which the code page cannot hold): a run killed before the window
+// was ever closed is found at the next start, which lists that folder and
+// asks.
 TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
-  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  // Made through Linux under a plain name, many at once, then the folder
+  // takes its name.
+  const std::string folder = photosFolder_ / "{U+C0AC}{U+C9C4}";
+  test_support::MakeFolder(photosFolder_ / "made");
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photosFolder_ / "made", 3000, "IMG_%04g.JPG"));
+  ASSERT_TRUE(MoveFileW(test_support::ExactName(photosFolder_ / "made").c_str(),
+                        test_support::ExactName(folder).c_str()));
   const Content before = photosFolder_.Read();
   {
     App app(*installation_);
-    app.SetText(IDC_DIR, photos_);
+    app.SetText(IDC_DIR, folder);
     app.Click(IDC_NUMBERING);
     ASSERT_EQ(installation_->IniString("Settings", "Dir"), "<missing>") << "nothing is saved before the run";
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(WaitUntil([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(folder + "\\$_Temp0_$") >= 500; }));
     app.Kill();
   }
   ASSERT_NE(photosFolder_.Read(), before);
-  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
 
   App again(*installation_);
-  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  EXPECT_EQ(again.Text(IDC_DIR), folder);
   HWND question = again.WaitForOwnedBox();
   ASSERT_NE(question, nullptr) << "the start asks";
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
@@ -612,7 +619,7 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   App::Answer(question, IDNO);
   // How many files wait in the work folder, as the folder holds them.
   const std::string waiting =
-      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個";
+      "中断：作業用フォルダに " + std::to_string(FilesIn(folder + "\\$_Temp0_$")) + " 個。Ctrl+Z で戻す。";
   ASSERT_TRUE(WaitUntil([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
@@ -697,7 +704,7 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   first.Pause();
 
   App second(*installation_);
-  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です");
+  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です。");
   second.ClickAsync(IDC_RENAME_ALL);
   HWND refusal = second.WaitForOwnedBox();
   ASSERT_NE(refusal, nullptr);
@@ -726,6 +733,34 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   // The second window sees the hold end by itself and lists the folder
   // again: the renamed files, nothing to ask, and the first run to undo.
   ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.Text(IDC_STATUS), "");
+  ASSERT_TRUE(second.Close());
+  ASSERT_TRUE(first.Close());
+}
+
+// Two windows on one folder, both open before either renames: the second
+// listed the folder before the first's run.  While the first renames, the
+// second says so, by itself, and once the run is done it lists the new
+// names by itself, with the run to undo there too.
+TEST_F(EndToEnd, ASecondWindowThatListedBeforeAnothersRunListsTheNewNamesAfterIt) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 1000, "IMG_%04g.JPG"));
+  {
+    App setUp(*installation_);
+    setUp.SetText(IDC_DIR, photos_);
+    setUp.Click(IDC_NUMBERING);
+    setUp.SetText(IDC_DIGITS, "4");
+    ASSERT_TRUE(setUp.Close());
+  }
+  App second(*installation_);
+  App first(*installation_);
+  ASSERT_EQ(second.Cell(0, 0), "IMG_0001.JPG");
+  ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
+  first.ClickAsync(IDC_RENAME_ALL);
+  EXPECT_TRUE(second.WaitForStatus("ほかのウィンドウがこのフォルダを変更中です。", 120000))
+      << second.Text(IDC_STATUS);
+  ASSERT_TRUE(first.WaitForStatus("1000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
+  ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.RowCount(), 1000);
   EXPECT_EQ(second.Text(IDC_STATUS), "");
   ASSERT_TRUE(second.Close());
   ASSERT_TRUE(first.Close());
@@ -792,6 +827,87 @@ void OnlyPrefix(App& app, const std::string& prefix) {
   if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
   app.SetText(IDC_PRE_STR, prefix);
   if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
+}
+
+// A folder whose path the code page cannot hold (café, 사진), typed key by
+// key, browsed to in the browser's tree from the folder the field names,
+// and dropped as a file in it or as itself: the field shows it exactly and
+// the list its files (never those of the look-alike cafe beside it), a run
+// renames there, the next start lists it again from the settings, and
+// undoes the run there.
+TEST_F(EndToEnd, AFolderOutsideTheCodePageIsTakenRenamedListedAfterARestartAndUndone) {
+  test_support::TempFolder root(test_support::QuietFolder());
+  root.Make({{"{U+C0AC}{U+C9C4}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\k.jpg", "k"},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\c.txt", "c"},
+             {"{U+C0AC}{U+C9C4}\\cafe\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\cafe\\c.txt", "look-alike"}});
+  const Content before = root.Read();
+  const std::string korean = root / "{U+C0AC}{U+C9C4}";
+  const std::string accented = korean + "\\caf{U+00E9}";
+  const std::string rootName = root.Path().substr(root.Path().rfind('\\') + 1);
+  struct Case {
+    const char* what;
+    std::string folder;  // under root
+    std::string file;
+    std::function<void(App& app)> take;
+  };
+  const Case kCases[] = {
+      {"typed: the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, accented));
+       }},
+      {"typed: the Korean folder", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, korean));
+       }},
+      {"browsed: the Korean folder from its parent", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, root.Path());
+         EXPECT_EQ(app.BrowseToSubfolder(rootName, "{U+C0AC}{U+C9C4}"), "");
+       }},
+      {"browsed: the accented folder from the Korean one", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, korean);
+         EXPECT_EQ(app.BrowseToSubfolder("{U+C0AC}{U+C9C4}", "caf{U+00E9}"), "");
+       }},
+      {"dropped: a file in the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) { app.Drop(accented + "\\c.txt"); }},
+      {"dropped: the Korean folder itself", "{U+C0AC}{U+C9C4}", "k.jpg", [&](App& app) { app.Drop(korean); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root / c.folder;
+    {
+      App app(*installation_);
+      OnlyPrefix(app, "x_");
+      c.take(app);
+      ASSERT_TRUE(WaitUntil([&] { return app.Text(IDC_DIR) == folder; })) << app.Text(IDC_DIR);
+      EXPECT_EQ(app.Column(0), std::vector<std::string>{c.file});
+      app.ClickAsync(IDC_RENAME_ALL);
+      ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+      ASSERT_TRUE(app.Close());
+    }
+    Content renamed = before;
+    renamed[c.folder + "\\x_" + c.file] = renamed.at(c.folder + "\\" + c.file);
+    renamed.erase(c.folder + "\\" + c.file);
+    EXPECT_EQ(root.Read(), renamed);
+    EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
+
+    App again(*installation_);
+    EXPECT_EQ(again.Text(IDC_DIR), folder);
+    EXPECT_EQ(again.Column(0), std::vector<std::string>{"x_" + c.file});
+    again.SystemCommand(IDM_UNDO);
+    HWND question = again.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the run there is found to undo";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(again.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << again.Text(IDC_STATUS);
+    EXPECT_EQ(root.Read(), before);
+    ASSERT_TRUE(again.Close());
+  }
 }
 
 // A relative folder text typed one key at a time, in a window started in

@@ -23,6 +23,8 @@
 #include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/fs/wide_text.h"
+#include "tests/photo/exif_bytes.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/rules.h"
 
@@ -30,6 +32,7 @@ namespace {
 
 using fs_test::FailingFileSystem;
 using fs_test::MemoryFileSystem;
+using fs_test::Utf8;
 using namespace test_rules;
 using Tree = std::map<WideString, std::string>;
 using Events = std::vector<std::string>;
@@ -53,13 +56,16 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 class FakeHost final : public SessionHost {
  public:
   ControlsNow ReadControls() override { return controls; }
-  int RowInFocus() override { return -1; }
+  int RowInFocus() override { return rowInFocus; }
+  ListPlace ReadPlace() override { return place; }
   void Draw(const SessionView& shown) override {
     view = shown;
     events.push_back("drawn " + Narrow(shown.status));
   }
-  Answer Ask(const std::string& question, Buttons buttons) override {
-    events.push_back(std::string(buttons == Buttons::kYesNo ? "asked " : "asked 3 ") + FirstLine(question));
+  Answer Ask(const WideString& question, Buttons buttons) override {
+    questions.push_back(Narrow(question));
+    events.push_back(std::string(buttons == Buttons::kYesNo ? "asked " : "asked 3 ") +
+                     FirstLine(questions.back()));
     if (whileAsked) whileAsked();
     return answer;
   }
@@ -72,17 +78,24 @@ class FakeHost final : public SessionHost {
     events.push_back("browser");
     return browsed;
   }
-  void WriteFolderText(const std::string& text) override { events.push_back("folder text " + text); }
-  bool ChooseUndoFromTheMenu(UndoCommand) override {
-    events.push_back("menu");
-    return false;
+  void WriteFolderText(const WideString& text) override { events.push_back("folder text " + Utf8(text)); }
+  MenuChoice ChooseFromTheMenu(UndoCommand, bool shotsTogether) override {
+    events.push_back(shotsTogether ? "menu, shots ticked" : "menu");
+    return menuChoice;
   }
   void ShowAbout() override { events.push_back("about"); }
+  void Watch(const WideString& folder) override { events.push_back("watch " + Narrow(folder)); }
+  void ListAgainLater(std::uint64_t ms) override {
+    later = ms;
+    events.push_back("later " + std::to_string(ms));
+  }
   void RunStarts(const WideString& folder) override { events.push_back("starts " + Narrow(folder)); }
   void EnterRun(bool stoppable) override { events.push_back(stoppable ? "enter stoppable" : "enter"); }
   void EnterWayBack() override { events.push_back("way back"); }
-  void ShowProgress(const WideString& text) override {
+  void EnterReading() override { events.push_back("enter reading"); }
+  void ShowProgress(const WideString& text, std::size_t nameAt) override {
     shown.push_back(Narrow(text));
+    if (nameAt != WideString::npos) names.push_back(Narrow(text.substr(nameAt)));
     if (countProgress) events.push_back(shown.back());
   }
   void TakeMessages() override {
@@ -93,11 +106,14 @@ class FakeHost final : public SessionHost {
     if (lastInput) lastInput();
     events.push_back("leave");
   }
+  void FocusTheList() override { events.push_back("focus list"); }
   std::uint64_t Now() override { return now += step; }
 
   void Forget() {
     events.clear();
     shown.clear();
+    names.clear();
+    questions.clear();
     served = 0;
   }
 
@@ -105,11 +121,17 @@ class FakeHost final : public SessionHost {
   SessionView view;
   Events events;
   std::vector<std::string> shown;
+  // The file names the progress texts end with, and the questions whole.
+  std::vector<std::string> names, questions;
   bool countProgress = false;
+  int rowInFocus = -1;
+  ListPlace place;
+  std::uint64_t later = 0;
   int served = 0;
   std::uint64_t now = 0;
   std::uint64_t step = RenameSession::kServeIntervalMs;
   Answer answer = Answer::kYes;
+  MenuChoice menuChoice = MenuChoice::kNothing;
   WideString browsed;
   // What the user does while the window takes its messages, while a question
   // is open, and while the last messages of a run are taken.
@@ -146,13 +168,14 @@ struct World {
   void Rules(const test_rules::Rules& rules, const WideString& folder = kFolder) {
     host.controls.folderText = folder;
     host.controls.options = OptionsOf(rules);
-    host.controls.controls = {Narrow(folder), host.controls.options.PreStr, host.controls.options.SufStr,
-                              std::to_string(host.controls.options.NumStart)};
+    host.controls.controls = {folder, disk.FromAnsi(host.controls.options.PreStr),
+                              disk.FromAnsi(host.controls.options.SufStr),
+                              disk.FromAnsi(std::to_string(host.controls.options.NumStart))};
   }
   // The folder field set to folder: listed, and the view drawn.
   void List(const WideString& folder = kFolder) {
     host.controls.folderText = folder;
-    host.controls.controls[0] = Narrow(folder);
+    host.controls.controls[0] = folder;
     session.ListTheFolder();
   }
   // Another window holds the folder's journal: it renames there now.
@@ -181,6 +204,13 @@ void CutOffARun(MemoryFileSystem& disk, const Rules& rules) {
 
 bool StartsWith(const std::string& text, const std::string& start) { return text.rfind(start, 0) == 0; }
 
+// The first line of the question about a cut-off run, which every form of
+// it shares.
+std::string CutOffQuestionLine() {
+  MemoryFileSystem disk;
+  return FirstLine(Narrow(PutRightQuestion(disk, kFolder, {})));
+}
+
 // --- Every operation, as the window sees it --------------------------------------
 
 // Rename, undo, putting a cut-off run right and finishing one each tell the
@@ -197,6 +227,9 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
     std::vector<std::string> texts;  // of the first pass
     std::vector<std::string> secondPass;
     bool namesBack;
+    // The rename's words for its second pass; an undo and putting right
+    // give names back in both.
+    const char* secondWords = "改名中 ";
   };
   const auto renameFirst = [](World& w) {
     w.List();
@@ -207,18 +240,20 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
       {"rename",
        [](World& w) { w.List(); },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "starts C:\\target", "leave", "drawn " + RenamedText(2)},
+       {"watch ", "enter stoppable", "starts C:\\target", "leave", "focus list", "watch C:\\target",
+        "drawn " + RenamedText(2)},
        {"移動中 1/2：a.txt", "移動中 2/2：b.txt"},
        {"：xa.txt", "：xb.txt"},
        false},
       {"undo",
        renameFirst,
        [](World& w) { w.session.Undo(); },
-       {"asked " + UndoQuestion(2), "enter stoppable", "starts C:\\target", "leave",
-        "drawn " + GivenBackText(2)},
-       {"移動中 1/2：xa.txt", "移動中 2/2：xb.txt"},
+       {"asked " + UndoQuestion(2), "watch ", "enter stoppable", "starts C:\\target", "leave", "focus list",
+        "watch C:\\target", "drawn " + GivenBackText(2)},
+       {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
-       true},
+       true,
+       "元に戻し中 "},
       {"putting a cut-off run right",
        [](World& w) {
          CutOffARun(w.disk, Prefix("x"));
@@ -226,11 +261,12 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + FirstLine(PutRightQuestion(2, 2)), "enter", "starts C:\\target", "leave",
-        "drawn " + GivenBackText(2)},
-       {"移動中 1/2：xa.txt", "移動中 2/2：xb.txt"},
+       {"asked 3 " + CutOffQuestionLine(), "watch ", "enter", "starts C:\\target", "leave", "focus list",
+        "watch C:\\target", "drawn " + GivenBackText(2)},
+       {"元に戻し中 1/2：xa.txt", "元に戻し中 2/2：xb.txt"},
        {"：a.txt", "：b.txt"},
-       true},
+       true,
+       "元に戻し中 "},
       {"finishing a cut-off run",
        [](World& w) {
          CutOffARun(w.disk, Prefix("x"));
@@ -239,8 +275,8 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
          w.host.Forget();
        },
        [](World& w) { w.session.AskAboutTheCutOffRun(); },
-       {"asked 3 " + FirstLine(PutRightQuestion(2, 2)), "enter", "starts C:\\target", "leave",
-        "drawn " + FinishedText(2)},
+       {"asked 3 " + CutOffQuestionLine(), "watch ", "enter", "starts C:\\target", "leave", "focus list",
+        "watch C:\\target", "drawn " + FinishedText(2)},
        {},
        {"：xa.txt", "：xb.txt"},
        false},
@@ -254,10 +290,12 @@ TEST(Session, EveryOperationTellsTheWindowTheSameStory) {
     w.host.Forget();
     c.command(w);
     EXPECT_EQ(w.host.events, c.story);
-    // The first pass goes in list order, the second in the work folder's.
+    // The first pass goes in list order, the second in the work folder's;
+    // a text for each of the two files.
+    ASSERT_GE(w.host.shown.size(), 2u);
     std::vector<std::string> secondPass;
-    for (const std::string& text : w.host.shown) {
-      if (StartsWith(text, "改名中 ")) secondPass.push_back(text.substr(text.find("：")));
+    for (auto text = w.host.shown.end() - 2; text != w.host.shown.end(); ++text) {
+      if (StartsWith(*text, c.secondWords)) secondPass.push_back(text->substr(text->find("：")));
     }
     std::sort(secondPass.begin(), secondPass.end());
     EXPECT_EQ(std::vector<std::string>(w.host.shown.begin(), w.host.shown.end() - 2), c.texts);
@@ -334,7 +372,8 @@ TEST(Session, RefusalsSayWhyAndMoveNothing) {
          w.List();
        },
        [](World& w) { w.session.PressRename(); },
-       {"enter stoppable", "leave", "drawn ", "box " + FirstLine(NothingMovedMessage(2, false))}},
+       {"watch ", "enter stoppable", "leave", "focus list", "watch C:\\target", "drawn ",
+        "box " + FirstLine(NothingMovedMessage(2, false))}},
       {"an undo with nothing to undo", [](World& w) { w.List(); }, [](World& w) { w.session.Undo(); }, {}},
       {"an undo record that cannot be read",
        [](World& w) {
@@ -375,7 +414,7 @@ TEST(Session, AnUndoIsCarriedOutOnlyOnYesAndOnlyWhereItWasAsked) {
     }
     w.session.Undo();
     Events story = {"asked " + UndoQuestion(1)};
-    if (movedOn) story.push_back("drawn ");
+    if (movedOn) story.insert(story.end(), {"watch C:\\other", "drawn "});
     EXPECT_EQ(w.host.events, story);
     EXPECT_EQ(w.Folder(), renamed);
   }
@@ -451,20 +490,25 @@ TEST(Session, AStopAtEveryMoveLeavesTheFolderAsTheOperationFoundIt) {
       } else {
         w.session.PressRename();
       }
-      const Events story = {undo ? "asked " + UndoQuestion(4) : "enter stoppable",
-                            undo ? "enter stoppable" : "starts C:\\target",
-                            undo ? "starts C:\\target" : "way back",
-                            undo ? "way back" : "leave",
-                            undo ? "leave" : "drawn " + StoppedText(std::min(k, 4)),
-                            undo ? "drawn " + UndoStoppedText() : ""};
-      EXPECT_EQ(w.host.events, Events(story.begin(), story.end() - (undo ? 0 : 1)));
+      Events story = {"watch ",
+                      "enter stoppable",
+                      "starts C:\\target",
+                      "way back",
+                      "leave",
+                      "focus list",
+                      "watch C:\\target",
+                      "drawn " + (undo ? UndoStoppedText() : StoppedText(std::min(k, 4)))};
+      if (undo) story.insert(story.begin(), "asked " + UndoQuestion(4));
+      EXPECT_EQ(w.host.events, story);
       EXPECT_TRUE(wayBackSeen);
       EXPECT_EQ(w.Folder(), before);
       EXPECT_NE(std::find(w.host.shown.begin(), w.host.shown.end(), kStoppingText), w.host.shown.end());
-      // The way back counts its moves as a run does.
-      const bool counted = std::any_of(w.host.shown.begin(), w.host.shown.end(), [](const std::string& text) {
-        return StartsWith(text, "元に戻し中 1/");
-      });
+      // The way back counts its moves as a run does, in the words of its
+      // operation.
+      const bool counted =
+          std::any_of(w.host.shown.begin(), w.host.shown.end(), [&](const std::string& text) {
+            return StartsWith(text, undo ? "取り消し中 1/" : "元に戻し中 1/");
+          });
       EXPECT_TRUE(counted);
       // The run before stays to undo; before a stopped rename there was none.
       EXPECT_EQ(w.host.view.undo, undo ? UndoCommand::kUndo : UndoCommand::kNone);
@@ -508,8 +552,9 @@ TEST(Session, InputDuringAnOperationStartsNothing) {
     (lastServe ? w.host.lastInput : w.host.input) = input;
     w.session.Undo();
     ASSERT_TRUE(given);
-    EXPECT_EQ(w.host.events, (Events{"asked " + UndoQuestion(6), "enter stoppable", "starts C:\\target",
-                                     "leave", "drawn " + GivenBackText(6), "drawn "}))
+    EXPECT_EQ(w.host.events, (Events{"asked " + UndoQuestion(6), "watch ", "enter stoppable",
+                                     "starts C:\\target", "leave", "focus list", "watch C:\\target",
+                                     "drawn " + GivenBackText(6), "watch C:\\other", "drawn "}))
         << "the change of the field taken up once the undo was over";
     EXPECT_EQ(w.Folder(), original) << "undone, and nothing else";
     EXPECT_EQ(w.session.Rows().ListedFolder(), kOther) << "the listing waited for the end";
@@ -608,8 +653,7 @@ TEST(Session, ACutOffRunHeldBackSaysHowManyFilesWait) {
   w.host.Forget();
   w.host.answer = Answer::kCancel;
   w.session.AskAboutTheCutOffRun();
-  EXPECT_EQ(w.host.events,
-            (Events{"asked 3 " + FirstLine(PutRightQuestion(3, 3)), "drawn " + UnfinishedRunText(3)}));
+  EXPECT_EQ(w.host.events, (Events{"asked 3 " + CutOffQuestionLine(), "drawn " + UnfinishedRunText(3)}));
   EXPECT_FALSE(w.host.view.renameEnabled);
   EXPECT_EQ(w.host.view.undo, UndoCommand::kPutRight);
   w.List(kOther);
@@ -617,7 +661,7 @@ TEST(Session, ACutOffRunHeldBackSaysHowManyFilesWait) {
   w.session.AskAboutTheCutOffRun();
   EXPECT_EQ(w.host.events, Events{}) << "the field moved on";
   w.List();
-  EXPECT_EQ(w.host.events, (Events{"ask later", "drawn " + UnfinishedRunText(3)}));
+  EXPECT_EQ(w.host.events, (Events{"watch C:\\target", "ask later", "drawn " + UnfinishedRunText(3)}));
 }
 
 // The question a listing asks for while a box is open (a text sent to the
@@ -638,8 +682,8 @@ TEST(Session, AQuestionThatCameWhileABoxWasOpenIsAskedAfterIt) {
     w.session.AskAboutTheCutOffRun();
   };
   w.session.PressRename();
-  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "ask later",
-                                   "drawn " + UnfinishedRunText(2), "ask later"}));
+  EXPECT_EQ(w.host.events, (Events{"box " + FirstLine(kFolderTextTooLongMessage), "watch C:\\target",
+                                   "ask later", "drawn " + UnfinishedRunText(2), "ask later"}));
 }
 
 // --- Runs of other windows -----------------------------------------------------
@@ -685,29 +729,302 @@ TEST(Session, AnUndoKilledAtItsVeryEndIsNotOfferedAgain) {
   RenameSession nextStart(w.fs, w.host);
   nextStart.SetUndoRecord(std::make_unique<UndoRecord>(w.fs, World::kUndoRecordPath));
   nextStart.Start();
-  EXPECT_EQ(w.host.events, (Events{"drawn "}));
+  EXPECT_EQ(w.host.events, (Events{"watch C:\\target", "drawn "}));
   EXPECT_EQ(w.host.view.undo, UndoCommand::kNone);
   EXPECT_EQ(w.Folder(), before) << "the journal is gone";
 }
 
+// --- The folder's own changes ---------------------------------------------------
+
+// The listings of the folder itself (not of its work folders) that the
+// session makes from now on.
+struct ListingCount {
+  explicit ListingCount(World& w) {
+    w.fs.SetPicker(
+        [this](std::size_t, const std::string& call) {
+          listings += call == "ListFolder C:\\target";
+          return false;
+        },
+        0);
+  }
+  int listings = 0;
+};
+
+// Changes that come one after the other are listed once, when the folder
+// has been still for a while: each change puts the listing off, and a look
+// before it is due asks for the rest of the wait.  The user stays where
+// they were: the selected rows, the focus and the top row follow their
+// files to their new rows; one that went is left out.
+TEST(Session, ChangesAreListedOnceTheySettleWithTheUserWhereTheyWere) {
+  World w;
+  w.Files({"b.txt", "d.txt", "f.txt"});
+  w.List();
+  w.host.step = 0;
+  w.host.place = {{1, 2}, 2, 1};  // d.txt and f.txt, the focus on f.txt, d.txt at the top
+  w.host.Forget();
+  const ListingCount count(w);
+  // Files copied in one after the other, and one taken away.
+  for (const char* name : {"a.txt", "c.txt", "e.txt"}) {
+    w.disk.AddFile(kFolder + u"\\" + w.disk.FromAnsi(name), "new");
+    w.session.FolderChanged();
+    w.host.now += 100;
+  }
+  w.disk.DeleteRecord(kFolder + u"\\f.txt");
+  w.session.FolderChanged();
+  EXPECT_EQ(w.host.events, (Events{"later 300", "later 300", "later 300", "later 300"}));
+  w.host.Forget();
+  w.host.now += 200;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, (Events{"later 100"})) << "still within the wait";
+  EXPECT_EQ(count.listings, 0);
+  w.host.Forget();
+  w.host.now += 100;
+  w.session.FolderSettled();
+  EXPECT_EQ(count.listings, 1);
+  EXPECT_EQ(w.host.events, (Events{"drawn "}));
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(Narrow(row.file.name));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "c.txt", "d.txt", "e.txt"}));
+  ASSERT_TRUE(w.host.view.place.has_value());
+  EXPECT_EQ(*w.host.view.place, (ListPlace{{3}, -1, 3})) << "d.txt is row 3 now; f.txt went";
+  // Nothing more to list; a look finds nothing due.
+  w.host.Forget();
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{});
+  // Rows made otherwise carry no place.
+  w.session.ListAgain();
+  EXPECT_FALSE(w.host.view.place.has_value());
+}
+
+// A change that leaves the folder as the list shows it (a file touched and
+// put back, a name changed and changed back) draws nothing: the list stays
+// as it is, the place too.
+TEST(Session, AListingThatFindsWhatTheListShowsChangesNothing) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  w.host.step = 0;
+  w.host.Forget();
+  const std::uint64_t rows = w.host.view.rowsMade;
+  w.session.FolderChanged();
+  w.host.now += RenameSession::kSettleMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, (Events{"later 300"}));
+  EXPECT_EQ(w.host.view.rowsMade, rows);
+}
+
+// While the folder goes on changing, it is listed at the longest wait all
+// the same, and the wait starts again after that listing.
+TEST(Session, AFolderThatGoesOnChangingIsListedAtTheLongestWait) {
+  World w;
+  w.Files(2);
+  w.List();
+  w.host.step = 0;
+  w.host.Forget();
+  const ListingCount count(w);
+  int listedAt = -1;
+  for (int i = 1; i <= 150; ++i) {
+    w.disk.AddFile(kFolder + u"\\n" + w.disk.FromAnsi(std::to_string(i)) + u".txt", "n");
+    w.session.FolderChanged();
+    w.host.now += 100;
+    w.session.FolderSettled();
+    if (count.listings == 1 && listedAt < 0) listedAt = i;
+  }
+  EXPECT_EQ(listedAt, static_cast<int>(RenameSession::kLongestWaitMs / 100));
+  EXPECT_EQ(count.listings, 1) << "the next wait has not run out";
+}
+
+// The session's own operation changes the folder: none of what the window
+// tells meanwhile is news, and the folder is watched anew before it is
+// listed after the operation, so that nothing it did is told afterwards.
+TEST(Session, AnOperationsOwnChangesAreNotNews) {
+  World w;
+  w.Files(4);
+  w.List();
+  w.session.FolderChanged();  // a change from outside, not listed yet
+  w.host.Forget();
+  w.host.input = [&] {
+    w.session.FolderChanged();
+    w.session.FolderSettled();
+  };
+  w.session.PressRename();
+  EXPECT_EQ(w.host.events, (Events{"watch ", "enter stoppable", "starts C:\\target", "leave", "focus list",
+                                   "watch C:\\target", "drawn " + RenamedText(4)}));
+  w.host.Forget();
+  const ListingCount count(w);
+  w.host.now += 10 * RenameSession::kLongestWaitMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{}) << "the change before the run was listed with it";
+  EXPECT_EQ(count.listings, 0);
+}
+
+// A change while a question is open waits for the answer; No lists it
+// once the folder settles, Yes lists the folder anyway at the end of the
+// undo.
+TEST(Session, ChangesWhileAQuestionIsOpenWaitForTheAnswer) {
+  for (const Answer answer : {Answer::kNo, Answer::kYes}) {
+    SCOPED_TRACE(answer == Answer::kNo ? "No" : "Yes");
+    World w;
+    w.Files(2);
+    w.List();
+    w.session.PressRename();
+    w.host.Forget();
+    w.host.step = 0;
+    w.host.answer = answer;
+    w.host.whileAsked = [&] {
+      w.disk.AddFile(kFolder + u"\\new.txt", "new");
+      w.session.FolderChanged();
+      w.session.FolderSettled();
+    };
+    w.session.Undo();
+    const Events question = {"asked " + UndoQuestion(2)};
+    Events story = question;
+    if (answer == Answer::kNo) {
+      story.push_back("later 300");
+    } else {
+      story.insert(story.end(), {"watch ", "enter stoppable", "starts C:\\target", "leave", "focus list",
+                                 "watch C:\\target", "drawn " + GivenBackText(2)});
+    }
+    EXPECT_EQ(w.host.events, story);
+    EXPECT_EQ(w.session.Rows().Rows().size(), answer == Answer::kNo ? 2u : 3u);
+  }
+}
+
+// Another window that starts to rename in the folder is said at once, at
+// the first change it makes, and its changes are not listed; the folder is
+// listed when it is done, with its new names.
+TEST(Session, AnotherWindowsRunIsSaidAtOnceAndListedWhenItIsDone) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  w.host.Forget();
+  UndoRecord otherRecord(w.disk, World::kUndoRecordPath);
+  w.HeldElsewhere();
+  w.session.FolderChanged();
+  EXPECT_EQ(w.host.events, (Events{"drawn " + std::string(kHeldElsewhereText)}));
+  EXPECT_TRUE(w.host.view.watchTheHold);
+  w.host.Forget();
+  w.session.FolderChanged();
+  w.session.FolderSettled();
+  EXPECT_EQ(w.host.events, Events{}) << "the other window's moves";
+  // The other window's run ends.
+  w.fs.SetPicker(nullptr, 0);
+  w.disk.DeleteRecord(kFolder + u"\\$_Vorel_$.journal");
+  ASSERT_EQ(BatchRename(w.disk, rename_test::WithUndo(
+                                    rename_test::RequestFor(w.disk, "C:\\target", Suffix("y")), otherRecord))
+                .renamed,
+            2);
+  w.session.LookAtTheHold();
+  EXPECT_FALSE(w.host.view.watchTheHold);
+  EXPECT_EQ(w.host.view.undo, UndoCommand::kUndo) << "the other window's run can be undone here";
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(Narrow(row.file.name));
+  EXPECT_EQ(names, (std::vector<std::string>{"ay.txt", "by.txt"}));
+}
+
+// F5 asks again about a cut-off run, as its question promises; listing it
+// again because it changed does not.
+TEST(Session, FiveAsksAgainAboutACutOffRun) {
+  World w;
+  w.Files(2);
+  CutOffARun(w.disk, Prefix("x"));
+  w.List();
+  w.host.Forget();
+  w.host.step = 0;
+  w.disk.AddFile(kFolder + u"\\new.txt", "new");
+  w.session.FolderChanged();
+  w.host.now += RenameSession::kSettleMs;
+  w.session.FolderSettled();
+  EXPECT_EQ(w.Count("ask later"), 0);
+  w.host.Forget();
+  w.session.ListAgain();
+  EXPECT_EQ(w.host.events, (Events{"ask later", "drawn " + UnfinishedRunText(2)}));
+  w.session.ListAgain();
+  EXPECT_EQ(w.Count("ask later"), 2);
+}
+
+// The question about a cut-off run names its folder and counts the files
+// as the line after No and the result do: those that left their names,
+// and of those the ones in the work folder.
+TEST(Session, TheCutOffQuestionCountsAsTheStatusLineAndTheResult) {
+  World w;
+  w.Files(3);
+  const Tree before = w.Folder();
+  // Cut off in the second pass after one file took its new name.
+  int movesBack = 0;
+  FailingFileSystem crashing(
+      w.disk,
+      [&](std::size_t, const std::string& call) {
+        return StartsWith(call, "Move C:\\target\\$_Temp0_$\\") && ++movesBack == 2;
+      },
+      0, FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, rename_test::RequestFor(w.disk, "C:\\target", Prefix("x")));
+  w.List();
+  w.host.Forget();
+  w.host.answer = Answer::kCancel;
+  w.session.AskAboutTheCutOffRun();
+  ASSERT_EQ(w.host.questions.size(), 1u);
+  const std::string question = w.host.questions[0];
+  EXPECT_NE(question.find("\r\nC:\\target\r\n"), std::string::npos) << question;
+  EXPECT_NE(question.find("3 個のファイルが元の名前から離れ、そのうち 2 個は作業用のフォルダにあります"),
+            std::string::npos)
+      << question;
+  EXPECT_EQ(Narrow(w.host.view.status), UnfinishedRunText(2));
+  w.host.answer = Answer::kYes;
+  w.session.AskAboutTheCutOffRun();
+  EXPECT_EQ(Narrow(w.host.view.status), GivenBackText(3));
+  EXPECT_EQ(w.Folder(), before);
+}
+
+// After a run the result stands, also where the row in focus is red, until
+// the user moves in the list: then that row's reason shows, and the result
+// again on a row that is not red.
+TEST(Session, TheResultStandsUntilTheUserMovesInTheList) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.disk.AddFolder(kFolder + u"\\xb.txt");
+  w.List();
+  w.host.rowInFocus = 1;  // b.txt, whose new name a folder has
+  ASSERT_EQ(w.session.Rows().MarkOf(1), NameProblem::kFolderHasName);
+  // The focus stays on b.txt, which is now the first row.
+  w.host.input = [&] { w.host.rowInFocus = 0; };
+  w.session.PressRename();
+  ASSERT_EQ(Narrow(w.session.Rows().Rows()[0].file.name), "b.txt");
+  ASSERT_EQ(w.session.Rows().MarkOf(0), NameProblem::kFolderHasName);
+  const std::string result = RenamedText(1);
+  EXPECT_EQ(Narrow(w.host.view.status), result);
+  w.session.Preview();
+  EXPECT_EQ(Narrow(w.host.view.status), result) << "nothing changed";
+  w.session.MovedInTheList();
+  EXPECT_EQ(Narrow(w.host.view.status), RowReasonText(NameProblem::kFolderHasName));
+  // The window draws the line for the row in focus at each move.
+  w.host.rowInFocus = 1;
+  w.session.MovedInTheList();
+  EXPECT_EQ(Narrow(w.session.ViewNow(1).status), result);
+  EXPECT_EQ(Narrow(w.session.ViewNow(0).status), RowReasonText(NameProblem::kFolderHasName));
+}
+
 // --- The folder field ----------------------------------------------------------
 
-// The browser's folder and a dropped file's go into the field exactly; one
-// the code page cannot hold, and a drop on nothing, are refused with a box.
-TEST(Session, ABrowsedOrDroppedFolderGoesIntoTheFieldOrIsRefused) {
+// The browser's folder and a dropped file's go into the field exactly,
+// whatever their characters; a drop on nothing is refused with a box.
+TEST(Session, ABrowsedOrDroppedFolderGoesIntoTheFieldExactlyOrIsRefused) {
   World w;
   w.Files({"a.txt"});
+  w.disk.AddFile(u"C:\\\uC0AC\uC9C4\\p.jpg", "p");
   w.host.browsed = kOther;
   w.session.Browse();
   w.session.Drop(kFolder + u"\\a.txt");
   w.host.browsed = u"C:\\caf\u00E9";
   w.session.Browse();
+  w.session.Drop(u"C:\\\uC0AC\uC9C4\\p.jpg");
   w.session.Drop(u"Q:\\nothing\\here.txt");
   w.host.browsed.clear();
   w.session.Browse();
-  EXPECT_EQ(w.host.events, (Events{"browser", "folder text C:\\other", "folder text C:\\target", "browser",
-                                   "box " + FirstLine(kFolderNotInCodePageMessage),
-                                   "box " + FirstLine(kDroppedFolderMissingMessage), "browser"}));
+  EXPECT_EQ(w.host.events,
+            (Events{"browser", "folder text C:\\other", "folder text C:\\target", "browser",
+                    "folder text " + Utf8(u"C:\\caf\u00E9"), "folder text " + Utf8(u"C:\\\uC0AC\uC9C4"),
+                    "box " + FirstLine(kDroppedFolderMissingMessage), "browser"}));
 }
 
 // --- The undo record's file ----------------------------------------------------
@@ -724,8 +1041,314 @@ TEST(Session, AnUndoRecordThatCannotTakeTheUndoIsSaid) {
   w.fs.SetPicker(FailingFileSystem::Named("WriteRecord C:\\settings\\Vorel.undo"), 5);
   w.session.Undo();
   EXPECT_EQ(w.host.events,
-            (Events{"asked " + UndoQuestion(1), "enter stoppable", "starts C:\\target", "leave",
-                    "drawn " + GivenBackText(1), "box " + FirstLine(kUndoRecordNotWrittenText)}));
+            (Events{"asked " + UndoQuestion(1), "watch ", "enter stoppable", "starts C:\\target", "leave",
+                    "focus list", "watch C:\\target", "drawn " + GivenBackText(1),
+                    "box " + FirstLine(kUndoRecordNotWrittenText)}));
+}
+
+// --- Shooting times -----------------------------------------------------------
+
+// A JPEG from a camera that took it at `time` ("2026:05:01 10:00:02").
+std::string Shot(const std::string& time) { return photo_test::JpegWithTimes({time, "", "", ""}); }
+
+// Two cameras' pictures, copied camera by camera, so that the files' times
+// (the memory volume's clock runs at each file made) disagree with when the
+// pictures were taken; and a note that has no shooting time.
+void TwoCameras(World& w) {
+  w.disk.AddFile(kFolder + u"\\IMG_0001.JPG", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\IMG_0002.JPG", Shot("2026:05:01 10:00:04"));
+  w.disk.AddFile(kFolder + u"\\DSC_0001.JPG", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\DSC_0002.JPG", Shot("2026:05:01 10:00:03"));
+  w.disk.AddFile(kFolder + u"\\notes.txt", "no time");
+}
+
+std::vector<std::string> Shown(const World& w) {
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(row.file.shown);
+  return names;
+}
+
+std::vector<std::string> NewNames(const World& w) {
+  std::vector<std::string> names;
+  for (const RenameRow& row : w.session.Rows().Rows()) names.push_back(row.newName);
+  return names;
+}
+
+// A click on 撮影日時 reads every time as a run: entered stoppable, one text
+// a file (a look at the clock is a serve interval here), left, and the view
+// drawn once in the new order, which numbering follows; files without a
+// time come last in both directions, and the status line says how many.
+// The second click reads nothing.
+TEST(Session, ASortByShootingTimeReadsTheTimesAsARunAndThenSorts) {
+  World w;
+  TwoCameras(w);
+  w.Rules(Numbering(1));
+  w.List();
+  w.host.Forget();
+  w.host.countProgress = true;
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"enter reading", ReadingTimesText(0, 5), ReadingTimesText(1, 5),
+                                   ReadingTimesText(2, 5), ReadingTimesText(3, 5), ReadingTimesText(4, 5),
+                                   "leave", "drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"DSC_0001.JPG", "IMG_0001.JPG", "DSC_0002.JPG",
+                                                "IMG_0002.JPG", "notes.txt"}));
+  EXPECT_EQ(NewNames(w), (std::vector<std::string>{"1.JPG", "2.JPG", "3.JPG", "4.JPG", "5.txt"}));
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  EXPECT_EQ(opened, 5u);
+
+  w.host.Forget();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0002.JPG", "IMG_0001.JPG",
+                                                "DSC_0001.JPG", "notes.txt"}));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+  // Another order says nothing of shooting times.
+  w.session.ClickColumn(OrderColumn::kName);
+  EXPECT_EQ(Narrow(w.host.view.status), "");
+}
+
+// Stopped at any look, the reading leaves the order and the rows as they
+// were, says so, and keeps what it read: the next click reads only the rest.
+// After a done run the rename button stays as the run left it.
+TEST(Session, AStopOfTheReadingLeavesTheOrderAsItWas) {
+  for (int k = 1; k <= 5; ++k) {
+    SCOPED_TRACE("stopped at look " + std::to_string(k));
+    World w;
+    TwoCameras(w);
+    w.Rules(Numbering(1));
+    w.List();
+    w.session.ClickColumn(OrderColumn::kName);
+    w.session.PressRename();
+    ASSERT_FALSE(w.host.view.renameEnabled);
+    const std::vector<std::string> before = Shown(w);
+    const std::size_t opened = w.disk.FilesOpenedToRead();
+    w.host.Forget();
+    w.host.input = [&] {
+      if (w.host.served == k) w.session.PressRename();
+    };
+    w.session.ClickColumn(OrderColumn::kShootingTime);
+    EXPECT_EQ(w.host.events,
+              (Events{"enter reading", "leave", "drawn " + std::string(kReadingTimesStoppedText)}));
+    EXPECT_EQ(w.host.shown.back(), kStoppingText);
+    EXPECT_EQ(w.host.view.order, FileOrder::kNameAscending);
+    EXPECT_EQ(Shown(w), before);
+    EXPECT_FALSE(w.host.view.renameEnabled) << "the renamed files would be renamed again";
+    EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, static_cast<std::size_t>(k - 1));
+
+    w.host.input = nullptr;
+    w.host.Forget();
+    w.session.ClickColumn(OrderColumn::kShootingTime);
+    EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, 5u) << "the rest, once";
+    EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  }
+}
+
+// What was read is kept by the files' identities: listing again (F5), a
+// keystroke, a new order, the cells of every row and the listing after a
+// run read nothing; a file changed since is read again, as its cell shows.
+TEST(Session, TheTimesReadAreNotReadAgain) {
+  World w;
+  TwoCameras(w);
+  w.Rules(Numbering(1));
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  w.session.ListAgain();
+  w.Rules(Numbering(10));
+  w.session.Preview();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  for (int row = 0; row < 5; ++row) EXPECT_TRUE(w.session.ShootingTimeOfRow(row)) << row;
+  w.host.Forget();
+  w.session.PressRename();
+  EXPECT_EQ(w.host.events, (Events{"watch ", "enter stoppable", "starts C:\\target", "leave", "focus list",
+                                   "watch C:\\target", "drawn " + RenamedText(5)}))
+      << "no reading after the run";
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"10.JPG", "11.JPG", "12.JPG", "13.JPG", "14.txt"}));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+
+  w.disk.AddFile(kFolder + u"\\9.JPG", Shot("2026:05:01 09:00:00"));
+  w.session.ListAgain();
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened + 1);
+  EXPECT_EQ(Shown(w).front(), "9.JPG");
+  ASSERT_TRUE(w.session.ShootingTimeOfRow(0));
+  EXPECT_EQ(ShootingTimeCellText(*w.session.ShootingTimeOfRow(0)), "2026/05/01 09:00:00");
+  ASSERT_TRUE(w.session.ShootingTimeOfRow(5));
+  EXPECT_EQ(ShootingTimeCellText(*w.session.ShootingTimeOfRow(5)), ShootingTimeCellText({}));
+}
+
+// A row's cell is read when it is asked for, once, without a run; while files
+// move none is read, and what is not kept yet shows nothing.
+TEST(Session, ACellIsReadWhenItShows) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.host.Forget();
+  ASSERT_EQ(Shown(w)[0], "DSC_0001.JPG");
+  const std::optional<ShootingTime> time = w.session.ShootingTimeOfRow(0);
+  ASSERT_TRUE(time);
+  EXPECT_EQ(ShootingTimeText(*time), "2026/05/01 10:00:01");
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+  EXPECT_TRUE(w.session.ShootingTimeOfRow(0));
+  EXPECT_FALSE(w.session.ShootingTimeOfRow(5)) << "out of range";
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+  EXPECT_EQ(w.host.events, Events{});
+
+  int asked = 0;
+  w.host.input = [&] {
+    ++asked;
+    EXPECT_TRUE(w.session.ShootingTimeOfRow(0)) << "kept";
+    EXPECT_FALSE(w.session.ShootingTimeOfRow(1)) << "not read while files move";
+  };
+  w.session.PressRename();
+  EXPECT_GT(asked, 0);
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), 1u);
+}
+
+// Files that take no longer than a serve interval to read are read at once,
+// with no run.
+TEST(Session, AFewTimesAreReadWithoutARun) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.host.Forget();
+  w.host.step = 1;
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(w.host.events, (Events{"drawn " + UndatedFilesText(1)}));
+  EXPECT_EQ(Shown(w).front(), "DSC_0001.JPG");
+}
+
+// A stored order by shooting time reads the folder's times at the start, as
+// a run; so does a listing of another folder in that order, where a stop by
+// the button shows the folder in byte order.
+TEST(Session, AListingInAnOrderByShootingTimeReadsTheTimesFirst) {
+  World w;
+  TwoCameras(w);
+  w.host.Forget();
+  RenameSession start(w.fs, w.host);
+  start.SetOrder(FileOrder::kShootingTimeDescending);
+  start.Start();
+  EXPECT_EQ(w.host.events,
+            (Events{"enter reading", "leave", "watch C:\\target", "drawn " + UndatedFilesText(1)}));
+  ASSERT_FALSE(start.Rows().Rows().empty());
+  EXPECT_EQ(start.Rows().Rows().front().file.shown, "IMG_0002.JPG");
+
+  const WideString photos = u"C:\\photos";
+  w.disk.AddFolder(photos);
+  w.disk.AddFile(photos + u"\\b.jpg", Shot("2026:05:01 10:00:00"));
+  w.disk.AddFile(photos + u"\\a.jpg", Shot("2026:05:01 11:00:00"));
+  w.disk.AddFile(photos + u"\\c.jpg", Shot("2026:05:01 12:00:00"));
+  w.host.Forget();
+  w.host.input = [&] { start.PressRename(); };
+  w.host.controls.folderText = photos;
+  start.ListTheFolder();
+  EXPECT_EQ(w.host.events, (Events{"enter reading", "leave", "watch C:\\photos",
+                                   "drawn " + std::string(kReadingTimesStoppedText)}));
+  EXPECT_EQ(w.host.view.order, FileOrder::kBytes);
+  std::vector<std::string> rows;
+  for (const RenameRow& row : start.Rows().Rows()) rows.push_back(row.file.shown);
+  EXPECT_EQ(rows, (std::vector<std::string>{"a.jpg", "b.jpg", "c.jpg"}));
+}
+
+// While the times are read, a change of the folder field stops the reading
+// (its folder is no longer the field's) and is taken up at once after it, in
+// the order asked for.
+TEST(Session, AChangeOfTheFolderFieldStopsTheReadingAndIsTakenUp) {
+  World w;
+  TwoCameras(w);
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  const WideString photos = u"C:\\photos";
+  w.disk.AddFolder(photos);
+  w.disk.AddFile(photos + u"\\b.jpg", Shot("2026:05:01 10:00:00"));
+  w.disk.AddFile(photos + u"\\a.jpg", Shot("2026:05:01 11:00:00"));
+  w.disk.AddFile(photos + u"\\c.jpg", Shot("2026:05:01 09:00:00"));
+  w.disk.AddFile(kOther + u"\\p.jpg", Shot("2026:05:01 08:00:00"));
+  w.host.Forget();
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  bool typed = false;
+  w.host.input = [&] {
+    if (typed || w.session.Rows().ListedFolder() == kOther) return;
+    typed = true;
+    w.List(kOther);
+  };
+  w.List(photos);
+  EXPECT_TRUE(typed);
+  EXPECT_EQ(w.disk.FilesOpenedToRead() - opened, 2u) << "none of the folder left, both of the other";
+  EXPECT_EQ(w.session.Rows().ListedFolder(), kOther);
+  EXPECT_EQ(w.host.view.order, FileOrder::kShootingTimeAscending);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"p.jpg", "o.txt"}));
+  EXPECT_EQ(w.Count("enter reading"), 2) << "the stopped one and the other folder's";
+  EXPECT_EQ(w.host.events.back(), "drawn " + UndatedFilesText(1));
+}
+
+// --- The switch of shots -------------------------------------------------------
+
+// Switched in an order by shooting time, the rows stay in that order with
+// each shot's files side by side, where its earliest file stands, and
+// nothing is read again; the files of a dated shot are not counted among
+// those without a time.
+TEST(Session, TheSwitchOfShotsKeepsTheOrderByShootingTime) {
+  World w;
+  w.disk.AddFile(kFolder + u"\\DSC_0001.JPG", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\DSC_0001.NEF", Shot("2026:05:01 10:00:02"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.CR2", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.JPG", Shot("2026:05:01 10:00:01"));
+  w.disk.AddFile(kFolder + u"\\IMG_0001.xmp", "a sidecar");
+  w.disk.AddFile(kFolder + u"\\IMG_0002.JPG", Shot("2026:05:01 10:00:03"));
+  w.Rules(Numbering(1));
+  w.List();
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  ASSERT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "DSC_0001.JPG",
+                                                "DSC_0001.NEF", "IMG_0002.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  const std::size_t opened = w.disk.FilesOpenedToRead();
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp",
+                                                "DSC_0001.JPG", "DSC_0001.NEF", "IMG_0002.JPG"}));
+  EXPECT_EQ(NewNames(w), (std::vector<std::string>{"1.CR2", "1.JPG", "1.xmp", "2.JPG", "2.NEF", "3.JPG"}));
+  EXPECT_EQ(Narrow(w.host.view.status), "");
+  w.session.ClickColumn(OrderColumn::kShootingTime);
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  w.session.SwitchShotsTogether();
+  EXPECT_EQ(Shown(w), (std::vector<std::string>{"IMG_0002.JPG", "DSC_0001.JPG", "DSC_0001.NEF",
+                                                "IMG_0001.CR2", "IMG_0001.JPG", "IMG_0001.xmp"}));
+  EXPECT_EQ(Narrow(w.host.view.status), UndatedFilesText(1));
+  EXPECT_EQ(w.disk.FilesOpenedToRead(), opened);
+}
+
+// The switch is off until set or switched, in the menu's tick and the view;
+// from the file list's menu too.  It numbers the files anew: after a done run
+// the rename button can run again.  Not while files move.
+TEST(Session, TheSwitchOfShotsIsInTheViewAndTheMenus) {
+  World w;
+  w.Files({"a.txt", "b.txt"});
+  w.List();
+  EXPECT_FALSE(w.host.view.shotsTogether);
+  EXPECT_FALSE(w.session.ShotsTogether());
+  w.session.PressRename();
+  ASSERT_FALSE(w.host.view.renameEnabled);
+  w.session.SwitchShotsTogether();
+  EXPECT_TRUE(w.host.view.shotsTogether);
+  EXPECT_TRUE(w.host.view.renameEnabled);
+  w.host.Forget();
+  w.host.menuChoice = MenuChoice::kShotsTogether;
+  w.session.OpenFileListMenu();
+  EXPECT_EQ(w.host.events, (Events{"menu, shots ticked", "drawn "}));
+  EXPECT_FALSE(w.host.view.shotsTogether);
+  w.session.OpenFileListMenu();
+  EXPECT_TRUE(w.session.ShotsTogether());
+
+  w.host.input = [&] { w.session.SwitchShotsTogether(); };
+  w.session.Undo();
+  EXPECT_TRUE(w.session.ShotsTogether()) << "not switched while files move";
+
+  RenameSession stored(w.fs, w.host);
+  stored.SetShotsTogether(true);
+  stored.Start();
+  EXPECT_TRUE(w.host.view.shotsTogether);
 }
 
 }  // namespace

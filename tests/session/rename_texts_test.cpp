@@ -35,24 +35,69 @@ TEST(RefusalMessage, OnePerRefusal) {
 
 TEST(StatusTexts, ProgressAndCount) {
   struct Case {
+    OperationKind kind;
     RunProgress progress;
     const char* text;
   };
-  // The file under way is counted: the first of three is 1/3.
+  // The file under way is counted: the first of three is 1/3.  The rename
+  // moves out and renames; an undo and putting right give names back in
+  // both passes, and a stopped undo takes them back again.
   const Case kCases[] = {
-      {{1, 0, 3, u"a&b.txt"}, "移動中 1/3：a&b.txt"},
-      {{1, 2, 3, u"c.txt"}, "移動中 3/3：c.txt"},
-      {{2, 0, 3000, u"0001.JPG"}, "改名中 1/3000：0001.JPG"},
-      {{1, 0, 2, u"0002.JPG", true}, "戻す準備 1/2：0002.JPG"},
-      {{2, 1, 2, u"0001.JPG", true}, "元に戻し中 2/2：0001.JPG"},
+      {OperationKind::kRename, {1, 0, 3, u"a&b.txt"}, "移動中 1/3：a&b.txt"},
+      {OperationKind::kRename, {1, 2, 3, u"c.txt"}, "移動中 3/3：c.txt"},
+      {OperationKind::kRename, {2, 0, 3000, u"0001.JPG"}, "改名中 1/3000：0001.JPG"},
+      {OperationKind::kRename, {1, 0, 2, u"0002.JPG", true}, "戻す準備 1/2：0002.JPG"},
+      {OperationKind::kRename, {2, 1, 2, u"0001.JPG", true}, "元に戻し中 2/2：0001.JPG"},
+      {OperationKind::kFinish, {2, 0, 2, u"x.txt"}, "改名中 1/2：x.txt"},
+      {OperationKind::kUndo, {1, 0, 2, u"x.txt"}, "元に戻し中 1/2：x.txt"},
+      {OperationKind::kUndo, {2, 1, 2, u"a.txt"}, "元に戻し中 2/2：a.txt"},
+      {OperationKind::kUndo, {1, 0, 2, u"a.txt", true}, "取り消し中 1/2：a.txt"},
+      {OperationKind::kUndo, {2, 0, 2, u"x.txt", true}, "取り消し中 1/2：x.txt"},
+      {OperationKind::kPutRight, {1, 0, 2, u"x.txt"}, "元に戻し中 1/2：x.txt"},
+      {OperationKind::kPutRight, {2, 0, 2, u"a.txt"}, "元に戻し中 1/2：a.txt"},
   };
-  for (const Case& c : kCases) EXPECT_EQ(Shown(ProgressText(fs, c.progress)), c.text);
+  for (const Case& c : kCases) EXPECT_EQ(Shown(ProgressText(fs, c.progress, c.kind)), c.text);
   // A name the code page cannot hold, exactly.
   EXPECT_EQ(ProgressText(fs, {1, 0, 1, u"caf\u00E9 \U0001F600.jpg"}),
             fs.FromAnsi("移動中 1/1：") + u"caf\u00E9 \U0001F600.jpg");
   EXPECT_EQ(RenamedText(3), "3 個のファイルを改名しました。");
-  EXPECT_EQ(StoppedText(2), "中止しました。2 個を元の名前に戻しました");
-  EXPECT_EQ(RefusedRowsText(4), "4 個は新しい名前にできません（赤字）");
+  EXPECT_EQ(StoppedText(2), "中止しました。2 個を元の名前に戻しました。");
+  EXPECT_EQ(RefusedRowsText(4), "4 個は新しい名前にできません（赤字）。");
+}
+
+// Every text that says how things stand ends as a sentence does; only the
+// counts of a run under way, which end with a name, and the stop under way
+// do not.
+TEST(StatusTexts, EndAlike) {
+  const std::string texts[] = {
+      RenamedText(2),
+      GivenBackText(2),
+      StoppedText(2),
+      UndoStoppedText(),
+      kFolderNotFoundText,
+      RefusedRowsText(2),
+      kUnfinishedRunText,
+      UnfinishedRunText(2),
+      kHeldElsewhereText,
+      kFolderTextTooLongText,
+      kFolderNameEndsInDotOrBlankText,
+      FinishedText(2),
+      kUndoRecordUnreadableText,
+      kReadingTimesStoppedText,
+      UndatedFilesText(2),
+      SettingTooLongText("SubFrom"),
+      RowReasonText(NameProblem::kInvalidName),
+      RowReasonText(NameProblem::kNameSharedByCase),
+  };
+  for (const std::string& text : texts) EXPECT_TRUE(text.ends_with("。")) << text;
+}
+
+// A folder held back after a cut-off run says how to put it right: the
+// command's key, and how many files wait.
+TEST(StatusTexts, ACutOffRunSaysHowToPutItRight) {
+  for (const std::string& text : {std::string(kUnfinishedRunText), UnfinishedRunText(1903)})
+    EXPECT_TRUE(Contains(text, "Ctrl+Z で")) << text;
+  EXPECT_TRUE(Contains(UnfinishedRunText(1903), "作業用フォルダに 1903 個"));
 }
 
 // A press that moved nothing says why: no file at all, no name that would
@@ -183,20 +228,42 @@ TEST(UndoQuestion, CountsTheFiles) {
             "前回の一括変更で名前を変えた 3000 個のファイルを、すべて元の名前に戻しますか？");
 }
 
-TEST(PutRightQuestion, CountsTheFilesWhenTheRecordNamesThem) {
-  EXPECT_NE(PutRightQuestion(3).find("（ファイル 3 個）。"), std::string::npos);
-  EXPECT_NE(PutRightQuestion(1).find("（ファイル 1 個）。"), std::string::npos);
-  // A damaged record counts nothing: no "0 個".
-  const std::string unknown = PutRightQuestion(0);
-  EXPECT_EQ(unknown.find("個"), std::string::npos);
-  EXPECT_NE(unknown.find("途中で終わった名前の変更が残っています。"), std::string::npos);
+// The question names its folder exactly on a line of its own, and counts
+// the files that left their names and those of them in the work folder,
+// the number the status line gives after No.  A record that cannot be read
+// counts only what the work folders hold; one with nothing there no files.
+TEST(PutRightQuestion, NamesItsFolderAndCountsAsTheStatusLineDoes) {
+  const WideString folder = u"C:\\写真\\café";
+  struct Case {
+    CutOffCounts counts;
+    const char* count;  // nullptr: no "個" at all
+  };
+  const Case kCases[] = {
+      {{3000, 1903, 0},
+       "3000 個のファイルが元の名前から離れ、そのうち 1903 個は作業用のフォルダにあります。"},
+      {{1, 1, 0}, "1 個のファイルが元の名前から離れ、そのうち 1 個は作業用のフォルダにあります。"},
+      {{0, 7, 0}, "作業用のフォルダに 7 個のファイルがあります。"},
+      {{0, 0, 0}, nullptr},
+  };
+  for (const Case& c : kCases) {
+    const WideString text = PutRightQuestion(fs, folder, c.counts);
+    EXPECT_NE(text.find(u"\r\n" + folder + u"\r\n"), WideString::npos) << Shown(text);
+    const std::string shown = Shown(text);
+    EXPECT_TRUE(Contains(shown, "途中で終わった名前の変更が残っています。")) << shown;
+    EXPECT_TRUE(Contains(shown, "F5")) << "the question says when it comes again";
+    if (c.count) {
+      EXPECT_TRUE(Contains(shown, c.count)) << shown;
+    } else {
+      EXPECT_FALSE(Contains(shown, "個")) << shown;
+    }
+  }
 }
 
 // Where the run can also be finished, the question is a Yes/No/Cancel box
 // whose text says what each button does, and how many files wait.
 TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
-  const std::string text = PutRightQuestion(3000, 1);
-  EXPECT_NE(text.find("（ファイル 3000 個）"), std::string::npos) << text;
+  const std::string text = Shown(PutRightOrFinishQuestion(fs, u"C:\\x", {3000, 1, 1}));
+  EXPECT_NE(text.find("3000 個のファイルが元の名前から離れ"), std::string::npos) << text;
   EXPECT_NE(text.find("1 個のファイルが、作業用のフォルダで新しい名前になるのを待っています"),
             std::string::npos)
       << text;
@@ -213,7 +280,7 @@ TEST(PutRightQuestion, WithAWayToFinishSaysWhatEachButtonDoes) {
 }
 
 TEST(FinishedText, CountsTheFilesAndTheReportSaysWhereEachFileIs) {
-  EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）");
+  EXPECT_EQ(FinishedText(2), "中断された変更を終えました（2 個）。");
   OperationResult result;
   EXPECT_EQ(FinishReport(fs, result), u"");
   result.problems = {Problem("xb.txt", "xb.txt", NameProblem::kInUse, "Z:\\p\\$_Temp0_$\\xb.txt")};

@@ -116,12 +116,14 @@ void ReadTreeInto(const std::string& folder, const std::string& relative, Conten
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(TempRoot()) {}
+
+TempFolder::TempFolder(const std::string& base) {
   static unsigned counter = 0;
-  const std::string root = TempRoot();
+  const std::string root = base.ends_with('\\') ? base : base + "\\";
   for (;;) {
     path_ = root + "vorel-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (CreateDirectoryW(LongExact(path_).c_str(), nullptr)) return;
     if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
   }
 }
@@ -196,6 +198,16 @@ std::string NameOf(const std::wstring& exact) {
     }
   }
   return name;
+}
+
+std::string QuietFolder() {
+  wchar_t module[MAX_PATH] = L"";
+  const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) throw std::runtime_error("no path of the test program");
+  const std::string program = NameOf(std::wstring(module, length));
+  const std::string folder = program.substr(0, program.rfind('\\')) + "\\quiet";
+  if (!Exists(folder)) MakeFolder(folder);
+  return folder;
 }
 
 void WriteFile(const std::string& path, const std::string& content) {

@@ -31,6 +31,8 @@ inline std::string NameOf(const std::u16string& exact) {
 class TempFolder {
  public:
   TempFolder();
+  // The same in `base`.
+  explicit TempFolder(const std::string& base);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -51,6 +53,13 @@ class TempFolder {
  private:
   std::string path_;
 };
+
+// A folder beside this test program that only its own tests change, for a
+// TempFolder that the shell's folder browser is to find: Wine's browser goes
+// down its tree to a path by each folder's identity, write time included,
+// and misses a folder on the way that changed since it read the path (the
+// temporary directory, where other programs make files all the time).
+std::string QuietFolder();
 
 // Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);

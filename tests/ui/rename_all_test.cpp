@@ -189,8 +189,16 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
         break;
     }
     if (c.rule) Prefix("x");
-    const std::vector<std::string> names = Column(0), newNames = Column(1);
-    const auto before = ReadFolder(folder.Path());
+    std::vector<std::string> names = Column(0), newNames = Column(1);
+    auto before = ReadFolder(folder.Path());
+    if (c.folderText == kRemovedAfterListing) {
+      // Wine removes a folder that a handle holds (the window's watch of
+      // it) once the handle is closed: at the press at the latest.  The
+      // list shows the folder as the press found it.
+      before.erase("gone\\");
+      names.clear();
+      newNames.clear();
+    }
     SetText(IDC_STATUS, "earlier status");
     recorder_.events.clear();
     std::strcpy(dialog_.m_szWorkDir, "$_Temp7_$");

@@ -429,8 +429,8 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     const char* caption;
     int width;
   };
-  const ColumnSpec kColumns[] = {{"現在名", 184}, {"改名後", 184}, {"更新日時", 134}};
-  for (int i = 0; i < 3; ++i) {
+  const ColumnSpec kColumns[] = {{"現在名", 103}, {"改名後", 103}, {"更新日時", 148}, {"撮影日時", 148}};
+  for (int i = 0; i < 4; ++i) {
     char caption[64] = "";
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
@@ -442,9 +442,9 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     EXPECT_EQ(column.iSubItem, i);
   }
-  LVCOLUMNA fourth{};
-  fourth.mask = LVCF_WIDTH;
-  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 3, reinterpret_cast<LPARAM>(&fourth)));
+  LVCOLUMNA fifth{};
+  fifth.mask = LVCF_WIDTH;
+  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 4, reinterpret_cast<LPARAM>(&fifth)));
 }
 
 TEST(RenameDialogTitle, IsTheApplicationName) {

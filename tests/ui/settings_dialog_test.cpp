@@ -215,6 +215,7 @@ TEST_F(SettingsDialog, EverySettingAndThePositionSurviveARestart) {
       {"Settings/ExtFrom", "txt"},
       {"Settings/ExtTo", "dat"},
       {"Settings/FileOrder", "Bytes"},
+      {"Settings/ShotsTogether", "0"},
       {"Window/X", "123"},
       {"Window/Y", "45"},
       {"Window/CX", std::to_string(before.right - before.left)},

@@ -122,10 +122,11 @@ class ControlsDialog {
     return std::u16string(text.begin(), text.end());
   }
 
-  // Every group in order; the list's order into `order`.  Returns the first
-  // key refused.
-  const char* LoadAll(const CSettingsFile& settings, FileOrder* order = nullptr) const {
-    SettingsPlace place{window_, order};
+  // Every group in order; the list's order into `order`, the switch of shots
+  // into `shots`.  Returns the first key refused.
+  const char* LoadAll(const CSettingsFile& settings, FileOrder* order = nullptr,
+                      bool* shots = nullptr) const {
+    SettingsPlace place{window_, order, shots};
     for (int group = 0; group < kSettingGroupCount; ++group)
       LoadSettingsGroup(settings, place, static_cast<SettingGroup>(group));
     return place.refused;
@@ -151,11 +152,12 @@ const KeyValue kChanged[] = {
     {IDC_EXT_TO, "ExtTo", "jpg"},
 };
 
-// The sixteen keys of the controls, then the list's order.
-std::string SettingsText(const KeyValue (&values)[16], const char* order = "Bytes") {
+// The sixteen keys of the controls, then the list's order and the switch of
+// shots.
+std::string SettingsText(const KeyValue (&values)[16], const char* order = "Bytes", const char* shots = "0") {
   std::string text = "[Settings]\r\n";
   for (const KeyValue& v : values) text += std::string(v.key) + "=" + v.value + "\r\n";
-  return text + "FileOrder=" + order + "\r\n";
+  return text + "FileOrder=" + order + "\r\nShotsTogether=" + shots + "\r\n";
 }
 
 class SettingsKeysTest : public testing::Test {
@@ -191,13 +193,15 @@ TEST_F(SettingsKeysTest, RoundTripOfEveryKeyInOrder) {
   ControlsDialog saved;
   for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
   CSettingsFile settings = SettingsAt(IniPath());
-  EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kTimeDescending), 0);
-  EXPECT_EQ(ReadIni(IniPath()), SettingsText(kChanged, "-Time"));
+  EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kShootingTimeDescending, true), 0);
+  EXPECT_EQ(ReadIni(IniPath()), SettingsText(kChanged, "-Shot", "1"));
 
   FileOrder order = FileOrder::kBytes;
-  blank_.LoadAll(SettingsAt(IniPath()), &order);
+  bool shots = false;
+  blank_.LoadAll(SettingsAt(IniPath()), &order, &shots);
   for (const KeyValue& v : kChanged) EXPECT_EQ(blank_.Value(v.id), v.value) << v.key;
-  EXPECT_EQ(order, FileOrder::kTimeDescending);
+  EXPECT_EQ(order, FileOrder::kShootingTimeDescending);
+  EXPECT_TRUE(shots);
 }
 
 TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
@@ -210,23 +214,24 @@ TEST_F(SettingsKeysTest, EachGroupLoadsOnlyItsOwnControls) {
       {IDC_PREFIX, IDC_PRE_STR},
       {IDC_SUFFIX, IDC_SUF_STR},
       {IDC_EXTENT, IDC_EXT_FROM, IDC_EXT_TO},
-      {},  // the list's order alone
+      {},  // the list's order and the switch of shots alone
   };
   // Stored values that all differ from a new dialog's empty texts and clear ticks.
   KeyValue stored[16];
   std::copy(std::begin(kChanged), std::end(kChanged), stored);
   stored[4].value = "1";  // NumFix
-  WriteBytes(IniPath(), SettingsText(stored, "Time"));
+  WriteBytes(IniPath(), SettingsText(stored, "Time", "1"));
   const CSettingsFile settings = SettingsAt(IniPath());
 
   for (int group = 0; group < kSettingGroupCount; ++group) {
     ControlsDialog dialog;
     FileOrder order = FileOrder::kBytes;
-    SettingsPlace place{dialog.Window(), &order};
+    bool shots = false;
+    SettingsPlace place{dialog.Window(), &order, &shots};
     LoadSettingsGroup(settings, place, static_cast<SettingGroup>(group));
-    EXPECT_EQ(order, static_cast<SettingGroup>(group) == SettingGroup::kListOrder ? FileOrder::kTimeAscending
-                                                                                  : FileOrder::kBytes)
-        << "group " << group;
+    const bool listGroup = static_cast<SettingGroup>(group) == SettingGroup::kListOrder;
+    EXPECT_EQ(order, listGroup ? FileOrder::kTimeAscending : FileOrder::kBytes) << "group " << group;
+    EXPECT_EQ(shots, listGroup) << "group " << group;
     for (const KeyValue& v : stored) {
       const bool inGroup =
           std::find(kGroups[group].begin(), kGroups[group].end(), v.id) != kGroups[group].end();
@@ -263,7 +268,7 @@ TEST_F(SettingsKeysTest, TextsAndNumbersAtTheirLimits) {
   for (const Case& c : kCases) {
     saved.SetValue(c.id, c.text);
     CSettingsFile settings = SettingsAt(IniPath());
-    EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes), 0);
+    EXPECT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes, false), 0);
     const std::string line = "\r\n" + std::string(c.key) + "=" + c.stored + "\r\n";
     EXPECT_NE(ReadIni(IniPath()).find(line), std::string::npos) << c.key << " " << c.text;
     EXPECT_EQ(blank_.LoadAll(settings), nullptr);
@@ -303,7 +308,7 @@ TEST_F(SettingsKeysTest, TextsOutsideTheCodePageComeBackExactly) {
   for (std::size_t i = 0; i < std::size(kIds); ++i)
     SetDlgItemTextW(saved.Window(), kIds[i], reinterpret_cast<const wchar_t*>(kTexts[i].c_str()));
   CSettingsFile settings = SettingsAt(IniPath());
-  ASSERT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes), 0);
+  ASSERT_EQ(SaveSettings(settings, saved.Window(), FileOrder::kBytes, false), 0);
   EXPECT_EQ(loaded.LoadAll(SettingsAt(IniPath())), nullptr);
   for (std::size_t i = 0; i < std::size(kIds); ++i)
     EXPECT_EQ(loaded.WideValue(kIds[i]), kTexts[i]) << kIds[i];
@@ -313,7 +318,8 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
   std::vector<std::string> allKeys;
   for (const KeyValue& v : kChanged) allKeys.push_back(v.key);
   allKeys.push_back(kKeyFileOrder);
-  for (int failAt : {1, 8, 16, 17}) {
+  allKeys.push_back(kKeyShotsTogether);
+  for (int failAt : {1, 8, 16, 17, 18}) {
     DeleteFileA(IniPath().c_str());
     ControlsDialog saved;
     for (const KeyValue& v : kChanged) saved.SetValue(v.id, v.value);
@@ -323,7 +329,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     {
       ProfileWriteSpy spy(failAt);
       ASSERT_TRUE(spy.Installed());
-      failures = SaveSettings(settings, saved.Window(), FileOrder::kBytes);
+      failures = SaveSettings(settings, saved.Window(), FileOrder::kBytes, true);
       keys = spy.Keys();
     }
     EXPECT_EQ(failures, 1) << failAt;
@@ -332,6 +338,7 @@ TEST_F(SettingsKeysTest, EveryKeyIsWrittenWhateverTheWritesBefore) {
     for (int i = 0; i < 16; ++i)
       if (i != failAt - 1) expected += std::string(kChanged[i].key) + "=" + kChanged[i].value + "\r\n";
     if (failAt != 17) expected += "FileOrder=Bytes\r\n";
+    if (failAt != 18) expected += "ShotsTogether=1\r\n";
     EXPECT_EQ(ReadIni(IniPath()), expected) << failAt;
   }
 }
@@ -344,7 +351,7 @@ TEST_F(SettingsKeysTest, UnwritableFileLosesTheSettingsSilently) {
 
   for (const KeyValue& v : kChanged) blank_.SetValue(v.id, v.value);
   CSettingsFile settings = SettingsAt(IniPath());
-  EXPECT_EQ(SaveSettings(settings, blank_.Window(), FileOrder::kBytes), 17);
+  EXPECT_EQ(SaveSettings(settings, blank_.Window(), FileOrder::kBytes, false), 18);
   EXPECT_EQ(ReadBytes(IniPath()), content);
 }
 
@@ -363,6 +370,10 @@ TEST_F(SettingsKeysTest, FileOrderKey) {
       {"[Settings]\r\nFileOrder=-Name\r\n", FileOrder::kNameDescending},
       {"[Settings]\r\nFileOrder=Time\r\n", FileOrder::kTimeAscending},
       {"[Settings]\r\nFileOrder=-Time\r\n", FileOrder::kTimeDescending},
+      {"[Settings]\r\nFileOrder=Shot\r\n", FileOrder::kShootingTimeAscending},
+      {"[Settings]\r\nFileOrder=-Shot\r\n", FileOrder::kShootingTimeDescending},
+      {"[Settings]\r\nFileOrder=shot\r\n", FileOrder::kBytes},
+      {"[Settings]\r\nFileOrder=--Shot\r\n", FileOrder::kBytes},
       {"[Settings]\r\nFileOrder= \"Time\" \r\n", FileOrder::kTimeAscending},
       {"[Settings]\r\nFileOrder=name\r\n", FileOrder::kBytes},
       {"[Settings]\r\nFileOrder=2\r\n", FileOrder::kBytes},
@@ -376,12 +387,48 @@ TEST_F(SettingsKeysTest, FileOrderKey) {
     EXPECT_EQ(LoadFileOrder(SettingsAt(IniPath())), c.loaded) << (c.file ? c.file : "no file");
   }
   for (FileOrder order : {FileOrder::kNameAscending, FileOrder::kNameDescending, FileOrder::kTimeAscending,
-                          FileOrder::kTimeDescending, FileOrder::kBytes}) {
+                          FileOrder::kTimeDescending, FileOrder::kShootingTimeAscending,
+                          FileOrder::kShootingTimeDescending, FileOrder::kBytes}) {
     DeleteFileA(IniPath().c_str());
     CSettingsFile settings = SettingsAt(IniPath());
     EXPECT_EQ(SaveFileOrder(settings, order), FALSE);
     EXPECT_EQ(LoadFileOrder(settings), order);
     EXPECT_EQ(ReadIni(IniPath()).rfind("[Settings]\r\nFileOrder=", 0), 0u) << ReadIni(IniPath());
+  }
+}
+
+// The switch of shots is a key of its own: off without it, on for any
+// number but 0, and saved as 1 or 0.
+TEST_F(SettingsKeysTest, ShotsTogetherKey) {
+  struct Case {
+    const char* file;  // nullptr for no file
+    bool loaded;
+  };
+  const Case kCases[] = {
+      {nullptr, false},
+      {"[Settings]\r\nDir=C:\\x\r\n", false},
+      {"[Settings]\r\nShotsTogether=1\r\n", true},
+      {"[Settings]\r\nShotsTogether=0\r\n", false},
+      {"[Settings]\r\nShotsTogether=2\r\n", true},
+      {"[Settings]\r\nShotsTogether=yes\r\n", false},
+      {"[Window]\r\nShotsTogether=1\r\n", false},
+  };
+  for (const Case& c : kCases) {
+    DeleteFileA(IniPath().c_str());
+    if (c.file) WriteBytes(IniPath(), c.file);
+    bool shots = !c.loaded;
+    blank_.LoadAll(SettingsAt(IniPath()), nullptr, &shots);
+    EXPECT_EQ(shots, c.loaded) << (c.file ? c.file : "no file");
+  }
+  for (const bool on : {true, false}) {
+    DeleteFileA(IniPath().c_str());
+    CSettingsFile settings = SettingsAt(IniPath());
+    ASSERT_EQ(SaveSettings(settings, blank_.Window(), FileOrder::kBytes, on), 0);
+    EXPECT_NE(ReadIni(IniPath()).find(on ? "\r\nShotsTogether=1\r\n" : "\r\nShotsTogether=0\r\n"),
+              std::string::npos);
+    bool shots = !on;
+    blank_.LoadAll(settings, nullptr, &shots);
+    EXPECT_EQ(shots, on);
   }
 }
 

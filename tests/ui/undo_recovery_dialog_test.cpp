@@ -51,6 +51,12 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
     return files;
   }
   void Undo() { SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0); }
+  // The question about the cut-off run in the folder, as the box shows it.
+  std::string Question(const CutOffCounts& counts, bool finish = false) {
+    const WideString folder = fileSystem_.FromAnsi(folder_.Path());
+    return fileSystem_.Shown(finish ? PutRightOrFinishQuestion(fileSystem_, folder, counts)
+                                    : PutRightQuestion(fileSystem_, folder, counts));
+  }
 
   HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
   bool UndoGreyed() const { return (GetMenuState(SystemMenu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0; }
@@ -80,20 +86,22 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
 };
 
 // The command sits in the system menu above the About item, which still ends
-// the menu below its separator; it is greyed unless the listed folder has a
-// run to undo, and so is the file list's menu.
+// the menu below its separator, in a group of its own with the switch of
+// shots; it is greyed unless the listed folder has a run to undo, and so is
+// the file list's menu.
 TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   const int count = GetMenuItemCount(SystemMenu());
-  ASSERT_GE(count, 4);
+  ASSERT_GE(count, 5);
   EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 1), static_cast<UINT>(IDM_ABOUTBOX));
   EXPECT_EQ(GetMenuState(SystemMenu(), count - 2, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_UNDO));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_SHOTS_TOGETHER));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 4), static_cast<UINT>(IDM_UNDO));
   char text[64] = "";
   GetMenuStringA(SystemMenu(), IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
   // It says that it takes back the whole last run, and its key.
   EXPECT_STREQ(text, "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z");
-  EXPECT_EQ(GetMenuState(SystemMenu(), count - 4, MF_BYPOSITION) & MF_SEPARATOR,
+  EXPECT_EQ(GetMenuState(SystemMenu(), count - 5, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
 
   folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
@@ -248,7 +256,7 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   EXPECT_EQ(question.icon, "question");
   EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(question.caption, "VorelUiTest");
-  EXPECT_EQ(question.text, PutRightQuestion(1));
+  EXPECT_EQ(question.text, Question({1, 1, 0}));
   EXPECT_EQ(Files(), before) << "answered No";
 
   // More keystrokes in the same folder ask nothing.
@@ -256,6 +264,15 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);
   EXPECT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(Text(IDC_STATUS), UnfinishedRunText(1)) << "the line names Ctrl+Z";
+
+  // F5 lists the folder again, and asks again, as the question promises.
+  SendMessageA(Item(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 2u);
+  EXPECT_EQ(catcher_.boxes[1].text, Question({1, 1, 0}));
+  EXPECT_EQ(Files(), before) << "answered No";
+  catcher_.boxes.erase(catcher_.boxes.begin() + 1);
 
   // A rename waits until the run is put right.
   Prefix("x");
@@ -356,7 +373,7 @@ TEST_F(UndoAndRecovery, ARunWhoseFileWaitsCanBeFinishedFromTheQuestion) {
   ui_test::PumpMessages(window_);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
   EXPECT_EQ(catcher_.boxes[1].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
-  EXPECT_EQ(catcher_.boxes[1].text, PutRightQuestion(2, 1));
+  EXPECT_EQ(catcher_.boxes[1].text, Question({2, 1, 1}, true));
 
   catcher_.boxes.clear();
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDNO : 0; });
@@ -489,17 +506,19 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
       return std::count_if(texts.begin(), texts.end(),
                            [&](const std::string& text) { return text.rfind(start, 0) == 0; });
     };
-    EXPECT_GT(count("移動中 1/3000："), 0);
+    // The undo's own words, not the rename's, in both passes.
+    EXPECT_GT(count("元に戻し中 1/3000："), 0);
+    EXPECT_EQ(count("移動中 "), 0);
+    EXPECT_EQ(count("改名中 "), 0);
     if (c.stop) {
       EXPECT_EQ(folder.Read(), renamed) << "as the run left it, and no run after the undo";
       EXPECT_EQ(Text(IDC_STATUS), UndoStoppedText());
-      EXPECT_GT(count("戻す準備 1/"), 0) << "the way back counts";
-      EXPECT_GT(count("元に戻し中 "), 0);
+      EXPECT_GT(count("取り消し中 1/"), 0) << "the way back counts";
       EXPECT_FALSE(UndoGreyed()) << "the run can still be undone";
     } else {
       EXPECT_EQ(folder.Read(), before);
       EXPECT_EQ(Text(IDC_STATUS), GivenBackText(3000));
-      EXPECT_GT(count("改名中 3000/3000："), 0);
+      EXPECT_GT(count("元に戻し中 3000/3000："), 0);
     }
     EXPECT_EQ(Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
   }
