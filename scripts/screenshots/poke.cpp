@@ -56,9 +56,11 @@
 
 namespace {
 
-constexpr int kWaitTries = 300;  // of 100 ms each
-// A run of thousands of files on a loaded machine takes minutes.
-constexpr int kRunWaitTries = 3000;
+// How long a window, a text or a box may take to come, by the clock: on a
+// loaded machine a Wine window can take half a minute to show, and a run of
+// thousands of files minutes.  Only a fault takes longer.
+constexpr DWORD kWaitMs = 120000;
+constexpr DWORD kRunWaitMs = 600000;
 
 // The command's arguments after its name.
 using Arguments = std::vector<const char*>;
@@ -81,12 +83,13 @@ void PrintGeometry(const RECT& r) {
 }
 
 template <class Predicate>
-bool WaitUntil(Predicate done, int tries = kWaitTries) {
-  for (; tries > 0; --tries) {
+bool WaitUntil(Predicate done, DWORD deadlineMs = kWaitMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
     if (done()) return true;
+    if (GetTickCount64() - start > deadlineMs) return false;
     Sleep(100);
   }
-  return false;
 }
 
 HWND FindMainDialog() {
@@ -392,7 +395,7 @@ int Wait(HWND dialog, const Arguments& arguments) {
       if (text.rfind(arguments[i], 0) == 0) return true;
     return false;
   };
-  if (!WaitUntil(shown, kRunWaitTries)) {
+  if (!WaitUntil(shown, kRunWaitMs)) {
     std::fprintf(stderr, "vorel_poke: control %s still shows \"%s\"\n", arguments[0], text.c_str());
     return 1;
   }

@@ -33,9 +33,9 @@ control_id() { awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$r
 # shows the screen's black (the caret does not blink in these prefixes, see
 # prepare_prefix).
 capture() {
-  local picture="$1" geometry="$2" changing="${3:-}" tries=0
+  local picture="$1" geometry="$2" changing="${3:-}" until=$((SECONDS + 120))
   import -window root "ppm:$picture"
-  while [ $((tries += 1)) -le 40 ]; do
+  while [ "$SECONDS" -le "$until" ]; do
     sleep 0.5
     import -window root "ppm:$picture.next"
     if same_but "$changing" "$picture" "$picture.next" && [ "$(brightness "$picture" "$geometry")" -ge 50 ]; then
@@ -613,6 +613,13 @@ if [ "${1:-}" = --on-display ]; then
   exit 0
 fi
 [ $# -eq 3 ] || fail "usage: render.sh VOREL_EXE POKE_EXE OUT"
+# One rendering at a time in this tree (a second run of the suite may start
+# one): they would share the prefixes, whose servers each one stops, and the
+# windows that the remote control finds.
+if [ -z "${VOREL_RENDER_LOCK:-}" ]; then
+  mkdir -p "$root/build/wine"
+  VOREL_RENDER_LOCK=held exec flock --close "$root/build/wine/.render.lock" "$self" "$@"
+fi
 vorel_exe="$(realpath "$1")" poke_exe="$(realpath "$2")" out="$3"
 
 for tool in xvfb-run import convert iconv wine exiftool; do

@@ -13,6 +13,7 @@
 
 #include "tests/e2e/remote_buffer.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 #ifndef VOREL_EXE_UNIX_PATH
 #error "the build passes the path of the Vorel.exe under test"
@@ -20,6 +21,9 @@
 
 namespace e2e {
 namespace {
+
+using test_support::kEventDeadlineMs;
+using test_support::WaitUntil;
 
 // Wine maps the Linux root to drive Z:.
 std::string WindowsPath(std::string unixPath) {
@@ -45,16 +49,6 @@ DWORD ProcessOf(HWND window) {
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
   return process;
-}
-
-template <class Predicate>
-bool WaitUntil(DWORD timeoutMs, Predicate done) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(20);
-  }
 }
 
 }  // namespace
@@ -85,12 +79,13 @@ App::App(const Installation& installation, const std::string& startFolder) {
   std::wstring commandLine = L"\"" + exe + L"\"";
   if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       startFolder.empty() ? nullptr : start.c_str(), &startup, &process_))
-    throw std::runtime_error("cannot start " + installation.ExePath());
-  WaitForInputIdle(process_.hProcess, 10000);
+    throw std::runtime_error("cannot start " + installation.ExePath() + ": error " +
+                             std::to_string(GetLastError()));
+  WaitForInputIdle(process_.hProcess, kEventDeadlineMs);
   struct Context {
     DWORD process;
   } context{process_.dwProcessId};
-  const bool found = WaitUntil(20000, [&] {
+  const bool found = WaitUntil(kEventDeadlineMs, [&] {
     dialog_ = FindTopLevel(
         [](HWND window, void* c) {
           return ProcessOf(window) == static_cast<Context*>(c)->process && IsWindowVisible(window) &&
@@ -105,7 +100,7 @@ App::App(const Installation& installation, const std::string& startFolder) {
 App::~App() {
   if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
     TerminateProcess(process_.hProcess, 1);
-    WaitForSingleObject(process_.hProcess, 5000);
+    WaitForSingleObject(process_.hProcess, kEventDeadlineMs);
   }
   drops_.clear();
   CloseHandle(process_.hThread);
@@ -292,7 +287,7 @@ bool App::WaitForMessageBox(std::string& caption, std::string& text, DWORD timeo
 
 void App::CloseMessageBox() {
   if (messageBox_) PostMessageA(messageBox_, WM_COMMAND, IDOK, 0);
-  WaitUntil(5000, [&] { return !IsWindow(messageBox_); });
+  WaitUntil(kEventDeadlineMs, [&] { return !IsWindow(messageBox_); });
   messageBox_ = nullptr;
 }
 
@@ -329,8 +324,12 @@ bool App::WaitForExit(DWORD timeoutMs) {
 
 void App::Kill() {
   TerminateProcess(process_.hProcess, 1);
-  WaitForSingleObject(process_.hProcess, 10000);
+  WaitForSingleObject(process_.hProcess, kEventDeadlineMs);
 }
+
+void App::Pause() { SuspendThread(process_.hThread); }
+
+void App::Resume() { ResumeThread(process_.hThread); }
 
 HWND App::WaitForOwnedBox(DWORD timeoutMs) const {
   struct Context {
@@ -364,7 +363,7 @@ bool App::HasButton(HWND box, int id) { return GetDlgItem(box, id) != nullptr; }
 
 void App::Answer(HWND box, int id) {
   PostMessageA(box, WM_COMMAND, id, 0);
-  WaitUntil(5000, [&] { return !IsWindow(box); });
+  WaitUntil(kEventDeadlineMs, [&] { return !IsWindow(box); });
 }
 
 RECT App::WindowRect() const {

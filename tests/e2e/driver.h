@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait.h"
 class RemoteBuffer;
 
 namespace e2e {
@@ -75,25 +76,32 @@ class App {
   std::vector<std::string> Column(int column) const;
 
   // Waits until the status line shows a text that starts with `prefix`.
-  bool WaitForStatus(const std::string& prefix, DWORD timeoutMs = 20000) const;
+  bool WaitForStatus(const std::string& prefix, DWORD timeoutMs = test_support::kEventDeadlineMs) const;
   // Waits for a message box owned by the dialog and returns its caption and
   // text, or nothing after the timeout.  CloseMessageBox presses its OK.
-  bool WaitForMessageBox(std::string& caption, std::string& text, DWORD timeoutMs = 20000);
+  bool WaitForMessageBox(std::string& caption, std::string& text,
+                         DWORD timeoutMs = test_support::kEventDeadlineMs);
   void CloseMessageBox();
   // Any other top-level window of the process with this caption prefix.
-  HWND WaitForWindow(const std::string& captionPrefix, DWORD timeoutMs = 10000) const;
+  HWND WaitForWindow(const std::string& captionPrefix,
+                     DWORD timeoutMs = test_support::kEventDeadlineMs) const;
 
   void SystemCommand(WPARAM command);
   // Sends the caption's close command and waits for the process to end.
-  bool Close(DWORD timeoutMs = 20000);
-  bool WaitForExit(DWORD timeoutMs = 20000);
+  bool Close(DWORD timeoutMs = test_support::kEventDeadlineMs);
+  bool WaitForExit(DWORD timeoutMs = test_support::kEventDeadlineMs);
   // Ends the process at once, as Task Manager or a power loss does: no
   // clean-up, no settings saved.
   void Kill();
+  // Holds the program where it is, in the middle of whatever it does (its
+  // window and every operation run on its main thread), and lets it go on.
+  // Nothing may wait on its window meanwhile.
+  void Pause();
+  void Resume();
 
   // Waits for any box the dialog owns (a message box, a question) and returns
   // it, or null after the timeout; its text and buttons as it shows them.
-  HWND WaitForOwnedBox(DWORD timeoutMs = 20000) const;
+  HWND WaitForOwnedBox(DWORD timeoutMs = test_support::kEventDeadlineMs) const;
   static std::string BoxText(HWND box);
   static bool HasButton(HWND box, int id);
   // Presses one of the box's buttons and waits until it is gone.

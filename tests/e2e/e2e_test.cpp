@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@ namespace e2e {
 namespace {
 
 using test_support::Content;
+using test_support::WaitUntil;
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -447,15 +447,6 @@ int FilesIn(const std::string& folder) {
   return files;
 }
 
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(10);
-  }
-  return true;
-}
-
 // A rename of 3,000 files killed in its first pass, and one killed in its
 // second: the next start finds the run in the folder it lists, asks, and Yes
 // gives every file its old name and its content; no work folder and no
@@ -481,9 +472,9 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
       app.ClickAsync(IDC_RENAME_ALL);
       const std::string work = photos.Path() + "\\$_Temp0_$";
       if (pass == 1) {
-        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+        ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
       } else {
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
           return test_support::Exists(photos / "0001.JPG") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
         }));
       }
@@ -498,7 +489,7 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
     EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
         << App::BoxText(question);
     App::Answer(question, IDYES);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
     })) << again.Text(IDC_STATUS);
     EXPECT_EQ(photos.Read(), before);
@@ -536,9 +527,9 @@ TEST_F(EndToEnd, ARunOverNamesOfAnotherSystemKilledInEitherPassIsPutRight) {
       app.ClickAsync(IDC_RENAME_ALL);
       const std::string work = photos.Path() + "\\$_Temp0_$";
       if (pass == 1) {
-        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+        ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
       } else {
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
           return test_support::Exists(photos / "0001.jpg") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
         }));
       }
@@ -550,7 +541,7 @@ TEST_F(EndToEnd, ARunOverNamesOfAnotherSystemKilledInEitherPassIsPutRight) {
     HWND question = again.WaitForOwnedBox();
     ASSERT_NE(question, nullptr) << "the start asks";
     App::Answer(question, IDYES);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
     })) << again.Text(IDC_STATUS);
     EXPECT_EQ(photos.Read(), before);
@@ -573,13 +564,13 @@ TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
   ASSERT_EQ(app.Cell(0, 1), "0001.JPG");
   app.ClickAsync(IDC_RENAME_ALL);
   const std::string work = photos_ + "\\$_Temp0_$";
-  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
   const std::string progress = app.Text(IDC_STATUS);
   EXPECT_EQ(progress.rfind("移動中 ", 0), 0u) << progress;
   EXPECT_NE(progress.find("/3000：IMG_"), std::string::npos) << progress;
   EXPECT_EQ(app.Text(IDC_RENAME_ALL), "中止");
   app.ClickAsync(IDC_RENAME_ALL);
-  ASSERT_TRUE(WaitFor([&] { return app.Text(IDC_STATUS).rfind("中止しました。", 0) == 0; }))
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(IDC_STATUS).rfind("中止しました。", 0) == 0; }))
       << app.Text(IDC_STATUS);
   const std::string stopped = app.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before) << "every name and content as before the run";
@@ -613,7 +604,7 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
     app.Click(IDC_NUMBERING);
     ASSERT_EQ(installation_->IniString("Settings", "Dir"), "<missing>") << "nothing is saved before the run";
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(WaitFor([&] { return FilesIn(folder + "\\$_Temp0_$") >= 500; }));
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(folder + "\\$_Temp0_$") >= 500; }));
     app.Kill();
   }
   ASSERT_NE(photosFolder_.Read(), before);
@@ -629,13 +620,13 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   // How many files wait in the work folder, as the folder holds them.
   const std::string waiting =
       "中断：作業用フォルダに " + std::to_string(FilesIn(folder + "\\$_Temp0_$")) + " 個。Ctrl+Z で戻す。";
-  ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
+  ASSERT_TRUE(WaitUntil([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
   HWND putRight = again.WaitForOwnedBox();
   ASSERT_NE(putRight, nullptr) << "the undo command asks too";
   App::Answer(putRight, IDYES);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before);
@@ -668,7 +659,7 @@ TEST_F(EndToEnd, AnUndoKilledInAnotherFolderIsAskedAboutAtTheNextStart) {
     HWND question = app.WaitForOwnedBox();
     ASSERT_NE(question, nullptr) << "the undo asks first";
     App::Answer(question, IDYES);
-    ASSERT_TRUE(WaitFor([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
     app.Kill();
   }
   EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_) << "kept before the undo's first move";
@@ -680,7 +671,7 @@ TEST_F(EndToEnd, AnUndoKilledInAnotherFolderIsAskedAboutAtTheNextStart) {
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
       << App::BoxText(question);
   App::Answer(question, IDYES);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(Photos(), renamed) << "as the run left the folder";
@@ -706,7 +697,11 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
   first.ClickAsync(IDC_RENAME_ALL);
   const std::string work = photos_ + "\\$_Temp0_$";
-  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 200; }));
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 200; }));
+  // The first stays in the middle of its run until the second has been
+  // turned away: on a busy machine a window can take longer to start than a
+  // run of 2,000 files to end.
+  first.Pause();
 
   App second(*installation_);
   EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です。");
@@ -725,7 +720,8 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
       << App::BoxText(refusal);
   App::Answer(refusal, IDOK);
 
-  ASSERT_TRUE(first.WaitForStatus("2000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
+  first.Resume();
+  ASSERT_TRUE(first.WaitForStatus("2000 個のファイルを改名しました。")) << first.Text(IDC_STATUS);
   Content expected;
   char name[32], old[32];
   for (int i = 1; i <= 2000; ++i) {
@@ -736,7 +732,7 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   EXPECT_EQ(Photos(), expected);
   // The second window sees the hold end by itself and lists the folder
   // again: the renamed files, nothing to ask, and the first run to undo.
-  ASSERT_TRUE(WaitFor([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
   EXPECT_EQ(second.Text(IDC_STATUS), "");
   ASSERT_TRUE(second.Close());
   ASSERT_TRUE(first.Close());
@@ -763,7 +759,7 @@ TEST_F(EndToEnd, ASecondWindowThatListedBeforeAnothersRunListsTheNewNamesAfterIt
   EXPECT_TRUE(second.WaitForStatus("ほかのウィンドウがこのフォルダを変更中です。", 120000))
       << second.Text(IDC_STATUS);
   ASSERT_TRUE(first.WaitForStatus("1000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
-  ASSERT_TRUE(WaitFor([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
   EXPECT_EQ(second.RowCount(), 1000);
   EXPECT_EQ(second.Text(IDC_STATUS), "");
   ASSERT_TRUE(second.Close());
@@ -889,7 +885,7 @@ TEST_F(EndToEnd, AFolderOutsideTheCodePageIsTakenRenamedListedAfterARestartAndUn
       App app(*installation_);
       OnlyPrefix(app, "x_");
       c.take(app);
-      ASSERT_TRUE(WaitFor([&] { return app.Text(IDC_DIR) == folder; }, 20000)) << app.Text(IDC_DIR);
+      ASSERT_TRUE(WaitUntil([&] { return app.Text(IDC_DIR) == folder; })) << app.Text(IDC_DIR);
       EXPECT_EQ(app.Column(0), std::vector<std::string>{c.file});
       app.ClickAsync(IDC_RENAME_ALL);
       ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
@@ -949,13 +945,11 @@ TEST_F(EndToEnd, ARelativeFolderTypedKeyByKeyNamesTheFolderFromTheStart) {
 
   // A file the run's own listing cannot have seen shows once F5 is taken.
   test_support::WriteFile(tree / "L1\\L2\\L3\\files\\new.txt", "n");
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        SendMessageA(app.Control(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
-        return app.Column(0) == std::vector<std::string>{"new.txt", "x_right.txt"};
-      },
-      20000))
-      << "listed: " << app.Column(0).size() << " rows";
+  EXPECT_TRUE(WaitUntil([&] {
+    SendMessageA(app.Control(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+    return app.Column(0) == std::vector<std::string>{"new.txt", "x_right.txt"};
+  })) << "listed: "
+      << app.Column(0).size() << " rows";
   ASSERT_TRUE(app.Close());
 }
 

@@ -19,6 +19,7 @@
 
 #include "fs/win32_file_system.h"
 #include "rename/undo_record.h"
+#include "tests/support/wait.h"
 
 namespace {
 
@@ -27,7 +28,9 @@ int KeepRuns(const std::string& record, const std::string& event, const std::str
   UndoRecord undo(fs, fs.FromAnsi(record));
   const HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, event.c_str());
   const HANDLE ready = OpenEventA(EVENT_MODIFY_STATE, FALSE, (event + ".ready." + prefix).c_str());
-  if (!go || !ready || !SetEvent(ready) || WaitForSingleObject(go, 60000) != WAIT_OBJECT_0) return 200;
+  if (!go || !ready || !SetEvent(ready) ||
+      WaitForSingleObject(go, test_support::kEventDeadlineMs) != WAIT_OBJECT_0)
+    return 200;
   int inMemoryOnly = 0;
   for (int n = 0; n < count; ++n) {
     const std::string folder = "Z:\\folders\\" + prefix + std::to_string(n);

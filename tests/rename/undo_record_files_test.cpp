@@ -14,6 +14,7 @@
 #include "rename/undo_record.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 namespace rename_test {
 namespace {
@@ -62,9 +63,10 @@ TEST(UndoRecordFiles, TwoWindowsKeepingRunsAtOnceLoseNone) {
       ASSERT_TRUE(
           processes.Add(StartProgram(writer, {"keep", record, event, prefix, std::to_string(kRuns)})));
     }
-    ASSERT_EQ(WaitForMultipleObjects(2, ready.data(), TRUE, 60000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForMultipleObjects(2, ready.data(), TRUE, test_support::kEventDeadlineMs), WAIT_OBJECT_0);
     ASSERT_TRUE(SetEvent(go));
-    ASSERT_LT(WaitForMultipleObjects(2, processes.all().data(), TRUE, 120000), WAIT_OBJECT_0 + 2);
+    ASSERT_LT(WaitForMultipleObjects(2, processes.all().data(), TRUE, test_support::kEventDeadlineMs),
+              WAIT_OBJECT_0 + 2);
     for (HANDLE process : processes.all()) {
       DWORD code = 1;
       GetExitCodeProcess(process, &code);

@@ -64,22 +64,6 @@ std::string UnixPathOf(const std::string& path) {
   return result;
 }
 
-// Wine starts a Linux program like a Windows one, but its process handle is
-// signalled before the program has run and its exit code does not come back:
-// callers wait for the effect instead.
-void RunChattr(const char* flag, const std::string& unixPath) {
-  std::string command = std::string("/usr/bin/chattr ") + flag + " \"" + unixPath + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
-    return;
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
-
 bool Writable(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -87,26 +71,17 @@ bool Writable(const std::string& path) {
   return true;
 }
 
-bool WaitForWritable(const std::string& path, bool writable) {
-  for (int tries = 0; tries < 100; ++tries) {
-    if (Writable(path) == writable) return true;
-    Sleep(20);
-  }
-  return false;
-}
-
 }  // namespace
 
 ImmutableFile::ImmutableFile(const std::string& path) : path_(path), unixPath_(UnixPathOf(path)) {
   if (unixPath_.empty()) return;
-  RunChattr("+i", unixPath_);
-  made_ = WaitForWritable(path_, false);
+  made_ = test_support::RunNatively("/usr/bin/chattr +i " + test_support::ShellWord(unixPath_)) == 0 &&
+          !Writable(path_);
 }
 
 ImmutableFile::~ImmutableFile() {
-  if (unixPath_.empty()) return;
-  RunChattr("-i", unixPath_);
-  WaitForWritable(path_, true);
+  if (!unixPath_.empty())
+    test_support::RunNatively("/usr/bin/chattr -i " + test_support::ShellWord(unixPath_));
 }
 
 namespace {

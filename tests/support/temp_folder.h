@@ -95,8 +95,15 @@ std::string ProgramBesideThisOne(const std::string& name);
 // handle, or null.
 void* StartProgram(const std::string& program, const std::vector<std::string>& arguments);
 // Runs one to its end: its exit code, or -1 when it could not start or did not
-// end within a minute.
+// end (test_support::kEventDeadlineMs).
 int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs a shell script (programs named with their full paths) through Linux's
+// /bin/sh from the Wine process and waits for it to end, which Wine gives no
+// process to wait on: its exit status, or -1 when it could not be run.
+int RunNatively(const std::string& script);
+// text as one word of such a script, whatever it holds.
+std::string ShellWord(const std::string& text);
 
 // Makes empty files with plain ASCII names through Linux, for names that
 // differ only in letter case, which Win32 cannot make side by side.

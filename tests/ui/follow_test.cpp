@@ -64,7 +64,7 @@ class Follow : public ui_test::MainDialogTest<FollowDlg> {
 
   // Takes the window's messages until `done`, or fails after a deadline
   // that only a broken program reaches.
-  bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = 60000) {
+  bool PumpUntil(const std::function<bool()>& done, DWORD deadlineMs = test_support::kEventDeadlineMs) {
     const ULONGLONG end = GetTickCount64() + deadlineMs;
     while (!done()) {
       if (GetTickCount64() > end) return false;
@@ -218,7 +218,7 @@ TEST_F(Follow, EnterAfterARunStaysInTheList) {
   {
     const KeyWatch atButton(Item(IDC_RENAME_ALL), VK_RETURN);
     PressForReal(VK_RETURN);
-    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS) == RenamedText(3); }, 5000))
+    ASSERT_TRUE(PumpUntil([&] { return Text(IDC_STATUS) == RenamedText(3); }))
         << Text(IDC_STATUS) << " key seen " << atButton.seen << " focus " << GetFocus() << " button "
         << Item(IDC_RENAME_ALL) << " fg " << GetForegroundWindow() << " " << window_;
   }

@@ -9,6 +9,7 @@
 
 #include "framework/app_globals.h"
 #include "res/resource.h"
+#include "tests/support/wait.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -511,20 +512,20 @@ TEST(RenameDialogModal, IsCentredFocusedAndEndsWithCancel) {
     RECT rect{};
     int focus = 0;
     bool visible = false;
-    int ticks = 0;
+    ULONGLONG start = 0;
   };
   static Seen seen;
   seen = Seen{};
+  seen.start = GetTickCount64();
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     if (seen.dialog) return;
-    ++seen.ticks;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM) -> BOOL {
           if (!GetDlgItem(window, IDC_FILES)) return TRUE;
           // With many programs starting at once the activation, and with it
-          // the focus, can come a little after the window shows.
-          if (!GetFocus() && seen.ticks < 40) return FALSE;
+          // the focus, can come well after the window shows.
+          if (!GetFocus() && GetTickCount64() - seen.start < test_support::kEventDeadlineMs) return FALSE;
           seen.dialog = window;
           GetWindowRect(window, &seen.rect);
           seen.focus = GetDlgCtrlID(GetFocus());

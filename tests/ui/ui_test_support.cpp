@@ -9,7 +9,14 @@
 
 namespace ui_test {
 
-void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
+void RemoveSettingsFile() {
+  const std::string settings = test_support::SettingsFileOfThisProgram();
+  DeleteFileA(settings.c_str());
+  // The undo record beside it would outlive the test too, and a later test's
+  // new folder can be taken for one of its folders: Linux hands a deleted
+  // folder's number to the next folder made.
+  DeleteFileA((settings.substr(0, settings.rfind('.')) + ".undo").c_str());
+}
 
 POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
   static POINT opened;

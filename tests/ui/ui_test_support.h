@@ -17,6 +17,7 @@
 #include "res/resource.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 #include "ui/rename_dlg.h"
 
 namespace ui_test {
@@ -30,8 +31,9 @@ inline constexpr int kNameColumn = 0, kNewNameColumn = 1, kTimeColumn = 2, kShoo
 inline constexpr std::uint64_t kNewYear = 134115552000000000ull;
 inline constexpr std::uint64_t kMinute = 600000000ull;
 
-// Removes the settings file beside this test program, so that a dialog
-// starts from the defaults and leaves nothing for the next test.
+// Removes the settings file and the undo record beside this test program,
+// so that a dialog starts from the defaults with no run to undo, and leaves
+// nothing for the next test.
 void RemoveSettingsFile();
 
 // Delivers every posted message, passing those for `dialog` through
@@ -83,10 +85,10 @@ void InitListViewClass();
 // with the wrong one fails a test rather than hangs it.  One at a time.
 // Where `ready` is given, the dialog is inspected once it says so (the
 // browser has shown its first selection, which can come after the window),
-// or after kReadyTimeoutMs.
+// or after the deadline of every wait for an event.
 class DialogCloser {
  public:
-  static constexpr DWORD kReadyTimeoutMs = 20000;
+  static constexpr DWORD kReadyTimeoutMs = test_support::kEventDeadlineMs;
   DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect,
                std::function<bool(HWND dialog)> ready = nullptr);
   ~DialogCloser();
