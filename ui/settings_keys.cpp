@@ -1,56 +1,8 @@
 #include "ui/settings_keys.h"
 
-#include <algorithm>
 #include <string>
 
 #include "ui/win32_text.h"
-
-namespace {
-
-constexpr bool TextsHaveDefaults() {
-  for (const SettingKey& key : kSettingKeys)
-    if (key.kind == SettingKind::kText && !key.defaultText) return false;
-  return true;
-}
-static_assert(TextsHaveDefaults(), "a text key needs its default text");
-
-// Groups come one after the other, each key of a group beside the others, so
-// that loading them in order loads the keys in the order they are written.
-constexpr bool GroupsInOrder() {
-  int group = 0;
-  for (const SettingKey& key : kSettingKeys) {
-    const int next = static_cast<int>(key.group);
-    if (next != group && next != group + 1) return false;
-    group = next;
-  }
-  return group == kSettingGroupCount - 1;
-}
-static_assert(GroupsInOrder(), "the keys' groups must follow each other in the table");
-
-struct StoredOrder {
-  FileOrder order;
-  const char16_t* word;
-};
-
-constexpr StoredOrder kStoredOrders[] = {
-    {FileOrder::kBytes, u"Bytes"},
-    {FileOrder::kNameAscending, u"Name"},
-    {FileOrder::kNameDescending, u"-Name"},
-    {FileOrder::kTimeAscending, u"Time"},
-    {FileOrder::kTimeDescending, u"-Time"},
-    {FileOrder::kShootingTimeAscending, u"Shot"},
-    {FileOrder::kShootingTimeDescending, u"-Shot"},
-};
-
-constexpr std::size_t LongestOrderWord() {
-  std::size_t longest = 0;
-  for (const StoredOrder& stored : kStoredOrders)
-    longest = std::max(longest, std::char_traits<char16_t>::length(stored.word));
-  return longest;
-}
-constexpr std::size_t kLongestOrderWord = LongestOrderWord();
-
-}  // namespace
 
 void LoadSettingsGroup(const CSettingsFile& settings, SettingsPlace& place, SettingGroup group) {
   std::u16string text;
@@ -114,14 +66,11 @@ int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order, bool sho
 // A word longer than any order's is no order's word.
 FileOrder LoadFileOrder(const CSettingsFile& settings) {
   std::u16string word;
-  if (settings.GetText(kSettingsSection, kKeyFileOrder, u"", word, kLongestOrderWord))
-    for (const StoredOrder& stored : kStoredOrders)
-      if (word == stored.word) return stored.order;
-  return FileOrder::kBytes;
+  if (!settings.GetText(kSettingsSection, kKeyFileOrder, u"", word, kLongestFileOrderWord))
+    return FileOrder::kBytes;
+  return FileOrderFromWord(word);
 }
 
 BOOL SaveFileOrder(CSettingsFile& settings, FileOrder order) {
-  for (const StoredOrder& stored : kStoredOrders)
-    if (stored.order == order) return settings.WriteText(kSettingsSection, kKeyFileOrder, stored.word);
-  return settings.WriteText(kSettingsSection, kKeyFileOrder, u"Bytes");
+  return settings.WriteText(kSettingsSection, kKeyFileOrder, FileOrderWord(order));
 }
