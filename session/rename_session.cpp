@@ -163,16 +163,23 @@ void RenameSession::ListAgain() {
   TakeUpWhatWaited();
 }
 
-void RenameSession::FolderChanged() {
+// News of the folder is taken now, or noted for the end of the operation
+// that moves files meanwhile.
+bool RenameSession::TakesNewsNow() {
   switch (WhenTo(Command::kNews)) {
     case When::kNever:
-      return;
+      return false;
     case When::kAfter:
       newsWaiting_ = true;
-      return;
+      return false;
     case When::kNow:
-      break;
+      return true;
   }
+  return false;
+}
+
+void RenameSession::FolderChanged() {
+  if (!TakesNewsNow()) return;
   if (preview_.ListedFolder().empty() || runs_.heldElsewhere) return;
   const std::uint64_t now = host_.Now();
   lastNews_ = now;
@@ -196,15 +203,7 @@ void RenameSession::FolderChanged() {
 // Listed once the folder has been still for a while, or once it has changed
 // for long enough.
 void RenameSession::FolderSettled() {
-  switch (WhenTo(Command::kNews)) {
-    case When::kNever:
-      return;
-    case When::kAfter:
-      newsWaiting_ = true;
-      return;
-    case When::kNow:
-      break;
-  }
+  if (!TakesNewsNow()) return;
   if (!newsPending_) return;
   const std::uint64_t now = host_.Now();
   const std::uint64_t still = std::max(kSettleMs, listingTook_);

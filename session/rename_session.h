@@ -305,6 +305,7 @@ class RenameSession {
   void WatchTheListedFolder();
   void FollowTheFolder();
   bool ShowsTheSame(const FolderListing& listing) const;
+  bool TakesNewsNow();
   void PreviewFrom(const ControlsNow& now);
   void NewOrder(FileOrder order, std::span<const ShootingTime> shootingTimes);
   std::vector<WideString> Snapshot(const ControlsNow& now) const;
