@@ -133,6 +133,18 @@ std::size_t CutBefore(const std::wstring& text, std::size_t at) {
   return at;
 }
 
+// Where the name's last run of digits (ASCII or full-width) starts; the
+// name's length where it has none.
+std::size_t LastNumberAt(const std::wstring& name) {
+  const auto isDigit = [](wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'\uFF10' && c <= L'\uFF19'); };
+  std::size_t end = name.size();
+  while (end > 0 && !isDigit(name[end - 1])) --end;
+  if (end == 0) return name.size();
+  std::size_t start = end;
+  while (start > 0 && isDigit(name[start - 1])) --start;
+  return start;
+}
+
 // The largest n in [0, most] for which fits(n) holds, fits(0) assumed; the
 // widths grow with n.
 template <class Fits>
@@ -156,10 +168,15 @@ std::wstring FitOneLine(HDC dc, const std::wstring& text, std::size_t shortenFro
   if (shortenFrom < text.size()) {
     const std::wstring head = text.substr(0, shortenFrom);
     const std::wstring name = text.substr(shortenFrom);
-    // Half of what is kept from the name's start, the rest from its end.
+    // Half of what is kept from the name's start, the rest from its end;
+    // the end takes its last number whole (with what follows it, the
+    // extension), which is what tells the files of one folder apart, as
+    // long as a quarter is left for the start.
+    const std::size_t lastNumber = name.size() - LastNumberAt(name);
     const auto shortened = [&](std::size_t kept) {
-      const std::size_t front = CutBefore(name, kept / 2);
-      std::size_t back = name.size() - (kept - kept / 2);
+      const std::size_t end = std::max(kept - kept / 2, std::min(lastNumber, kept - kept / 4));
+      const std::size_t front = CutBefore(name, kept - end);
+      std::size_t back = name.size() - end;
       while (back < name.size() && IsLowSurrogate(name[back])) ++back;
       return head + name.substr(0, front) + kEllipsis + name.substr(back);
     };
