@@ -136,7 +136,9 @@ std::size_t CutBefore(const std::wstring& text, std::size_t at) {
 // Where the name's last run of digits (ASCII or full-width) starts; the
 // name's length where it has none.
 std::size_t LastNumberAt(const std::wstring& name) {
-  const auto isDigit = [](wchar_t c) { return (c >= L'0' && c <= L'9') || (c >= L'\uFF10' && c <= L'\uFF19'); };
+  const auto isDigit = [](wchar_t c) {
+    return (c >= L'0' && c <= L'9') || (c >= L'\uFF10' && c <= L'\uFF19');
+  };
   std::size_t end = name.size();
   while (end > 0 && !isDigit(name[end - 1])) --end;
   if (end == 0) return name.size();

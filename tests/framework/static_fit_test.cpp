@@ -26,7 +26,8 @@ class FitOneLineTest : public ::testing::Test {
   }
   int Width(const std::wstring& text) const {
     RECT line{};
-    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &line, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc_, text.c_str(), static_cast<int>(text.size()), &line,
+              DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
     return line.right - line.left;
   }
 
