@@ -528,7 +528,9 @@ render_long_names() {
   status_place="$(poke place "$status_id")"
   capture "$scratch/long.ppm" "$geometry" "$status_place"
   status="$(poke text "$status_id")"
-  local shortened="^(移動中|改名中) [0-9]+/$long_files：京都旅行_.*….*_[0-9]{4}(_選)?\.jpg\$"
+  # The end keeps the number whole, in either pass (the new name's end is
+  # longer by _選).
+  local shortened="^(移動中|改名中) [0-9]+/$long_files：京都旅行_.*…[^0-9]*[0-9]{4}(_選)?\.jpg\$"
   [[ "$status" =~ $shortened ]] ||
     fail "the run was over before its picture was checked, or the name is not shortened in its middle: \"$status\""
   [ "$(ink_pixels "$scratch/long.ppm" "$status_place")" -ge 20 ] || fail "the status line is blank in the picture of the run"
