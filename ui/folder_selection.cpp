@@ -45,6 +45,16 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
       const auto* dialog = reinterpret_cast<const CRenameDlg*>(data);
       const WideString text = WideWindowText(GetDlgItem(dialog->m_hWnd, IDC_DIR));
       const WideString folder(FolderTextInRoom(dialog->GetFileSystem(), text));
+      // Wine's browser finds the folder by going down its tree, comparing
+      // each item byte for byte with the path parsed into shell items, last
+      // access time included.  Its parse reads each folder on the way just
+      // after taking that folder's item, which renews the access time of one
+      // changed since it was last read (just made from Linux, say) or not
+      // read for a day; the tree, filled after the parse, holds the new time,
+      // and the browser opens at no folder.  A parse beforehand renews them.
+      PIDLIST_ABSOLUTE parsed = nullptr;
+      if (SUCCEEDED(SHParseDisplayName(WideChars(folder), nullptr, &parsed, 0, nullptr)))
+        CoTaskMemFree(parsed);
       SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(WideChars(folder)));
       break;
     }

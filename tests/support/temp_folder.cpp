@@ -329,6 +329,18 @@ bool SetLastWriteTime(const std::string& path, std::uint64_t time) {
   return set;
 }
 
+bool SetLastAccessTime(const std::string& path, std::uint64_t time) {
+  // Backup semantics open a folder too.
+  HANDLE file = CreateFileW(LongExact(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  const FILETIME accessed{static_cast<DWORD>(time), static_cast<DWORD>(time >> 32)};
+  const bool set = SetFileTime(file, nullptr, &accessed, nullptr) != FALSE;
+  CloseHandle(file);
+  return set;
+}
+
 bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link) {
   const std::string unixLink = UnixPath(link);
   const std::string unixTarget = target.compare(0, 3, "Z:\\") == 0 ? UnixPath(target) : target;

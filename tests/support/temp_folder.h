@@ -56,8 +56,8 @@ class TempFolder {
 
 // A folder beside this test program that only its own tests change, for a
 // TempFolder that the shell's folder browser is to find: Wine's browser goes
-// down its tree to a path by each folder's identity, write time included,
-// and misses a folder on the way that changed since it read the path (the
+// down its tree to a path by each folder's identity, write and access times
+// included, and misses a folder on the way that changes while it opens (the
 // temporary directory, where other programs make files all the time).
 std::string QuietFolder();
 
@@ -76,6 +76,8 @@ void RemoveTree(const std::string& path);
 bool Exists(const std::string& path);
 // Gives a file its last-write time (100 ns steps since 1601, UTC).
 bool SetLastWriteTime(const std::string& path, std::uint64_t time);
+// Gives a file or folder its last-access time, as when it was last read then.
+bool SetLastAccessTime(const std::string& path, std::uint64_t time);
 std::string CurrentDirectory();
 
 // The settings file of this program, as the program derives it from its own

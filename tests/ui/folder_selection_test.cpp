@@ -509,7 +509,10 @@ std::string TreeItemText(HWND tree, HTREEITEM item) {
 
 // The real browser opens at the field's folder outside the code page, and
 // hands back the subfolder chosen in its tree exactly: the field shows it
-// and the list its files, not those of the look-alike beside it.
+// and the list its files, not those of the look-alike beside it.  The
+// folder on the way to it was last read a day ago and has changed since, as
+// a folder just made from Linux, whose next reading gives it a new access
+// time while the browser looks for it.
 TEST_F(FolderSelection, TheRealBrowserOpensAtAndHandsBackAFolderOutsideTheCodePageExactly) {
   TempFolder folder(test_support::QuietFolder());
   folder.Make({{"{U+C0AC}{U+C9C4}\\", kFolderMark},
@@ -517,6 +520,11 @@ TEST_F(FolderSelection, TheRealBrowserOpensAtAndHandsBackAFolderOutsideTheCodePa
                {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\accented.txt", "a"},
                {"{U+C0AC}{U+C9C4}\\cafe\\", kFolderMark},
                {"{U+C0AC}{U+C9C4}\\cafe\\plain.txt", "p"}});
+  constexpr std::uint64_t kDay = 24ull * 60 * 60 * 10'000'000;
+  FILETIME now{};
+  GetSystemTimeAsFileTime(&now);
+  ASSERT_TRUE(test_support::SetLastAccessTime(
+      folder.Path(), ((std::uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime) - kDay));
   const std::string korean = folder / "{U+C0AC}{U+C9C4}";
   SetDlgItemTextW(window_, IDC_DIR, test_support::ExactName(korean).c_str());
   std::string openedAt, chosen;
