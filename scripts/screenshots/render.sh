@@ -239,13 +239,18 @@ make_long_folder() {
 # Ends the running program at once, as a power loss does: its Wine process,
 # found by the program's path.
 kill_vorel() {
+  kill -9 $(vorel_processes) 2>/dev/null || true
+  wait "$vorel_pid" 2>/dev/null || true
+}
+
+# The Linux processes of the running program's Wine process.
+vorel_processes() {
   local process
   for process in /proc/[0-9]*; do
     if { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'Program Files\\Vorel\\Vorel\.exe'; then
-      kill -9 "${process#/proc/}" 2>/dev/null || true
+      echo "${process#/proc/}"
     fi
   done
-  wait "$vorel_pid" 2>/dev/null || true
 }
 
 # Vorel.ini beside the exe, as the program writes it (CP932, CRLF): the
@@ -541,9 +546,19 @@ render_long_names() {
   write_settings 紅葉 Prefix=1 PreStr=紅葉_
   start_vorel
   expect_main_dialog 紅葉 96 >/dev/null
+  # Killed from here the moment its second pass has given a file its new
+  # name: the second pass of 1,500 files takes a few tens of milliseconds,
+  # less than the remote control (a Wine program of its own) takes to look,
+  # or than finding the program's processes.
+  local work="$pictures/紅葉/\$_Temp0_\$" until=$((SECONDS + 600)) processes
+  processes="$(vorel_processes)"
+  [ -n "$processes" ] || fail "no process of the program to kill"
   poke click "$button_id"
-  poke wait "$status_id" "改名中 " >/dev/null || fail "the run to be killed did not reach its second pass"
-  kill_vorel
+  until [ -d "$work" ] && compgen -G "$pictures/紅葉/紅葉_*" >/dev/null; do
+    [ "$SECONDS" -lt "$until" ] || fail "the run to be killed did not reach its second pass"
+  done
+  kill -9 $processes 2>/dev/null || true
+  wait "$vorel_pid" 2>/dev/null || true
   local waiting
   waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
   [ "$waiting" -gt 0 ] || fail "the killed run left no file in its work folder"
