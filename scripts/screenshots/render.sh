@@ -16,6 +16,21 @@ fail() {
   exit 1
 }
 
+# A step that fails without a word of its own (a remote control's command
+# that found no program, say) still says where, and whether the program it
+# started is there.
+failed_step() {
+  local status=$1 calls="" i
+  for ((i = 1; i < ${#FUNCNAME[@]}; i++)); do calls+=" ${FUNCNAME[i]}:${BASH_LINENO[i - 1]}"; done
+  local vorel=""
+  if [ -n "${vorel_pid:-}" ]; then
+    if kill -0 "$vorel_pid" 2>/dev/null; then vorel="; Vorel.exe runs"; else vorel="; Vorel.exe has ended"; fi
+  fi
+  echo "screenshots: $BASH_COMMAND ended with status $status at$calls$vorel" >&2
+}
+set -E
+trap 'failed_step $?' ERR
+
 # ---------------------------------------------------------------------------
 # On the virtual display that xvfb-run gives.
 
