@@ -543,8 +543,13 @@ render_long_names() {
   status_place="$(poke place "$status_id")"
   capture "$scratch/long.ppm" "$geometry" "$status_place"
   status="$(poke text "$status_id")"
-  local shortened="^(移動中|改名中) [0-9]+/$long_files：京都旅行_.*….*_[0-9]{4}(_選)?\.jpg\$"
-  [[ "$status" =~ $shortened ]] ||
+  # The picture may be of either pass: the first shows the old name
+  # (..._0626.jpg), the second the new one (..._0626_選.jpg), whose end kept
+  # can begin inside the number.  Either way a start of the name, the
+  # ellipsis, and an end of it that holds the number's last digit.
+  local counting="^(移動中|改名中) [0-9]+/$long_files：(.+)…(.+)\$"
+  [[ "$status" =~ $counting ]] && [[ "${BASH_REMATCH[2]}" == 京都旅行_* ]] &&
+    [[ "$long_stem" == "${BASH_REMATCH[2]}"* ]] && [[ "${BASH_REMATCH[3]}" =~ ^(_?[0-9]{4}|[0-9]{1,3})(_選)?\.jpg$ ]] ||
     fail "the run was over before its picture was checked, or the name is not shortened in its middle: \"$status\""
   [ "$(ink_pixels "$scratch/long.ppm" "$status_place")" -ge 20 ] || fail "the status line is blank in the picture of the run"
   crop_to "$scratch/long.ppm" "$geometry" "$run_file"
