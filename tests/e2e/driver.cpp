@@ -200,6 +200,7 @@ HTREEITEM NextItem(HWND tree, UINT which, HTREEITEM from = nullptr) {
 }  // namespace
 
 std::string App::BrowseToSubfolder(const std::string& selected, const std::string& child, DWORD timeoutMs) {
+  test_support::ReadFoldersOnThePath(Text(1013));
   ClickAsync(1014);
   HWND browser = nullptr, tree = nullptr;
   const bool opened = WaitUntil(timeoutMs, [&] {

@@ -49,7 +49,7 @@ class App {
   // Types text at the caret (the end of the text here), one character after the
   // other as the keyboard gives them (WM_CHAR through the program's message
   // loop), and waits until the control shows it.
-  bool Type(int id, const std::string& text, DWORD timeoutMs = 20000);
+  bool Type(int id, const std::string& text, DWORD timeoutMs = test_support::kEventDeadlineMs);
   bool IsChecked(int id) const;
   bool IsEnabled(int id) const;
   // A mouse click on a button or check box (BM_CLICK), delivered without
@@ -64,12 +64,13 @@ class App {
   // Drops path on the window as the shell does: the drop's block (wide
   // names) in the program's own memory, posted with WM_DROPFILES.
   void Drop(const std::string& path);
-  // Opens the folder browser with 参照, checks that it opened at the item
+  // Opens the folder browser with 参照 (each folder on the field's path read
+  // first: test_support::ReadFoldersOnThePath), checks that it opened at the item
   // `selected` (the field's folder), selects its subfolder `child` in the
   // browser's tree as a click there does, and presses OK.  Empty when done,
   // else the step that did not come to pass.
   std::string BrowseToSubfolder(const std::string& selected, const std::string& child,
-                                DWORD timeoutMs = 20000);
+                                DWORD timeoutMs = test_support::kEventDeadlineMs);
 
   int RowCount() const;
   std::string Cell(int row, int column) const;

@@ -210,6 +210,21 @@ std::string QuietFolder() {
   return folder;
 }
 
+void ReadFoldersOnThePath(const std::string& folder) {
+  const std::size_t drive = folder.find(":\\");
+  if (drive == std::string::npos) return;
+  // "Z:\", "Z:\a\", and so on to the folder itself.
+  const std::string path = folder.back() == '\\' ? folder : folder + "\\";
+  for (std::size_t end = drive + 1; end != std::string::npos; end = path.find('\\', end + 1)) {
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((LongExact(path.substr(0, end + 1)) + L"*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE) continue;
+    while (FindNextFileW(search, &data)) {
+    }
+    FindClose(search);
+  }
+}
+
 void WriteFile(const std::string& path, const std::string& content) {
   HANDLE file = CreateFileW(LongExact(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -56,10 +56,20 @@ class TempFolder {
 
 // A folder beside this test program that only its own tests change, for a
 // TempFolder that the shell's folder browser is to find: Wine's browser goes
-// down its tree to a path by each folder's identity, write time included,
-// and misses a folder on the way that changed since it read the path (the
-// temporary directory, where other programs make files all the time).
+// down its tree to a path by each folder's identity, write and access times
+// included, and misses a folder on the way that changed since it read the
+// path (the temporary directory, where other programs make files all the
+// time).
 std::string QuietFolder();
+
+// Lists every folder from the drive down to `folder`, before the browser is
+// opened at it.  Linux sets a folder's access time when it is first read
+// after a change (relatime); the browser reads the path, then reads the
+// folders of its tree on the way down, and a folder changed since it was
+// last read (the one a test just made its folder in, one whose files were
+// renamed) gets a new access time in between and is missed.  Read here
+// first, they keep their access times through the browser's readings.
+void ReadFoldersOnThePath(const std::string& folder);
 
 // Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);

@@ -543,6 +543,7 @@ TEST_F(FolderSelection, TheRealBrowserOpensAtAndHandsBackAFolderOutsideTheCodePa
         }
       },
       [&](HWND browser) { return caretOf(browser) != nullptr; });
+  test_support::ReadFoldersOnThePath(korean);
   SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED),
                reinterpret_cast<LPARAM>(Item(IDC_BROWSE)));
   EXPECT_EQ(closer.Closed(), 1);
