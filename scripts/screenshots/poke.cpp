@@ -10,6 +10,10 @@
 //   vorel_poke wait ID TEXT...
 //                         waits until the text of control ID starts with one
 //                         of the TEXTs and prints it; exits 1 if it never does
+//   vorel_poke hold ID TEXT...
+//                         as wait, then holds the program there (its dialog's
+//                         thread suspended) for a kill; exits 1 if the text
+//                         went past TEXT before it was held
 //   vorel_poke enabled    the main dialog's controls that take input and are
 //                         enabled, one identifier a line
 //   vorel_poke rows       each row of the file list in view: its geometry,
@@ -48,6 +52,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -382,13 +387,14 @@ int Text(HWND dialog, const Arguments& arguments) {
   return 0;
 }
 
-int Wait(HWND dialog, const Arguments& arguments) {
+// Waits until the text of control arguments[0] starts with one of the
+// other arguments; false, said on stderr, if it never does.
+bool WaitForText(HWND dialog, const Arguments& arguments, std::string& text) {
   HWND control = Control(dialog, arguments[0]);
   if (!control) {
     std::fprintf(stderr, "vorel_poke: the main dialog has no control %s\n", arguments[0]);
-    return 1;
+    return false;
   }
-  std::string text;
   const auto shown = [&] {
     text = WindowText(control);
     for (std::size_t i = 1; i < arguments.size(); ++i)
@@ -397,6 +403,42 @@ int Wait(HWND dialog, const Arguments& arguments) {
   };
   if (!WaitUntil(shown, kRunWaitMs)) {
     std::fprintf(stderr, "vorel_poke: control %s still shows \"%s\"\n", arguments[0], text.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Wait(HWND dialog, const Arguments& arguments) {
+  std::string text;
+  if (!WaitForText(dialog, arguments, text)) return 1;
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
+
+// As wait, and then holds the program where it is: the dialog's thread,
+// which moves the files of a run, suspended until the program is killed,
+// however long the kill takes to come.  The text is read once more while
+// the thread is held, from the window system (a message would wait for the
+// held thread); exits 1 if the run went past it before it was held.
+int Hold(HWND dialog, const Arguments& arguments) {
+  std::string text;
+  if (!WaitForText(dialog, arguments, text)) return 1;
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(dialog, nullptr));
+  if (!thread || SuspendThread(thread) == static_cast<DWORD>(-1)) {
+    std::fprintf(stderr, "vorel_poke: cannot hold the main dialog's thread (error %lu)\n", GetLastError());
+    if (thread) CloseHandle(thread);
+    return 1;
+  }
+  CloseHandle(thread);
+  wchar_t held[4096] = L"";
+  InternalGetWindowText(Control(dialog, arguments[0]), held, static_cast<int>(std::size(held)));
+  char ansi[4096 * 2] = "";
+  WideCharToMultiByte(CP_ACP, 0, held, -1, ansi, sizeof ansi, nullptr, nullptr);
+  text = ansi;
+  bool still = false;
+  for (std::size_t i = 1; i < arguments.size(); ++i) still = still || text.rfind(arguments[i], 0) == 0;
+  if (!still) {
+    std::fprintf(stderr, "vorel_poke: control %s shows \"%s\" once held\n", arguments[0], text.c_str());
     return 1;
   }
   std::printf("%s\n", text.c_str());
@@ -442,7 +484,7 @@ constexpr Command kCommands[] = {
     {"cancel", nullptr, 0, false, true, Cancel},   {"close", nullptr, 0, false, true, Close},
     {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
     {"cells", "COLUMN", 1, false, true, Cells},    {"menu", nullptr, 0, false, true, Menu},
-    {"escape", nullptr, 0, false, true, Escape},
+    {"escape", nullptr, 0, false, true, Escape},   {"hold", "ID TEXT...", 2, true, true, Hold},
 };
 
 }  // namespace

@@ -289,7 +289,11 @@ write_settings() {
 }
 
 start_vorel() {
-  (cd "$install" && wine 'C:\Program Files\Vorel\Vorel.exe') &
+  # Its end, killed or not, is no failed step of this script.
+  (
+    trap - ERR
+    cd "$install" && wine 'C:\Program Files\Vorel\Vorel.exe'
+  ) &
   vorel_pid=$!
 }
 
@@ -560,7 +564,8 @@ render_long_names() {
   start_vorel
   expect_main_dialog 紅葉 96 >/dev/null
   poke click "$button_id"
-  poke wait "$status_id" "改名中 " >/dev/null || fail "the run to be killed did not reach its second pass"
+  # Held there, so that the kill finds it in that pass however late it comes.
+  poke hold "$status_id" "改名中 " >/dev/null || fail "the run to be killed was not held in its second pass"
   kill_vorel
   local waiting
   waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
