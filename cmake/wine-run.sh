@@ -28,11 +28,23 @@ flock --close "$prefix/.vorel-server.lock" bash -c '
   if wineserver -p60; then wine cmd /c exit; fi
 ' </dev/null >/dev/null 2>&1 || true
 
+# A program that ends with a failure says how Wine ended it and how soon:
+# a program that Wine could not start under a busy machine ended at once
+# with no word of its own.
+run() {
+  local start=$EPOCHREALTIME status=0
+  wine "$@" || status=$?
+  if [ "$status" -ne 0 ]; then
+    echo "wine-run: ${1##*/} ended with status $status after $(awk -v a="$start" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.2f", b - a }') s" >&2
+  fi
+  return "$status"
+}
+
 # The cases of one test program share files beside it (its settings file,
 # its undo record), so CTest runs them one at a time (RESOURCE_LOCK); a
 # second suite in the same build tree waits here for the program as well.
 # Listing the cases touches none of them.
 if [ -f "$1" ] && [[ " $* " != *" --gtest_list_tests "* ]]; then
-  exec flock --close "$1.lock" wine "$@"
+  exec flock --close "$1.lock" bash -c "$(declare -f run)"'; run "$@"' run "$@"
 fi
-exec wine "$@"
+run "$@"

@@ -37,7 +37,12 @@ trap 'failed_step $?' ERR
 # The screen holds the largest picture (the main dialog at 144 DPI) whole.
 screen=1280x1024
 
-poke() { wine "$poke_exe" "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8; }
+# Each command said as it is given, with the seconds since the rendering
+# began: a rendering cut off by its time limit shows where it waited.
+poke() {
+  echo "screenshots: ${SECONDS} s: poke $*" >&2
+  wine "$poke_exe" "$@" | tr -d '\r' | iconv -f CP932 -t UTF-8
+}
 
 # A control's identifier, as res/resource.h defines it.
 control_id() { awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$root/res/resource.h"; }
@@ -294,7 +299,12 @@ write_settings() {
 }
 
 start_vorel() {
-  (cd "$install" && wine 'C:\Program Files\Vorel\Vorel.exe') &
+  echo "screenshots: ${SECONDS} s: start Vorel.exe" >&2
+  # Its end, killed or not, is no failed step of this script.
+  (
+    trap - ERR
+    cd "$install" && wine 'C:\Program Files\Vorel\Vorel.exe'
+  ) &
   vorel_pid=$!
 }
 
