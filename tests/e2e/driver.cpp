@@ -51,6 +51,24 @@ DWORD ProcessOf(HWND window) {
   return process;
 }
 
+// The top-level windows of a process: class, visibility and text of each.
+std::string DescribeWindowsOf(DWORD process) {
+  struct Seen {
+    DWORD process;
+    std::string text;
+  } seen{process, ""};
+  EnumWindows(
+      [](HWND window, LPARAM context) -> BOOL {
+        auto& seen = *reinterpret_cast<Seen*>(context);
+        if (ProcessOf(window) != seen.process) return TRUE;
+        seen.text += (seen.text.empty() ? "" : ", ") + ClassName(window) +
+                     (IsWindowVisible(window) ? " shown \"" : " hidden \"") + WindowText(window) + "\"";
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&seen));
+  return seen.text.empty() ? "no window" : "windows " + seen.text;
+}
+
 }  // namespace
 
 Installation::Installation(const std::string& folder) {
@@ -94,7 +112,19 @@ App::App(const Installation& installation, const std::string& startFolder) {
         &context);
     return dialog_ != nullptr;
   });
-  if (!found) throw std::runtime_error("the main dialog did not appear");
+  if (!found) {
+    // What the program shows instead, or how it ended; it is ended here,
+    // since no destructor runs for an object whose constructor throws.
+    std::string seen = DescribeWindowsOf(process_.dwProcessId);
+    DWORD code = STILL_ACTIVE;
+    GetExitCodeProcess(process_.hProcess, &code);
+    seen += code == STILL_ACTIVE ? "; it still runs" : "; it ended with status " + std::to_string(code);
+    TerminateProcess(process_.hProcess, 1);
+    WaitForSingleObject(process_.hProcess, kEventDeadlineMs);
+    CloseHandle(process_.hThread);
+    CloseHandle(process_.hProcess);
+    throw std::runtime_error("the main dialog did not appear: " + seen);
+  }
 }
 
 App::~App() {
