@@ -64,7 +64,11 @@ capture() {
     fi
     mv "$picture.next" "$picture"
   done
-  fail "the window at $geometry was not drawn, or its drawing did not settle"
+  # Where the last two pictures differ, and how bright the window was.
+  import -window root "ppm:$picture.next"
+  local changed
+  changed="$(convert "$picture" "$picture.next" -compose difference -composite -trim info:- 2>/dev/null | cut -d' ' -f3,4)"
+  fail "the window at $geometry was not drawn, or its drawing did not settle (brightness $(brightness "$picture" "$geometry")%, the last pictures differ in ${changed:-nothing})"
 }
 
 # Whether two pictures are the same outside the part CHANGING (WxH+X+Y), or
