@@ -310,6 +310,10 @@ TEST(MakeNewName, Utf16ListsInOrder) {
             (std::vector<std::u16string>{u"1.txt", u"1(1).txt", u"1(2).txt"}));
 }
 
+// Surrogate pairs: 😀, and the first and the last pair there is (U+10000,
+// D800 DC00; U+10FFFF, DBFF DFFF).
+const char16_t* const kPairs[] = {u"\U0001F600", u"\U00010000", u"\U0010FFFF"};
+
 // A replacement takes whole characters: a text that is half a surrogate
 // pair (which no field of the code page gives, but the form takes any
 // texts) never matches inside the pair.
@@ -320,16 +324,18 @@ TEST(MakeNewName, Utf16ReplacementNeverSplitsAPair) {
   texts.SubTo = u"x";
   std::int32_t next = 1;
   const auto never = [](std::u16string_view) { return false; };
-  for (const char16_t* half : {u"\xD83D", u"\xDE00"}) {
-    texts.SubFrom = half;
-    EXPECT_EQ(MakeNewName(options, texts, u"\U0001F600\U0001F600.txt", next, never),
-              u"\U0001F600\U0001F600.txt")
-        << Units(half);
-    // A lone half is a character of its own, and matches.
-    EXPECT_EQ(MakeNewName(options, texts, std::u16string(half) + u"a.txt", next, never), u"xa.txt");
+  for (const std::u16string pair : kPairs) {
+    SCOPED_TRACE(Units(pair));
+    for (const std::u16string& half : {pair.substr(0, 1), pair.substr(1)}) {
+      texts.SubFrom = half;
+      EXPECT_EQ(MakeNewName(options, texts, pair + pair + u".txt", next, never), pair + pair + u".txt")
+          << Units(half);
+      // A lone half is a character of its own, and matches.
+      EXPECT_EQ(MakeNewName(options, texts, half + u"a.txt", next, never), u"xa.txt");
+    }
+    texts.SubFrom = pair;
+    EXPECT_EQ(MakeNewName(options, texts, u"a" + pair + pair + u".txt", next, never), u"axx.txt");
   }
-  texts.SubFrom = u"\U0001F600";
-  EXPECT_EQ(MakeNewName(options, texts, u"a\U0001F600\U0001F600.txt", next, never), u"axx.txt");
 }
 
 // The room of the UTF-16 form is the file system's 255 units; the stem is cut
@@ -345,14 +351,17 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
   texts.PreStr = std::u16string(259, u'p');
   EXPECT_EQ(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, never), std::u16string(251, u'p') + u".jpg");
 
-  // 😀 across the cut goes whole: with 250 units before it, it would end at
-  // 252 of the stem's 251.
-  texts.PreStr = std::u16string(250, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
-            std::u16string(250, u'p') + u".jpg");
-  texts.PreStr = std::u16string(249, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
-            std::u16string(249, u'p') + u"\U0001F600.jpg");
+  // A pair across the cut goes whole: with 250 units before it, it would end
+  // at 252 of the stem's 251.
+  for (const std::u16string pair : kPairs) {
+    SCOPED_TRACE(Units(pair));
+    texts.PreStr = std::u16string(250, u'p');
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
+              std::u16string(250, u'p') + u".jpg");
+    texts.PreStr = std::u16string(249, u'p');
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
+              std::u16string(249, u'p') + pair + u".jpg");
+  }
 
   // The byte form keeps 259 bytes of the same prefix: the two rooms differ.
   longPrefix.PreStr = std::string(259, 'p');

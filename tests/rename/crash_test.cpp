@@ -351,44 +351,58 @@ TEST(Crash, ARunCutOffInItsSecondPassCanBeFinished) {
   EXPECT_GT(finished, 0);
 }
 
-// An undo leaves alone a file whose name another file has got since in
-// another letter case (a host that keeps case): cut off after that file
-// left, the undo could not be put right, the file system finding the other
-// file under the name.  The file stays to undo; cut off at any call, the undo
-// of the others is put right.
+// An undo leaves alone a file whose name another entry has got since in
+// another letter case (a host that keeps case): a listed file, a subfolder, a
+// file the list does not show.  Cut off after that file left, the undo could
+// not be put right, the file system finding the other entry under the name.
+// The file stays to undo; cut off at any call, the undo of the others is put
+// right.
 TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
-  const auto renamed = [](MemoryFileSystem& fs) {
-    Build(fs, kScenes[0]);
-    UndoRecord undo(fs, kUndoFile);
-    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
-    fs.AddFile(kFolder + u"\\4.TXT", "another");
+  struct Other {
+    const char* what;
+    void (*make)(MemoryFileSystem& fs, const WideString& path);
   };
-  MemoryFileSystem probe;
-  renamed(probe);
-  const Tree afterTheRun = probe.Tree(kFolder);
-  FailingFileSystem recorder(probe);
-  UndoRecord probeUndo(recorder, kUndoFile);
-  const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
-  EXPECT_EQ(undo.restored, 2);
-  ASSERT_EQ(undo.problems.size(), 1u);
-  EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
-  EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
-  EXPECT_EQ(Undoable(probe), 1);
-  const Tree undone = probe.Tree(kFolder);
-  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
-    SCOPED_TRACE("undo cut at " + std::to_string(k));
-    MemoryFileSystem fs;
-    renamed(fs);
-    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
-    UndoRecord undoHere(crashing, kUndoFile);
-    UndoLastRun(crashing, kFolder, {}, &undoHere);
-    RestoreResult result;
-    if (PutRightIfUnfinished(fs, result)) {
-      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
-      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
-    } else {
-      const Tree now = WithoutLitter(fs.Tree(kFolder));
-      EXPECT_TRUE(now == afterTheRun || now == undone);
+  const Other kOthers[] = {
+      {"a file", [](MemoryFileSystem& fs, const WideString& path) { fs.AddFile(path, "another"); }},
+      {"a subfolder", [](MemoryFileSystem& fs, const WideString& path) { fs.AddFolder(path); }},
+      {"a system file",
+       [](MemoryFileSystem& fs, const WideString& path) { fs.AddFile(path, "system", kAttributeSystem); }},
+  };
+  for (const Other& other : kOthers) {
+    SCOPED_TRACE(other.what);
+    const auto renamed = [&](MemoryFileSystem& fs) {
+      Build(fs, kScenes[0]);
+      UndoRecord undo(fs, kUndoFile);
+      ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
+      other.make(fs, kFolder + u"\\4.TXT");
+    };
+    MemoryFileSystem probe;
+    renamed(probe);
+    const Tree afterTheRun = probe.Tree(kFolder);
+    FailingFileSystem recorder(probe);
+    UndoRecord probeUndo(recorder, kUndoFile);
+    const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
+    EXPECT_EQ(undo.restored, 2);
+    ASSERT_EQ(undo.problems.size(), 1u);
+    EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
+    EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
+    EXPECT_EQ(Undoable(probe), 1);
+    const Tree undone = probe.Tree(kFolder);
+    for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+      SCOPED_TRACE("undo cut at " + std::to_string(k));
+      MemoryFileSystem fs;
+      renamed(fs);
+      FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      UndoRecord undoHere(crashing, kUndoFile);
+      UndoLastRun(crashing, kFolder, {}, &undoHere);
+      RestoreResult result;
+      if (PutRightIfUnfinished(fs, result)) {
+        EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+        EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
+      } else {
+        const Tree now = WithoutLitter(fs.Tree(kFolder));
+        EXPECT_TRUE(now == afterTheRun || now == undone);
+      }
     }
   }
 }
