@@ -516,6 +516,26 @@ TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
   EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 1);
 }
 
+// A damaged journal whose work folders hold nothing has nothing left to put
+// right: putting it right removes it (and an empty work folder), so that the
+// folder does not ask again.
+TEST(Crash, ADamagedJournalWithEmptyWorkFoldersGoesOncePutRight) {
+  for (const bool workFolder : {true, false}) {
+    SCOPED_TRACE(workFolder ? "an empty work folder" : "no work folder");
+    MemoryFileSystem fs;
+    Build(fs, kScenes[0]);
+    const Tree before = fs.Tree(kFolder);
+    if (workFolder) fs.AddFolder(kFolder + u"\\$_Temp0_$");
+    ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
+    RestoreResult result;
+    ASSERT_TRUE(PutRightIfUnfinished(fs, result));
+    EXPECT_TRUE(result.journalDamaged);
+    EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+    EXPECT_EQ(fs.Tree(kFolder), before);
+    EXPECT_FALSE(PutRightIfUnfinished(fs, result)) << "the question comes again";
+  }
+}
+
 // An undo whose journal can be neither marked finished nor removed at its end
 // leaves a record of an undo, which is no run to undo: a second undo would
 // rename the files again.  It finds nothing to do, and the journal goes.
