@@ -163,8 +163,7 @@ TEST(StopARun, TheWayBackCountsOnlyTheFilesThatWentBack) {
   std::size_t asked = 0;
   request.stopRequested = [&] { return asked++ == 2; };
   constexpr std::uint32_t kDiskError = 1117;
-  FailingFileSystem failing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\3.txt >"),
-                            kDiskError);
+  FailingFileSystem failing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\3.txt >"), kDiskError);
   const BatchRenameResult result = BatchRename(failing, request);
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.putBack, 1);
