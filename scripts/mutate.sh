@@ -11,18 +11,21 @@
 #   --wine      runs the Windows suite under Wine against the faults that
 #               survive natively, and against those in files that only the
 #               Windows build compiles
-#   --jobs N    faults tried at once natively, each in a copy of its own
-#               (default 2); under Wine one at a time
+#   --jobs N    faults tried at once, each in a copy of its own (default 2;
+#               under Wine at most 2, and the programs that open windows one
+#               at a time)
 #   --only RE   only the files whose path RE matches
 #   --list      lists the faults and plants none
 #
 # The faults are planted in copies of the sources under build/mutate/ (the
 # working tree is never written to); each copy keeps its builds, so that the
 # next run builds only what changed.  A fault is tried against the test
-# programs its build relinked, the tests of a few seconds first; a program
-# stops at its first failed check, and one that runs far longer than it did
-# without the fault counts as having caught it.  The pictures' tests and the
-# layout at other DPIs are left out.
+# programs that its build relinks and that run its lines (as a build for
+# coverage says), the tests of a few seconds first; a program stops at its
+# first failed check, and one that runs far longer than it did without the
+# fault has caught it too.  A fault on lines that no test runs is reported
+# without being planted.  The pictures' tests and the layout at other DPIs
+# are left out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -34,7 +37,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift ;;
     --only) only="$2"; shift ;;
     --list) list=1 ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     -*) echo "mutate: unknown option $1" >&2; exit 2 ;;
     *) base="$1" ;;
   esac
@@ -42,7 +45,7 @@ while [ $# -gt 0 ]; do
 done
 git rev-parse --verify --quiet "$base^{commit}" >/dev/null || { echo "mutate: no commit $base" >&2; exit 2; }
 
-mutants=scripts/mutate/mutants.py
+mutants="$root/scripts/mutate/mutants.py"
 work="$root/build/mutate"
 mkdir -p "$work"
 faults="$work/faults.jsonl"
@@ -65,13 +68,14 @@ lax="$work/lax-compiler"
 printf '#!/bin/sh\nexec "$@" -Wno-error\n' >"$lax"
 chmod +x "$lax"
 build_jobs=3
+wineprefix=""
 
-# --- Cleaning up: every copy gets its sources back, whatever ends the run ---
+# --- Whatever ends the run, every copy gets its sources back ----------------
 
 workers=()
 wineserver_started=""
 finish() {
-  local status=$?
+  local status=$? pending copy
   trap - EXIT INT TERM
   for pid in "${workers[@]}"; do kill "$pid" 2>/dev/null || true; done
   for pid in "${workers[@]}"; do wait "$pid" 2>/dev/null || true; done
@@ -81,21 +85,22 @@ finish() {
     cp "$copy/original" "$copy/src/$(cat "$pending")"
     rm -f "$pending"
   done
-  [ -n "$wineserver_started" ] && WINEPREFIX="$wineserver_started" wineserver -k 2>/dev/null || true
+  if [ -n "$wineserver_started" ]; then WINEPREFIX="$wineserver_started" wineserver -k 2>/dev/null || true; fi
   exit "$status"
 }
 trap finish EXIT
 trap 'exit 130' INT TERM
 
-# --- A copy, built ----------------------------------------------------------
+# --- Copies, their builds and their test programs ---------------------------
 
-# prepare COPY PRESET: the copy holds the working tree's sources and its
-# preset is configured and built.
+# prepare COPY PRESET [CMAKE ARGUMENTS]: the copy holds the working tree's
+# sources, and its preset is configured and built.
 prepare() {
   local copy="$1" preset="$2"
+  shift 2
   mkdir -p "$copy/src"
-  python3 "$root/$mutants" sync "$root" "$copy/src"
-  (cd "$copy/src" && cmake --preset "$preset" -DCMAKE_CXX_COMPILER_LAUNCHER="$lax" >"$copy/configure-$preset.log" 2>&1) ||
+  python3 "$mutants" sync "$root" "$copy/src"
+  (cd "$copy/src" && cmake --preset "$preset" -DCMAKE_CXX_COMPILER_LAUNCHER="$lax" "$@" >"$copy/configure-$preset.log" 2>&1) ||
     { echo "mutate: configuring $preset in $copy failed; see $copy/configure-$preset.log" >&2; return 1; }
   ninja -C "$copy/src/build/$preset" -j "$build_jobs" >"$copy/build-$preset.log" 2>&1 ||
     { echo "mutate: the $preset build of the unchanged sources failed; see $copy/build-$preset.log" >&2; return 1; }
@@ -105,30 +110,35 @@ prepare() {
 # relinked after the file NEWER); under Wine the end-to-end tests come with
 # the program they drive.
 programs() {
-  local preset="$1" dir="$2" newer="${3:-}" pattern='*_tests'
+  local preset="$1" dir="$2" newer="${3:-}" pattern='*_tests' found
   [ "$preset" = windows ] && pattern='*_tests.exe'
-  local found
-  if [ -n "$newer" ]; then
-    found=$(find "$dir/tests" -name "$pattern" -type f -newer "$newer" | sort)
-    if [ "$preset" = windows ] && [ "$dir/Vorel.exe" -nt "$newer" ] && [ -f "$dir/tests/e2e/e2e_tests.exe" ]; then
-      found=$(printf '%s\n%s\n' "$found" "$dir/tests/e2e/e2e_tests.exe" | sort -u)
-    fi
-  else
-    found=$(find "$dir/tests" -name "$pattern" -type f | sort)
+  if [ -z "$newer" ]; then
+    find "$dir/tests" -name "$pattern" -type f | sort
+    return
   fi
-  printf '%s\n' "$found" | sed '/^$/d'
+  found=$(find "$dir/tests" -name "$pattern" -type f -newer "$newer")
+  if [ "$preset" = windows ] && [ "$dir/Vorel.exe" -nt "$newer" ] && [ -f "$dir/tests/e2e/e2e_tests.exe" ]; then
+    found=$(printf '%s\n%s\n' "$found" "$dir/tests/e2e/e2e_tests.exe")
+  fi
+  printf '%s\n' "$found" | sed '/^$/d' | sort -u
 }
 
 # run_one PRESET PROGRAM LOG LIMIT FILTER [JSON]: one test program, stopped
 # at its first failed check (with JSON, run whole and timed into that file).
 # It takes the place of the shell it runs in, so that its id is the one to
-# end it by.
+# end it by.  Under Wine the programs that open windows take turns, so that
+# no two copies' windows meet on the one desktop.
 run_one() {
   local preset="$1" program="$2" log="$3" limit="$4" filter="$5" json="${6:-}"
   local args=(--gtest_fail_fast --gtest_throw_on_failure "--gtest_filter=$filter")
   if [ "$preset" = windows ]; then
     [ -n "$json" ] && args=("--gtest_filter=$filter" "--gtest_output=json:Z:$json")
-    VOREL_WINEPREFIX="$wineprefix" exec timeout -k 10 "$limit" "$root/cmake/wine-run.sh" "$program" "${args[@]}" >"$log" 2>&1
+    local turn=()
+    case "$(basename "$program")" in
+      ui_tests.exe | about_tests.exe | framework_tests.exe | e2e_tests.exe) turn=(flock "$work/windows.lock") ;;
+    esac
+    VOREL_WINEPREFIX="$wineprefix" exec "${turn[@]}" timeout -k 10 "$limit" "$root/cmake/wine-run.sh" "$program" \
+      "${args[@]}" >"$log" 2>&1
   else
     [ -n "$json" ] && args=("--gtest_filter=$filter" "--gtest_output=json:$json")
     exec timeout -k 10 "$limit" "$program" "${args[@]}" >"$log" 2>&1
@@ -144,65 +154,96 @@ failed_test() {
   printf '%s' "${name:-$(basename "$log" .log)}"
 }
 
-# --- The tests without a fault: they must pass, and say how long they take ---
+# filter PRESET PHASE: the tests of a phase: the quick ones, or the slow ones
+# (empty when there are none).
+filter() {
+  local slow
+  slow=$(cat "$work/$1/slow")
+  if [ "$2" = slow ]; then
+    printf '%s' "$slow"
+  elif [ -n "$slow" ]; then
+    printf '%s' "-$slow"
+  else
+    printf '*'
+  fi
+}
 
-# baseline COPY PRESET: runs every test program of the copy's build once;
-# leaves the slow tests' filter in COPY/slow-PRESET and each program's time.
+# --- Without a fault: the tests pass, how long they take, what they run -----
+
+# baseline COPY PRESET: runs every test program of the copy's build once,
+# whole; leaves in build/mutate/PRESET/ the slow tests (a filter) and the
+# seconds each program took.
 baseline() {
-  local copy="$1" preset="$2" dir="$1/src/build/$2" program pids=() name status=0
-  rm -rf "$copy/baseline-$preset"
-  mkdir -p "$copy/baseline-$preset"
+  local copy="$1" preset="$2" dir="$1/src/build/$2" into="$work/$2" program pids=() name status=0
+  rm -rf "$into"
+  mkdir -p "$into/baseline" "$into/seconds"
   for program in $(programs "$preset" "$dir"); do
     name=$(basename "$program")
     (
-      start=$(date +%s) ran=0
-      (run_one "$preset" "$program" "$copy/baseline-$preset/$name.log" 1800 '*' "$copy/baseline-$preset/$name.json") ||
-        ran=$?
-      echo $(($(date +%s) - start)) >"$copy/baseline-$preset/$name.seconds"
+      start=$SECONDS ran=0
+      (run_one "$preset" "$program" "$into/baseline/$name.log" 1800 '*' "$into/baseline/$name.json") || ran=$?
+      echo $((SECONDS - start)) >"$into/seconds/$name"
       exit "$ran"
     ) &
     pids+=($!)
   done
   for pid in "${pids[@]}"; do wait "$pid" || status=1; done
   if [ "$status" != 0 ]; then
-    echo "mutate: the $preset tests fail without any fault planted; see $copy/baseline-$preset/" >&2
+    echo "mutate: the $preset tests fail without any fault planted; see $into/baseline/" >&2
     return 1
   fi
-  python3 "$root/$mutants" slow "$copy/baseline-$preset"/*.json >"$copy/slow-$preset"
+  python3 "$mutants" slow "$into/baseline"/*.json >"$into/slow"
 }
 
-# limit COPY PRESET PROGRAM: how long the program may take with a fault.
-limit() {
-  local seconds
-  seconds=$(cat "$1/baseline-$2/$(basename "$3").seconds" 2>/dev/null || echo 60)
-  echo $((seconds * 3 + 30))
+# cover PRESET: which lines each test program runs in each phase, from a
+# build of the preset for coverage (unoptimised, without the sanitizers),
+# one program at a time, into build/mutate/PRESET/coverage/.
+cover() {
+  local preset="$1" copy="$work/coverage-$1" dir="$work/coverage-$1/src/build/$1" into="$work/$1/coverage"
+  local gcov=gcov program phase
+  [ "$preset" = windows ] && gcov=x86_64-w64-mingw32-gcov
+  prepare "$copy" "$preset" -DVOREL_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=--coverage \
+    -DCMAKE_EXE_LINKER_FLAGS=--coverage
+  mkdir -p "$into"
+  for program in $(programs "$preset" "$dir"); do
+    for phase in quick slow; do
+      [ "$phase" = slow ] && [ -z "$(filter "$preset" slow)" ] && continue
+      find "$dir" -name '*.gcda' -delete
+      (run_one "$preset" "$program" "$copy/$(basename "$program").$phase.log" 3600 "$(filter "$preset" "$phase")") || true
+      python3 "$mutants" coverage "$gcov" "$dir" "$copy/src" "$into/$(basename "$program").$phase.json"
+    done
+  done
 }
 
 # --- One fault --------------------------------------------------------------
 
-# try COPY PRESET FAULT: plants the fault, builds, runs the relinked test
-# programs (the quick tests, then the slow ones), puts the source back, and
-# prints "caught TEST", "survived", "timed out TEST", "did not build", "not
-# built" (no test program of this preset compiles the file) or "not planted"
-# (the source is no longer as listed).
+# try COPY PRESET FAULT: plants the fault, builds, runs the test programs
+# that were relinked and run the fault's lines (the quick tests, then the
+# slow ones), puts the source back, and prints "caught TEST", "timed out
+# TEST", "survived", "not run" (no test runs its lines: not planted), "did
+# not build", "not built" (no test program of this preset compiles the file)
+# or "not planted" (the source is no longer as listed).
 try() {
-  local copy="$1" preset="$2" fault="$3" dir="$1/src/build/$2" file
-  file=$(python3 -c 'import json,sys; print(json.loads(sys.argv[1])["file"])' "$fault")
+  local copy="$1" preset="$2" fault="$3" dir="$1/src/build/$2" file runners verdict relinked
+  runners=$(python3 "$mutants" runs "$fault" "$work/$preset/coverage")
+  if [ "$runners" = none ]; then
+    echo "not run"
+    return
+  fi
+  file=$(python3 "$mutants" field "$fault" file)
   cp "$copy/src/$file" "$copy/original"
   echo "$file" >"$copy/planted"
   touch "$copy/stamp"
-  local verdict
-  if ! python3 "$root/$mutants" apply "$fault" "$copy/src"; then
+  if ! python3 "$mutants" apply "$fault" "$copy/src"; then
     verdict="not planted"
   elif ! ninja -C "$dir" -j "$build_jobs" >"$copy/build.log" 2>&1; then
     verdict="did not build"
   else
-    local relinked
     relinked=$(programs "$preset" "$dir" "$copy/stamp")
     if [ -z "$relinked" ]; then
       verdict="not built"
     else
-      verdict=$(run_phases "$copy" "$preset" "$relinked")
+      verdict=$(run_phases "$copy" "$preset" "$relinked" "$runners")
     fi
   fi
   cp "$copy/original" "$copy/src/$file"
@@ -210,19 +251,22 @@ try() {
   echo "$verdict"
 }
 
-# run_phases COPY PRESET PROGRAMS: the quick tests of every program at once,
-# the first failure ending the others; then, if none failed, the slow ones.
+# run_phases COPY PRESET PROGRAMS RUNNERS: the quick tests, then the slow
+# ones, of the programs that RUNNERS ("program:phase" words) says run the
+# fault's lines in that phase, or that have no coverage of theirs.
 run_phases() {
-  local copy="$1" preset="$2" relinked="$3" slow phase filter verdict
-  slow=$(cat "$copy/slow-$preset")
+  local copy="$1" preset="$2" relinked="$3" runners="$4" phase program chosen verdict
   for phase in quick slow; do
-    if [ "$phase" = quick ]; then
-      filter="-$slow"
-    else
-      [ -n "$slow" ] || break
-      filter="$slow"
-    fi
-    verdict=$(run_programs "$copy" "$preset" "$relinked" "$filter")
+    [ "$phase" = slow ] && [ -z "$(filter "$preset" slow)" ] && break
+    chosen=""
+    for program in $relinked; do
+      if [[ " $runners " == *" $(basename "$program"):$phase "* ]] ||
+        [ ! -f "$work/$preset/coverage/$(basename "$program").$phase.json" ]; then
+        chosen+="$program "
+      fi
+    done
+    [ -n "$chosen" ] || continue
+    verdict=$(run_programs "$copy" "$preset" "$chosen" "$(filter "$preset" "$phase")")
     if [ "$verdict" != survived ]; then
       echo "$verdict"
       return
@@ -231,19 +275,18 @@ run_phases() {
   echo survived
 }
 
+# run_programs COPY PRESET PROGRAMS FILTER: the programs at once; the first
+# that fails names the verdict.
 run_programs() {
-  local copy="$1" preset="$2" relinked="$3" filter="$4" program pid
+  local copy="$1" preset="$2" chosen="$3" filter="$4" program pid finished status verdict=survived seconds
   local -A logs=()
-  local pids=()
   rm -rf "$copy/logs"
   mkdir -p "$copy/logs"
-  for program in $relinked; do
-    run_one "$preset" "$program" "$copy/logs/$(basename "$program").log" \
-      "$(limit "$copy" "$preset" "$program")" "$filter" &
-    pids+=($!)
+  for program in $chosen; do
+    seconds=$(cat "$work/$preset/seconds/$(basename "$program")" 2>/dev/null || echo 60)
+    run_one "$preset" "$program" "$copy/logs/$(basename "$program").log" $((seconds * 3 + 30)) "$filter" &
     logs[$!]="$copy/logs/$(basename "$program").log"
   done
-  local verdict=survived finished status
   while [ ${#logs[@]} -gt 0 ]; do
     status=0
     wait -n -p finished "${!logs[@]}" || status=$?
@@ -254,7 +297,7 @@ run_programs() {
         verdict="caught $(failed_test "${logs[$finished]}")"
       fi
       # Natively the others need not finish; under Wine they end by
-      # themselves, leaving no window of theirs behind.
+      # themselves, so that no window of theirs stays behind.
       if [ "$preset" = host ]; then
         for pid in "${!logs[@]}"; do [ "$pid" != "$finished" ] && kill "$pid" 2>/dev/null || true; done
       fi
@@ -264,30 +307,32 @@ run_programs() {
   echo "$verdict"
 }
 
-# worker N PRESET FAULTS RESULTS: tries its share of the faults (every
-# jobs-th from the N-th) in copy N.
+# --- Many faults ------------------------------------------------------------
+
+# worker N PRESET FAULTS RESULTS: tries every `step`-th fault from the N-th,
+# in copy N.
 worker() {
-  local n="$1" preset="$2" list="$3" results="$4" copy="$work/copy-$1" index=0 verdict where
+  local n="$1" preset="$2" list="$3" results="$4" copy="$work/copy-$1" index=0 count verdict started
   trap '[ -f "$copy/planted" ] && cp "$copy/original" "$copy/src/$(cat "$copy/planted")" && rm -f "$copy/planted"; exit 1' TERM INT
-  : >"$results"
-  local count
   count=$(wc -l <"$list")
+  : >"$results"
   while IFS= read -r fault; do
     index=$((index + 1))
     [ $(((index - 1) % step)) = $((n - 1)) ] || continue
-    local started=$SECONDS
+    started=$SECONDS
     verdict=$(try "$copy" "$preset" "$fault")
     printf '%s\t%s\n' "$verdict" "$fault" >>"$results"
-    where=$(printf '%s\n' "$fault" | python3 "$root/$mutants" show)
-    printf 'mutate: %s %d/%d %s: %s (%d s)\n' "$preset" "$index" "$count" "$where" "$verdict" $((SECONDS - started))
+    printf 'mutate: %s %d/%d %s: %s (%d s)\n' "$preset" "$index" "$count" \
+      "$(printf '%s\n' "$fault" | python3 "$mutants" show)" "$verdict" $((SECONDS - started))
   done <"$list"
 }
 
-# stage PRESET FAULTS RESULTS COPIES: every fault of the list tried, in that
-# many copies at once.
+# stage PRESET FAULTS RESULTS COPIES: every fault of the list tried against
+# the preset's tests, in that many copies at once.
 stage() {
   local preset="$1" list="$2" results="$3" copies="$4" n
   step="$copies"
+  rm -f "$results" "$results".*
   for n in $(seq 1 "$copies"); do
     prepare "$work/copy-$n" "$preset" &
     workers+=($!)
@@ -295,11 +340,7 @@ stage() {
   for pid in "${workers[@]}"; do wait "$pid"; done
   workers=()
   baseline "$work/copy-1" "$preset"
-  for n in $(seq 2 "$copies"); do
-    cp "$work/copy-1/slow-$preset" "$work/copy-$n/slow-$preset"
-    rm -rf "$work/copy-$n/baseline-$preset"
-    cp -r "$work/copy-1/baseline-$preset" "$work/copy-$n/baseline-$preset"
-  done
+  cover "$preset"
   for n in $(seq 1 "$copies"); do
     worker "$n" "$preset" "$list" "$results.$n" &
     workers+=($!)
@@ -311,18 +352,19 @@ stage() {
 }
 
 stage host "$faults" "$work/results-host" "$jobs"
+reports=("$work/results-host")
 
 if [ "$wine" = 1 ]; then
-  grep -P '^(survived|not built)\t' "$work/results-host" | cut -f2- >"$work/faults-windows.jsonl" || true
+  grep -P '^(survived|not run|not built)\t' "$work/results-host" | cut -f2- >"$work/faults-windows.jsonl" || true
+  : >"$work/results-windows"
   if [ -s "$work/faults-windows.jsonl" ]; then
     wineprefix="$(scripts/wine-prefix.sh test)"
     if WINEPREFIX="$wineprefix" WINEDEBUG=-all wineserver -p 2>/dev/null; then wineserver_started="$wineprefix"; fi
     LANG=ja_JP.UTF-8 WINEPREFIX="$wineprefix" WINEDEBUG=-all wine cmd /c exit >/dev/null 2>&1 || true
     echo "mutate: $(wc -l <"$work/faults-windows.jsonl") faults for the Windows suite"
-    stage windows "$work/faults-windows.jsonl" "$work/results-windows" 1
-  else
-    : >"$work/results-windows"
+    stage windows "$work/faults-windows.jsonl" "$work/results-windows" $((jobs < 2 ? jobs : 2))
   fi
+  reports+=("$work/results-windows")
 fi
 
-python3 "$mutants" report "$work/results-host" $([ "$wine" = 1 ] && echo "$work/results-windows") | tee "$work/report.txt"
+python3 "$mutants" report "${reports[@]}" | tee "$work/report.txt"

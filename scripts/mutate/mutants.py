@@ -14,6 +14,15 @@
                                    object of a fault planted earlier
   mutants.py slow REPORT...        the tests that took longer than a few seconds
                                    in GoogleTest's JSON reports, as a filter
+  mutants.py coverage GCOV BUILD SOURCE OUT
+                                   the count of each product line in the last
+                                   run of BUILD's tests (built with --coverage
+                                   from SOURCE), read by the GCOV program, into
+                                   the JSON file OUT
+  mutants.py runs FAULT FOLDER     the test programs whose coverage in FOLDER
+                                   (files PROGRAM.PHASE.json) runs a line of the
+                                   fault, as PROGRAM:PHASE words, or "none"
+  mutants.py field FAULT NAME      one field of a fault
   mutants.py show                  the faults on stdin, one a line, as people
                                    read them
   mutants.py report RESULTS...     what the check found: the faults caught, and
@@ -496,6 +505,66 @@ def command_slow(reports):
     print(":".join(slow))
 
 
+def command_coverage(gcov, build, source, out):
+    """The count of each product line that ran in the build's last tests, as
+    gcov reads its notes (a unit whose data is missing ran nowhere)."""
+    notes = []
+    for folder, _, files in os.walk(build):
+        notes += [os.path.join(folder, name) for name in files if name.endswith(".gcno")]
+    output = subprocess.run([gcov, "--json-format", "--stdout"] + notes, cwd=build, capture_output=True,
+                            text=True).stdout
+    counts = {}
+    decoder = json.JSONDecoder()
+    at = 0
+    while True:
+        while at < len(output) and output[at].isspace():
+            at += 1
+        if at >= len(output):
+            break
+        unit, at = decoder.raw_decode(output, at)
+        for data in unit.get("files", []):
+            path = os.path.relpath(os.path.join(unit["current_working_directory"], data["file"]), source)
+            if not is_product_file(path):
+                continue
+            lines = counts.setdefault(path, {})
+            for line in data["lines"]:
+                number = str(line["line_number"])
+                lines[number] = max(lines.get(number, 0), line["count"])
+    # A run that left no counts at all (its data went elsewhere) tells
+    # nothing: without a coverage, the program is run against every fault.
+    if not any(count for lines in counts.values() for count in lines.values()):
+        print("mutants.py: no coverage from %s" % build, file=sys.stderr)
+        return
+    with open(out, "w", encoding="utf-8") as f:
+        json.dump(counts, f)
+
+
+def command_runs(fault_text, folder):
+    """The test programs, with their phase ("rename_tests:quick"), whose
+    coverage in folder says they run a line of the fault, or cannot say (no
+    line of it is code that gcov counts); "none" when none does.  Every file
+    the build compiles is in each coverage, with counts of 0 where the
+    program does not hold it."""
+    fault = json.loads(fault_text)
+    lines = range(fault["line"], fault["line"] + fault["before"].count("\n") + 1)
+    runners = []
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if not name.endswith(".json"):
+            continue
+        with open(os.path.join(folder, name), encoding="utf-8") as f:
+            counts = json.load(f).get(fault["file"])
+        if counts is None:
+            continue  # not compiled in this build
+        seen = [counts[str(n)] for n in lines if str(n) in counts]
+        if not seen or max(seen) > 0:
+            runners.append(name[:-len(".json")].replace(".", ":"))
+    print(" ".join(runners) if runners else "none")
+
+
+def command_field(fault_text, name):
+    print(json.loads(fault_text)[name])
+
+
 def describe(fault):
     def short(text):
         text = " ".join(text.split())
@@ -518,33 +587,33 @@ def command_report(results):
             for line in f:
                 verdict, fault_text = line.rstrip("\n").split("\t", 1)
                 fault = json.loads(fault_text)
-                key = (fault["file"], fault["start"], fault["after"])
-                verdicts[key] = (verdict, stage, fault)
+                verdicts[(fault["file"], fault["start"], fault["after"])] = (verdict, stage, fault)
     groups = {}
     for verdict, stage, fault in verdicts.values():
-        kind = verdict.split(" ", 1)[0] if verdict.startswith(("caught", "timed")) else verdict
-        kind = "caught" if kind in ("caught", "timed") else kind
-        groups.setdefault(kind, []).append((fault, verdict, stage))
+        group = "caught" if verdict.startswith(("caught", "timed out")) else verdict
+        group = "survived" if group == "not run" else group
+        groups.setdefault(group, []).append((fault, verdict, stage))
     caught = groups.get("caught", [])
     under_wine = sum(1 for _, _, stage in caught if stage > 0)
     print("mutate: %d faults planted" % len(verdicts))
     print("  caught: %d%s" % (len(caught), " (%d of them under Wine)" % under_wine if under_wine else ""))
     print("  survived: %d" % len(groups.get("survived", [])))
-    for kind, what in (("did not build", "did not build"),
-                       ("not built", "not tried: no test program of the preset compiles the file (--wine)"),
-                       ("not planted", "not planted: the source changed while the check ran")):
-        if groups.get(kind):
-            print("  %s: %d" % (what, len(groups[kind])))
-    survivors = sorted(groups.get("survived", []), key=lambda entry: (entry[0]["file"], entry[0]["start"]))
-    if survivors:
-        print("The faults no test caught:")
-        for fault, _, stage in survivors:
-            print("  " + describe(fault) + ("  (natively and under Wine)" if stage > 0 else ""))
-    untried = sorted(groups.get("not built", []), key=lambda entry: (entry[0]["file"], entry[0]["start"]))
-    if untried:
-        print("The faults not tried:")
-        for fault, _, _ in untried:
-            print("  " + describe(fault))
+    for group, what in (("did not build", "did not build"),
+                        ("not built", "not tried: only the Windows build compiles the file (--wine tries it)"),
+                        ("not planted", "not planted: the source changed while the check ran")):
+        if groups.get(group):
+            print("  %s: %d" % (what, len(groups[group])))
+    for group, title in (("survived", "The faults no test caught"), ("not built", "The faults not tried")):
+        entries = sorted(groups.get(group, []), key=lambda entry: (entry[0]["file"], entry[0]["start"]))
+        if entries:
+            print(title + ":")
+        for fault, verdict, stage in entries:
+            notes = []
+            if verdict == "not run":
+                notes.append("no test runs the line")
+            if stage > 0:
+                notes.append("under Wine too")
+            print("  " + describe(fault) + ("  (%s)" % "; ".join(notes) if notes else ""))
 
 
 def main(argv):
@@ -556,6 +625,12 @@ def main(argv):
         command_sync(argv[2], argv[3])
     elif len(argv) >= 2 and argv[1] == "slow":
         command_slow(argv[2:])
+    elif len(argv) == 6 and argv[1] == "coverage":
+        command_coverage(argv[2], argv[3], argv[4], argv[5])
+    elif len(argv) == 4 and argv[1] == "runs":
+        command_runs(argv[2], argv[3])
+    elif len(argv) == 4 and argv[1] == "field":
+        command_field(argv[2], argv[3])
     elif len(argv) == 2 and argv[1] == "show":
         command_show()
     elif len(argv) >= 3 and argv[1] == "report":
