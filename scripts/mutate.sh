@@ -27,8 +27,16 @@
 # without being planted.  The pictures' tests and the layout at other DPIs
 # are left out.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-root="$PWD"
+# The run goes on from a copy of this script and its helper, so that the
+# working tree may change under it, a checkout of another branch too.
+if [ -z "${MUTATE_ROOT:-}" ]; then
+  cd "$(dirname "$0")/.."
+  mkdir -p build/mutate/scripts
+  cp scripts/mutate.sh scripts/mutate/mutants.py build/mutate/scripts/
+  MUTATE_ROOT="$PWD" exec bash build/mutate/scripts/mutate.sh "$@"
+fi
+root="$MUTATE_ROOT"
+cd "$root"
 
 wine=0 jobs=2 only="" list=0 base=main
 while [ $# -gt 0 ]; do
@@ -37,7 +45,7 @@ while [ $# -gt 0 ]; do
     --jobs) jobs="$2"; shift ;;
     --only) only="$2"; shift ;;
     --list) list=1 ;;
-    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$root/scripts/mutate.sh"; exit 0 ;;
     -*) echo "mutate: unknown option $1" >&2; exit 2 ;;
     *) base="$1" ;;
   esac
@@ -45,7 +53,7 @@ while [ $# -gt 0 ]; do
 done
 git rev-parse --verify --quiet "$base^{commit}" >/dev/null || { echo "mutate: no commit $base" >&2; exit 2; }
 
-mutants="$root/scripts/mutate/mutants.py"
+mutants="$root/build/mutate/scripts/mutants.py"
 work="$root/build/mutate"
 mkdir -p "$work"
 faults="$work/faults.jsonl"
@@ -154,11 +162,11 @@ failed_test() {
   printf '%s' "${name:-$(basename "$log" .log)}"
 }
 
-# filter PRESET PHASE: the tests of a phase: the quick ones, or the slow ones
-# (empty when there are none).
+# filter PRESET PHASE PROGRAM: the program's tests of a phase: the quick
+# ones, or the slow ones (empty when it has none).
 filter() {
   local slow
-  slow=$(cat "$work/$1/slow")
+  slow=$(cat "$work/$1/slow/$(basename "$3")")
   if [ "$2" = slow ]; then
     printf '%s' "$slow"
   elif [ -n "$slow" ]; then
@@ -171,12 +179,12 @@ filter() {
 # --- Without a fault: the tests pass, how long they take, what they run -----
 
 # baseline COPY PRESET: runs every test program of the copy's build once,
-# whole; leaves in build/mutate/PRESET/ the slow tests (a filter) and the
-# seconds each program took.
+# whole; leaves in build/mutate/PRESET/ the seconds each program took and its
+# slow tests (a filter).
 baseline() {
   local copy="$1" preset="$2" dir="$1/src/build/$2" into="$work/$2" program pids=() name status=0
   rm -rf "$into"
-  mkdir -p "$into/baseline" "$into/seconds"
+  mkdir -p "$into/baseline" "$into/seconds" "$into/slow"
   for program in $(programs "$preset" "$dir"); do
     name=$(basename "$program")
     (
@@ -192,7 +200,10 @@ baseline() {
     echo "mutate: the $preset tests fail without any fault planted; see $into/baseline/" >&2
     return 1
   fi
-  python3 "$mutants" slow "$into/baseline"/*.json >"$into/slow"
+  for program in $(programs "$preset" "$dir"); do
+    name=$(basename "$program")
+    python3 "$mutants" slow "$into/baseline/$name.json" >"$into/slow/$name"
+  done
 }
 
 # cover PRESET: which lines each test program runs in each phase, from a
@@ -207,9 +218,10 @@ cover() {
   mkdir -p "$into"
   for program in $(programs "$preset" "$dir"); do
     for phase in quick slow; do
-      [ "$phase" = slow ] && [ -z "$(filter "$preset" slow)" ] && continue
+      [ "$phase" = slow ] && [ -z "$(filter "$preset" slow "$program")" ] && continue
       find "$dir" -name '*.gcda' -delete
-      (run_one "$preset" "$program" "$copy/$(basename "$program").$phase.log" 3600 "$(filter "$preset" "$phase")") || true
+      (run_one "$preset" "$program" "$copy/$(basename "$program").$phase.log" 3600 \
+        "$(filter "$preset" "$phase" "$program")") || true
       python3 "$mutants" coverage "$gcov" "$dir" "$copy/src" "$into/$(basename "$program").$phase.json"
     done
   done
@@ -257,16 +269,16 @@ try() {
 run_phases() {
   local copy="$1" preset="$2" relinked="$3" runners="$4" phase program chosen verdict
   for phase in quick slow; do
-    [ "$phase" = slow ] && [ -z "$(filter "$preset" slow)" ] && break
     chosen=""
     for program in $relinked; do
+      [ -n "$(filter "$preset" "$phase" "$program")" ] || continue
       if [[ " $runners " == *" $(basename "$program"):$phase "* ]] ||
         [ ! -f "$work/$preset/coverage/$(basename "$program").$phase.json" ]; then
         chosen+="$program "
       fi
     done
     [ -n "$chosen" ] || continue
-    verdict=$(run_programs "$copy" "$preset" "$chosen" "$(filter "$preset" "$phase")")
+    verdict=$(run_programs "$copy" "$preset" "$chosen" "$phase")
     if [ "$verdict" != survived ]; then
       echo "$verdict"
       return
@@ -275,16 +287,17 @@ run_phases() {
   echo survived
 }
 
-# run_programs COPY PRESET PROGRAMS FILTER: the programs at once; the first
-# that fails names the verdict.
+# run_programs COPY PRESET PROGRAMS PHASE: the programs' tests of the phase,
+# the programs at once; the first that fails names the verdict.
 run_programs() {
-  local copy="$1" preset="$2" chosen="$3" filter="$4" program pid finished status verdict=survived seconds
+  local copy="$1" preset="$2" chosen="$3" phase="$4" program pid finished status verdict=survived seconds
   local -A logs=()
   rm -rf "$copy/logs"
   mkdir -p "$copy/logs"
   for program in $chosen; do
     seconds=$(cat "$work/$preset/seconds/$(basename "$program")" 2>/dev/null || echo 60)
-    run_one "$preset" "$program" "$copy/logs/$(basename "$program").log" $((seconds * 3 + 30)) "$filter" &
+    run_one "$preset" "$program" "$copy/logs/$(basename "$program").log" $((seconds * 3 + 30)) \
+      "$(filter "$preset" "$phase" "$program")" &
     logs[$!]="$copy/logs/$(basename "$program").log"
   done
   while [ ${#logs[@]} -gt 0 ]; do

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The faults that scripts/mutate.sh plants, and the copy it plants them in.
+"""The faults that scripts/mutate.sh plants, and what it needs around them:
+the copies it plants them in, which tests run which lines, and the report.
 
   mutants.py list BASE [REGEX]     the faults on the product lines that changed
                                    since BASE (working tree against BASE), in
@@ -12,8 +13,8 @@
                                    only the files that differ, so that a build
                                    in TREE stays incremental and never keeps an
                                    object of a fault planted earlier
-  mutants.py slow REPORT...        the tests that took longer than a few seconds
-                                   in GoogleTest's JSON reports, as a filter
+  mutants.py slow REPORT           the tests that took longer than a few seconds
+                                   in a GoogleTest JSON report, as a filter
   mutants.py coverage GCOV BUILD SOURCE OUT
                                    the count of each product line in the last
                                    run of BUILD's tests (built with --coverage
@@ -493,15 +494,14 @@ def command_sync(source, tree):
                 os.remove(os.path.join(folder, name))
 
 
-def command_slow(reports):
+def command_slow(report):
+    with open(report, encoding="utf-8") as f:
+        data = json.load(f)
     slow = []
-    for report in reports:
-        with open(report, encoding="utf-8") as f:
-            data = json.load(f)
-        for suite in data.get("testsuites", []):
-            for test in suite.get("testsuite", []):
-                if float(test.get("time", "0s").rstrip("s")) > SLOW_SECONDS:
-                    slow.append(suite["name"] + "." + test["name"])
+    for suite in data.get("testsuites", []):
+        for test in suite.get("testsuite", []):
+            if float(test.get("time", "0s").rstrip("s")) > SLOW_SECONDS:
+                slow.append(suite["name"] + "." + test["name"])
     print(":".join(slow))
 
 
@@ -623,8 +623,8 @@ def main(argv):
         command_apply(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "sync":
         command_sync(argv[2], argv[3])
-    elif len(argv) >= 2 and argv[1] == "slow":
-        command_slow(argv[2:])
+    elif len(argv) == 3 and argv[1] == "slow":
+        command_slow(argv[2])
     elif len(argv) == 6 and argv[1] == "coverage":
         command_coverage(argv[2], argv[3], argv[4], argv[5])
     elif len(argv) == 4 and argv[1] == "runs":
