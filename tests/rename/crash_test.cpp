@@ -261,7 +261,8 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
 // leaves the folder as the first left it, and the first the run to undo;
 // cut off once it was done, it is the run to undo itself, also while its
 // journal is still in the folder, and the next listing takes its journal
-// away.  Either way the undo gives the names before the last run back.
+// away.  Either way the undo gives the names before the last run back; it is
+// refused while the cut-off run waits to be put right.
 TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
   const Scene& scene = kScenes[0];
   const auto renamedOnce = [&](MemoryFileSystem& fs) {
@@ -289,6 +290,12 @@ TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
     renamedOnce(fs);
     FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
     renameAgain(crashing, fs);
+    // Until the cut-off run is put right, an undo is refused and moves nothing.
+    const Tree cut = fs.Tree(kFolder);
+    if (InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished) {
+      EXPECT_EQ(UndoInANewWindow(fs).refusal, RenameRefusal::kUnfinishedRun);
+      EXPECT_EQ(fs.Tree(kFolder), cut);
+    }
     RestoreResult result;
     if (PutRightIfUnfinished(fs, result)) {
       ++putRight;
