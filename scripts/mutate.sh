@@ -80,13 +80,13 @@ wineprefix=""
 
 # --- Whatever ends the run, every copy gets its sources back ----------------
 
-workers=()
 wineserver_started=""
 finish() {
   local status=$? pending copy
   trap - EXIT INT TERM
-  for pid in "${workers[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${workers[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # The workers still running, as this shell knows them.
+  for pid in $(jobs -pr); do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
   for pending in "$work"/copy-*/planted; do
     [ -f "$pending" ] || continue
     copy="$(dirname "$pending")"
@@ -288,7 +288,9 @@ run_phases() {
 }
 
 # run_programs COPY PRESET PROGRAMS PHASE: the programs' tests of the phase,
-# the programs at once; the first that fails names the verdict.
+# the programs at once; the first that fails names the verdict.  The others
+# run to their end (a few seconds): an id that has ended may already name
+# another process.
 run_programs() {
   local copy="$1" preset="$2" chosen="$3" phase="$4" program pid finished status verdict=survived seconds
   local -A logs=()
@@ -308,11 +310,6 @@ run_programs() {
         verdict="timed out $(failed_test "${logs[$finished]}")"
       else
         verdict="caught $(failed_test "${logs[$finished]}")"
-      fi
-      # Natively the others need not finish; under Wine they end by
-      # themselves, so that no window of theirs stays behind.
-      if [ "$preset" = host ]; then
-        for pid in "${!logs[@]}"; do [ "$pid" != "$finished" ] && kill "$pid" 2>/dev/null || true; done
       fi
     fi
     unset "logs[$finished]"
@@ -346,20 +343,20 @@ stage() {
   local preset="$1" list="$2" results="$3" copies="$4" n
   step="$copies"
   rm -f "$results" "$results".*
+  local workers=()
   for n in $(seq 1 "$copies"); do
     prepare "$work/copy-$n" "$preset" &
     workers+=($!)
   done
   for pid in "${workers[@]}"; do wait "$pid"; done
-  workers=()
   baseline "$work/copy-1" "$preset"
   cover "$preset"
+  workers=()
   for n in $(seq 1 "$copies"); do
     worker "$n" "$preset" "$list" "$results.$n" &
     workers+=($!)
   done
   for pid in "${workers[@]}"; do wait "$pid"; done
-  workers=()
   cat "$results".* >"$results"
   rm -f "$results".*
 }
