@@ -288,31 +288,30 @@ run_phases() {
 }
 
 # run_programs COPY PRESET PROGRAMS PHASE: the programs' tests of the phase,
-# the programs at once; the first that fails names the verdict.  The others
-# run to their end (a few seconds): an id that has ended may already name
-# another process.
+# the programs at once; the first (in the order given) that fails names the
+# verdict.  Each is waited for by its id, which the shell keeps with the
+# program's status once it has ended.
 run_programs() {
-  local copy="$1" preset="$2" chosen="$3" phase="$4" program pid finished status verdict=survived seconds
-  local -A logs=()
+  local copy="$1" preset="$2" chosen="$3" phase="$4" program seconds i status verdict=survived
+  local pids=() logs=()
   rm -rf "$copy/logs"
   mkdir -p "$copy/logs"
   for program in $chosen; do
     seconds=$(cat "$work/$preset/seconds/$(basename "$program")" 2>/dev/null || echo 60)
     run_one "$preset" "$program" "$copy/logs/$(basename "$program").log" $((seconds * 3 + 30)) \
       "$(filter "$preset" "$phase" "$program")" &
-    logs[$!]="$copy/logs/$(basename "$program").log"
+    pids+=($!)
+    logs+=("$copy/logs/$(basename "$program").log")
   done
-  while [ ${#logs[@]} -gt 0 ]; do
+  for i in "${!pids[@]}"; do
     status=0
-    wait -n -p finished "${!logs[@]}" || status=$?
-    if [ "$status" != 0 ] && [ "$verdict" = survived ]; then
-      if [ "$status" = 124 ] || [ "$status" = 137 ]; then
-        verdict="timed out $(failed_test "${logs[$finished]}")"
-      else
-        verdict="caught $(failed_test "${logs[$finished]}")"
-      fi
+    wait "${pids[$i]}" || status=$?
+    [ "$status" = 0 ] || [ "$verdict" != survived ] && continue
+    if [ "$status" = 124 ] || [ "$status" = 137 ]; then
+      verdict="timed out $(failed_test "${logs[$i]}")"
+    else
+      verdict="caught $(failed_test "${logs[$i]}")"
     fi
-    unset "logs[$finished]"
   done
   echo "$verdict"
 }
