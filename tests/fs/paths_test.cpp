@@ -84,6 +84,7 @@ TEST(RootLength, Table) {
       {u"C:", 0},
       {u"C:a", 0},
       {u"a\\b", 0},
+      {u"ab\\c", 0},
       {u"\\a", 0},
       {u"\\\\server\\share\\a", 15},
       {u"\\\\server\\share", 14},
