@@ -192,12 +192,15 @@ TEST(MakeNewName, OverlongNamesAreFittedInto259Bytes) {
 
   // A double-byte character across the cut goes whole, whatever its lead
   // byte: 表 (95 5C), 漾 (E0 40), and the IBM extensions
-  // 髙 (FB FC) and ⅰ (FA 40).
+  // 髙 (FB FC) and ⅰ (FA 40); also as the last character of the stem.
   for (const char* character : {"\x95\x5C", "\xE0\x40", "\xFB\xFC", "\xFA\x40"}) {
     RenameOptions wide;
     wide.Prefix = true;
     wide.PreStr = std::string(254, 'p') + character;
     EXPECT_EQ(MakeNewName(wide, "a.jpg", next, never), std::string(254, 'p') + ".jpg") << character;
+    wide.PreStr = std::string(254, 'p');
+    EXPECT_EQ(MakeNewName(wide, std::string(character) + ".jpg", next, never), std::string(254, 'p') + ".jpg")
+        << character;
   }
 
   // A huge digit count is written only as far as the room goes.
@@ -330,8 +333,12 @@ TEST(MakeNewName, Utf16ReplacementNeverSplitsAPair) {
       texts.SubFrom = half;
       EXPECT_EQ(MakeNewName(options, texts, pair + pair + u".txt", next, never), pair + pair + u".txt")
           << Units(half);
-      // A lone half is a character of its own, and matches.
-      EXPECT_EQ(MakeNewName(options, texts, half + u"a.txt", next, never), u"xa.txt");
+      // A lone half is a character of its own, and matches: at the start of
+      // a name (long enough to be a block of its own, so that the sanitizer
+      // sees a read before it) and after a letter.
+      EXPECT_EQ(MakeNewName(options, texts, half + u"abcdefghijklmnop.txt", next, never),
+                u"xabcdefghijklmnop.txt");
+      EXPECT_EQ(MakeNewName(options, texts, u"a" + half + u".txt", next, never), u"ax.txt");
     }
     texts.SubFrom = pair;
     EXPECT_EQ(MakeNewName(options, texts, u"a" + pair + pair + u".txt", next, never), u"axx.txt");
@@ -352,15 +359,34 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
   EXPECT_EQ(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, never), std::u16string(251, u'p') + u".jpg");
 
   // A pair across the cut goes whole: with 250 units before it, it would end
-  // at 252 of the stem's 251.
+  // at 252 of the stem's 251; also as the last character of the stem.
   for (const std::u16string pair : kPairs) {
     SCOPED_TRACE(Units(pair));
     texts.PreStr = std::u16string(250, u'p');
     EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
               std::u16string(250, u'p') + u".jpg");
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + u".jpg", next, never),
+              std::u16string(250, u'p') + u".jpg");
     texts.PreStr = std::u16string(249, u'p');
     EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
               std::u16string(249, u'p') + pair + u".jpg");
+  }
+  // A half of a pair without its other half is a character of its own: the
+  // cut after 250 units keeps it.
+  struct Halves {
+    const char16_t* stem;
+    const char16_t* kept;
+  };
+  const Halves kHalves[] = {
+      {u"\xDC00\xDC00", u"\xDC00"},  // two second halves
+      {u"\xD83D\x0061", u"\xD83D"},  // a first half before a letter (a)
+      {u"\xD83D\xE000", u"\xD83D"},  // and before the first unit past the halves
+  };
+  texts.PreStr = std::u16string(250, u'p');
+  for (const Halves& c : kHalves) {
+    EXPECT_EQ(MakeNewName(longPrefix, texts, std::u16string(c.stem) + u".jpg", next, never),
+              std::u16string(250, u'p') + c.kept + u".jpg")
+        << Units(c.stem);
   }
 
   // The byte form keeps 259 bytes of the same prefix: the two rooms differ.
