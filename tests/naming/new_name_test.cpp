@@ -72,6 +72,11 @@ struct NameCase {
 
 const NameCase kNameCases[] = {
     {"photo.jpg", Prefix("x_"), "x_photo.jpg"},
+    // The texts of an unticked rule do nothing.
+    {"a.txt",
+     Numbering(5) + NumFix(3) + Replace("a", "b") + Suffix("_s") + Extension("txt", "md") + Unticked() +
+         Prefix("x"),
+     "xa.txt"},
     {"README", Prefix("x"), "xREADME."},
     {".profile", Numbering(), "1.profile"},
     {".profile", NumFix(3), ".profile"},
