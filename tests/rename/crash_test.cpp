@@ -690,6 +690,8 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
     UndoRecord undo(crashing, kUndoFile);
     UndoLastRun(crashing, kFolder, {}, &undo);
+    EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, kFolder)).canFinish)
+        << "an undo is put right, never finished";
     RestoreResult result;
     if (!PutRightIfUnfinished(fs, result)) continue;
     ++putRight;
