@@ -485,10 +485,11 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
   struct Cut {
     const char* what;
     const char* call;  // the run dies at the first call that begins so
+    int waiting;       // files in the work folder then
   };
   const Cut kCuts[] = {
-      {"files in the work folder", "Move C:\\target\\$_Temp0_$"},
-      {"the work folder empty", "RemoveFolder"},
+      {"files in the work folder", "Move C:\\target\\$_Temp0_$", 3},
+      {"the work folder empty", "RemoveFolder", 0},
   };
   for (const Cut& cut : kCuts) {
     SCOPED_TRACE(cut.what);
@@ -501,7 +502,9 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
     // Access denied: a sharing violation says that another window holds it.
     constexpr std::uint32_t kAccessDenied = 5;
     FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kAccessDenied);
-    EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
+    const FolderRuns runs = InspectRuns(busy, ListFolderAt(busy, kFolder));
+    EXPECT_TRUE(runs.unfinished);
+    EXPECT_EQ(runs.inWorkFolders, cut.waiting) << "the journal may name any work folder";
     EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
     EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
               RenameRefusal::kUnfinishedRun);
@@ -699,6 +702,41 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     EXPECT_EQ(Undoable(fs), 3);
   }
   EXPECT_GT(putRight, 0);
+}
+
+// Putting right killed at its very end, its files home but its journal not
+// yet gone, is done: the next listing removes the journal and leaves the run
+// before the cut-off one to undo.
+TEST(Crash, PuttingRightKilledAtItsEndLeavesTheRunBeforeToUndo) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  MemoryFileSystem original;
+  Build(original, kScenes[0]);
+  {
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo)).renamed, 3);
+  }
+  const Tree afterFirst = fs.Tree(kFolder);
+  FailingFileSystem cutting(fs, FailingFileSystem::Named("Move C:\\target\\x2.txt >"), 0,
+                            FailingFileSystem::Mode::kCrash);
+  {
+    UndoRecord undo(cutting, kUndoFile);
+    BatchRename(cutting, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo));
+  }
+  ASSERT_TRUE(cutting.crashed());
+  FailingFileSystem dying(fs, FailingFileSystem::Named("DeleteRecord C:\\target"), 0,
+                          FailingFileSystem::Mode::kCrash);
+  {
+    UndoRecord undo(dying, kUndoFile);
+    RecoverRun(dying, kFolder, {}, &undo);
+  }
+  ASSERT_TRUE(dying.crashed());
+  ASSERT_EQ(fs.Tree(kFolder).count(kRecordName), 1u);
+  ListAgain(fs);
+  EXPECT_EQ(fs.Tree(kFolder), afterFirst);
+  EXPECT_EQ(Undoable(fs), 3);
+  EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+  EXPECT_EQ(fs.Tree(kFolder), original.Tree(kFolder));
 }
 
 // A run that left a file in its work folder keeps its journal; putting it
