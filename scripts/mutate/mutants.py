@@ -221,8 +221,10 @@ def faults_in(path, text, lines):
         opening = m.end() - 1
         closing = matching(code, opening, "(", ")", 1)
         if closing > 0:
-            inner = text[opening + 1:closing]
-            add("condition negated", opening + 1, closing, "!(" + inner + ")")
+            # Of `if (init; condition)`, the condition.
+            start = opening + 1 + top_level_semicolon_end(code[opening + 1:closing])
+            start = next_token(code, start)
+            add("condition negated", start, closing, "!(" + text[start:closing] + ")")
     for m in re.finditer(r"(?<![\w)\]])!(?!=)", code):
         add("condition negated", m.start(), m.end(), "")
 
@@ -264,6 +266,19 @@ def faults_in(path, text, lines):
         add("constant moved by one", m.start(), m.end(), spelled + suffix)
     found.sort(key=lambda fault: (fault["line"], fault["start"]))
     return found
+
+
+def top_level_semicolon_end(code):
+    """Where the text after the last ';' outside brackets begins; 0 if none."""
+    depth, after = 0, 0
+    for k, c in enumerate(code):
+        if c in "([{":
+            depth += 1
+        elif c in ")]}":
+            depth -= 1
+        elif c == ";" and depth == 0:
+            after = k + 1
+    return after
 
 
 STOPS_LEFT = set(",;{}?=:(")
