@@ -18,10 +18,3 @@ WideString FolderOfDroppedPath(FileSystem& fileSystem, WideString path) {
   if (path.ends_with(u'\\') && !path.ends_with(u":\\")) path.pop_back();
   return fileSystem.FolderExists(path) ? path : WideString();
 }
-
-std::optional<std::string> FolderFieldText(FileSystem& fileSystem, WideView folder) {
-  bool exact = true;
-  std::string text = fileSystem.ToAnsi(folder, exact);
-  if (!exact) return std::nullopt;
-  return text;
-}

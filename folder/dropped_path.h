@@ -1,9 +1,7 @@
 #pragma once
 
-// The folder of a path dropped on the window, and the text the folder field
-// shows for a folder.
+// The folder of a path dropped on the window.
 
-#include <optional>
 #include <string>
 
 #include "fs/file_system.h"
@@ -16,8 +14,3 @@
 // separator is ever cut at.  Empty when not even the root exists (a missing
 // drive, a server that cannot be reached) or the path has no root.
 WideString FolderOfDroppedPath(FileSystem& fileSystem, WideString path);
-
-// The text of the folder field (which holds the program's code page) for
-// folder: the folder itself, or nothing when the code page cannot hold its
-// path exactly.  Never a look-alike: "café" is not "cafe", a sibling folder.
-std::optional<std::string> FolderFieldText(FileSystem& fileSystem, WideView folder);

@@ -124,6 +124,31 @@ bool HasNameEndingInDotOrBlank(WideView path) {
   return false;
 }
 
+namespace {
+
+bool IsLeadSurrogate(char16_t unit) { return unit >= 0xD800 && unit < 0xDC00; }
+bool IsTrailSurrogate(char16_t unit) { return unit >= 0xDC00 && unit < 0xE000; }
+
+}  // namespace
+
+WideView FolderTextInRoom(FileSystem& fileSystem, WideView text) {
+  bool exact = true;
+  const std::size_t bytes = fileSystem.ToAnsi(text, exact).size();
+  if (exact && bytes <= kMaxFolderTextBytes) return text;
+  std::size_t used = 0;
+  std::size_t end = 0;
+  while (end < text.size()) {
+    const std::size_t units =
+        IsLeadSurrogate(text[end]) && end + 1 < text.size() && IsTrailSurrogate(text[end + 1]) ? 2 : 1;
+    bool held = true;
+    const std::size_t size = fileSystem.ToAnsi(text.substr(end, units), held).size();
+    used += held ? size : 1;
+    if (used > kMaxFolderTextBytes) break;
+    end += units;
+  }
+  return text.substr(0, end);
+}
+
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const WideString& folderText,
                          const ProgramFiles& own) {
   if (HasNameEndingInDotOrBlank(folderText)) {
@@ -132,6 +157,11 @@ FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const W
     return refused;
   }
   const WideString folder = ResolvePath(base, folderText);
+  if (IsDevicePath(folder)) {
+    FolderListing refused;
+    refused.textProblem = FolderTextProblem::kDevicePath;
+    return refused;
+  }
   if (folder.empty() || !fileSystem.FolderExists(folder)) return {};
   return ListFolderAt(fileSystem, folder, own);
 }

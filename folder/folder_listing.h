@@ -9,7 +9,8 @@
 
 #include "fs/file_system.h"
 
-// The longest folder text the listing reads, in bytes without a terminator.
+// The longest folder text the listing reads, in bytes of the program's code
+// page without a terminator (FolderTextInRoom).
 inline constexpr std::size_t kMaxFolderTextBytes = 259;
 
 // One file of the list.
@@ -61,6 +62,9 @@ enum class FolderTextProblem {
   // A name in the path ends in a blank or a dot: Win32 would enter the folder
   // of that name without them, another folder than the text names.
   kNameEndsInDotOrBlank,
+  // The path is in the device namespace ("\\.\"): it can be listed, but no
+  // file in it can be renamed.
+  kDevicePath,
 };
 
 // The files of one folder, as the file list shows them.
@@ -119,9 +123,18 @@ bool IsUnlisted(FileSystem& fileSystem, const WideString& folder, const FindEntr
 // Whether a name of the path ends in a blank or a dot ("." and ".." aside).
 bool HasNameEndingInDotOrBlank(WideView path);
 
+// The longest beginning of a folder text, of whole characters, that holds at
+// most kMaxFolderTextBytes: a text the code page holds is measured in its
+// bytes, as it always was; a character the code page cannot hold counts as
+// the one byte of its stand-in ('?'), also one of two UTF-16 units.  Every
+// path the field can take is one the file system's long paths take too.  A
+// text that does not fit is the text cut here; one that fits is all of it.
+WideView FolderTextInRoom(FileSystem& fileSystem, WideView text);
+
 // Lists the folder that folderText names, a relative text resolved against
 // the absolute folder base (ResolvePath).  A text with a name that ends in a
-// blank or a dot is refused; a text that names no folder lists nothing.  The
+// blank or a dot is refused, and so is one in the device namespace; a text
+// that names no folder lists nothing.  The
 // process's current directory is neither used nor changed.
 FolderListing ListFolder(FileSystem& fileSystem, const WideString& base, const WideString& folderText,
                          const ProgramFiles& own = {});

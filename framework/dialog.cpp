@@ -66,7 +66,7 @@ CDialog::~CDialog() {
 
 INT_PTR CDialog::DoModal() {
   m_bModal = true;
-  const INT_PTR result = DialogBoxParamA(GetResourceInstance(), MAKEINTRESOURCEA(m_nIDTemplate), m_hWndParent,
+  const INT_PTR result = DialogBoxParamW(GetResourceInstance(), MAKEINTRESOURCEW(m_nIDTemplate), m_hWndParent,
                                          DialogProc, reinterpret_cast<LPARAM>(this));
   m_bModal = false;
   return result;
@@ -74,7 +74,7 @@ INT_PTR CDialog::DoModal() {
 
 BOOL CDialog::Create() {
   m_bModal = false;
-  return CreateDialogParamA(GetResourceInstance(), MAKEINTRESOURCEA(m_nIDTemplate), m_hWndParent, DialogProc,
+  return CreateDialogParamW(GetResourceInstance(), MAKEINTRESOURCEW(m_nIDTemplate), m_hWndParent, DialogProc,
                             reinterpret_cast<LPARAM>(this)) != nullptr;
 }
 
@@ -179,7 +179,8 @@ const MessageMapEntry* CDialog::FindEntry(UINT message, WPARAM wParam, LPARAM lP
     id = static_cast<UINT>(header->idFrom);
   }
   for (const MessageMapEntry& entry : GetMessageMap()) {
-    if (entry.message == message && entry.code == code && entry.id == id) return &entry;
+    const bool anyNotification = message == WM_NOTIFY && entry.code == kAnyNotification;
+    if (entry.message == message && (entry.code == code || anyNotification) && entry.id == id) return &entry;
   }
   return nullptr;
 }

@@ -19,7 +19,9 @@ using MessageHandler = LRESULT (*)(CDialog& dialog, WPARAM wParam, LPARAM lParam
 
 // One entry of a message map.  For WM_COMMAND and WM_NOTIFY, `code` is the
 // notification code and `id` the control's identifier; for every other
-// message both are 0 and only `message` is compared.
+// message both are 0 and only `message` is compared.  A WM_NOTIFY entry of
+// code kAnyNotification takes every notification of its control that no
+// entry before it takes (a control class of its own answers them).
 struct MessageMapEntry {
   UINT message;
   UINT code;
@@ -29,8 +31,14 @@ struct MessageMapEntry {
 
 using MessageMap = std::span<const MessageMapEntry>;
 
+inline constexpr UINT kAnyNotification = 0xFFFFFFFFu;
+
 // A dialog built from a template in the resources, driven by one dialog
-// procedure that dispatches through the derived class's message map.
+// procedure that dispatches through the derived class's message map.  The
+// dialog and its controls are made through the wide functions: an edit
+// control keeps its text in the form it was created in, and one created
+// through the ANSI functions holds only what the code page holds, whatever
+// is written to it later.
 class CDialog : public CWnd {
  public:
   CDialog(UINT templateId, HWND parent = nullptr);

@@ -113,3 +113,64 @@ void FitStaticTexts(HWND dialog) {
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
+
+namespace {
+
+constexpr wchar_t kEllipsis[] = L"\u2026";
+
+int LineWidth(HDC dc, const std::wstring& text) {
+  RECT line{};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &line,
+            DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+  return line.right - line.left;
+}
+
+// A cut never falls between the two halves of a surrogate pair.
+bool IsLowSurrogate(wchar_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+std::size_t CutBefore(const std::wstring& text, std::size_t at) {
+  while (at > 0 && at < text.size() && IsLowSurrogate(text[at])) --at;
+  return at;
+}
+
+// The largest n in [0, most] for which fits(n) holds, fits(0) assumed; the
+// widths grow with n.
+template <class Fits>
+std::size_t Largest(std::size_t most, Fits fits) {
+  std::size_t low = 0, high = most;
+  while (low < high) {
+    const std::size_t middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  return low;
+}
+
+}  // namespace
+
+std::wstring FitOneLine(HDC dc, const std::wstring& text, std::size_t shortenFrom, int width) {
+  if (LineWidth(dc, text) <= width) return text;
+  if (shortenFrom < text.size()) {
+    const std::wstring head = text.substr(0, shortenFrom);
+    const std::wstring name = text.substr(shortenFrom);
+    // Half of what is kept from the name's start, the rest from its end.
+    const auto shortened = [&](std::size_t kept) {
+      const std::size_t front = CutBefore(name, kept / 2);
+      std::size_t back = name.size() - (kept - kept / 2);
+      while (back < name.size() && IsLowSurrogate(name[back])) ++back;
+      return head + name.substr(0, front) + kEllipsis + name.substr(back);
+    };
+    if (LineWidth(dc, shortened(0)) <= width) {
+      const std::size_t kept =
+          Largest(name.size() - 1, [&](std::size_t n) { return LineWidth(dc, shortened(n)) <= width; });
+      return shortened(kept);
+    }
+  }
+  const std::size_t kept = Largest(text.size() - 1, [&](std::size_t n) {
+    return LineWidth(dc, text.substr(0, CutBefore(text, n)) + kEllipsis) <= width;
+  });
+  return text.substr(0, CutBefore(text, kept)) + kEllipsis;
+}

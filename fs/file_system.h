@@ -3,6 +3,7 @@
 // The file-system services the listing and the rename engine use, stated as
 // one small interface over exact names, with its value types.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,13 +33,37 @@ struct FileIdentity {
   std::uint64_t fileId = 0;
   std::uint64_t size = 0;
   std::uint64_t lastWriteTime = 0;  // 100 ns steps since 1601
+  // When the file was made, where the file system keeps it apart from the
+  // last write (Wine reports the last-write time in its place); 0 where not.
+  std::uint64_t creationTime = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };
 
 // Whether two identities are one file: by the file's number where both have
 // one (a file edited since is still itself), else by size and last-write time.
+// The creation time plays no part: a file that a run moves into a name just
+// given up takes the creation time of the file that gave it up, where the
+// system carries it over (Windows does, for a while).
 bool IsSameFile(const FileIdentity& a, const FileIdentity& b);
+
+// Whether the file read back after a run (`then`) is the file now: as
+// IsSameFile, and where both know a creation time, with the same one.  A new
+// file can get the number of one deleted (Linux hands it out again at
+// once), never its creation time; an edit changes size and last-write time,
+// not the creation time.
+bool IsSameFileSinceTheRun(const FileIdentity& then, const FileIdentity& now);
+
+// What tells one folder from another under whatever path it is reached (a
+// link to it, another drive letter for its volume): its volume and its
+// number there.  All zero where it is not known.
+struct FolderIdentity {
+  std::uint64_t volume = 0;
+  std::uint64_t number = 0;
+
+  bool known() const { return volume != 0 || number != 0; }
+  bool operator==(const FolderIdentity&) const = default;
+};
 
 // One entry of a folder.
 struct FindEntry {
@@ -75,6 +100,27 @@ class RecordHold {
   virtual ~RecordHold() = default;
 };
 
+// A folder held open, and the folders above it, so that no other process can
+// rename, move or delete them until the object goes, or the process that
+// holds them dies; what is made, moved and removed inside the folder goes on.
+class FolderHold {
+ public:
+  virtual ~FolderHold() = default;
+  // The path the folder has now, where the system can tell (empty where it
+  // cannot).
+  virtual WideString PathNow() = 0;
+};
+
+// A file opened to be read, at any offset.
+class FileReader {
+ public:
+  virtual ~FileReader() = default;
+  // Up to `count` bytes at `offset` into `into`: how many it read, fewer
+  // only at the file's end; kFileReadFailed when the read fails.
+  virtual std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) = 0;
+};
+inline constexpr std::size_t kFileReadFailed = SIZE_MAX;
+
 // What a record's draft adds to the record's name.
 inline constexpr char16_t kRecordDraftSuffix[] = u".new";
 
@@ -107,6 +153,15 @@ class FileSystem {
   virtual MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) = 0;
   // The identity of the file at path; false when there is none.
   virtual bool Identify(const WideString& path, FileIdentity& identity) = 0;
+  // The identity of the folder that path leads to; false when there is none,
+  // or its file system does not say.
+  virtual bool IdentifyFolder(const WideString& path, FolderIdentity& identity) = 0;
+  // The file at path opened to be read, taken as it is (a trailing dot or
+  // blank is not dropped), as the entry the listing found: a link is not
+  // followed where the listing does not follow it.  Other programs may go on
+  // reading, writing, renaming and deleting it meanwhile.  Null when it
+  // cannot be opened (a folder, a file held without sharing).
+  virtual std::unique_ptr<FileReader> OpenToRead(const WideString& path) = 0;
 
   // The record of a run (a hidden system file): written whole, replacing
   // what was there, or added to; both are on the disk when they return true.
@@ -124,6 +179,13 @@ class FileSystem {
   // shares it.  Null when it cannot be held; IsHeldError(LastError()) when
   // another process holds it.
   virtual std::unique_ptr<RecordHold> HoldRecord(const WideString& path) = 0;
+  // The same, waiting up to waitMs for another process's hold to end.
+  virtual std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) = 0;
+
+  // Holds the folder at path as FolderHold says, and every folder above it
+  // that can be held (one that another process has open to move it cannot).
+  // Null when the folder itself cannot be held.
+  virtual std::unique_ptr<FolderHold> HoldFolder(const WideString& path) = 0;
 
   // The system error code of the last failed call (0 when none is known).
   virtual std::uint32_t LastError() = 0;
@@ -142,7 +204,7 @@ class FileSystem {
   // every keystroke.
   virtual void FromAnsiInto(std::string_view name, WideString& out) = 0;
   // The form under which the file system finds a name: letter case folded as
-  // it folds it.
+  // it folds it, unit by unit (a character of two units stays as it is).
   virtual void FoldCaseInto(WideView name, WideString& out) = 0;
   WideString FromAnsi(std::string_view name) {
     WideString out;

@@ -132,3 +132,5 @@ WideString ResolvePath(WideView base, WideView text) {
   }
   return walk.Path();
 }
+
+bool IsDevicePath(WideView path) { return path.starts_with(u"\\\\.\\"); }

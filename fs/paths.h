@@ -22,3 +22,8 @@ WideString ResolvePath(WideView base, WideView text);
 // to and with the separator after the share (or its end), "\\?\C:\" 7; 0 when
 // the path has no root of its own.
 std::size_t RootLength(WideView path);
+
+// Whether an absolute path is in the device namespace ("\\.\C:\x", as "//./C:/x"
+// resolves): the file system lists such a folder, but no file in it can be
+// renamed, since a rename takes a "\\?\" or a plain path.
+bool IsDevicePath(WideView path);

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "fs/paths.h"
+
 // Under MinGW wchar_t is UTF-16 too: the two string types share their bytes.
 static_assert(sizeof(wchar_t) == sizeof(char16_t));
 
@@ -50,6 +52,13 @@ std::uint64_t Quad(LARGE_INTEGER value) { return static_cast<std::uint64_t>(valu
 
 std::uint64_t Quad(FILETIME time) {
   return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+// Wine reports a file's last-write time as its creation time (measured on
+// ext4: after it is made, renamed and written to, and a creation time set is
+// not kept): such a time tells nothing, and is not known.
+std::uint64_t CreationTimeApart(std::uint64_t creation, std::uint64_t lastWrite) {
+  return creation == lastWrite ? 0 : creation;
 }
 
 // Whether the volume's file numbers stay with a file when it moves to
@@ -106,6 +115,7 @@ bool IsFolder(HANDLE file, FileIdentity& identity, bool withFileId) {
   GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard);
   identity.size = Quad(standard.EndOfFile);
   identity.lastWriteTime = Quad(basic.LastWriteTime);
+  identity.creationTime = CreationTimeApart(Quad(basic.CreationTime), identity.lastWriteTime);
   identity.fileId = 0;
   if (withFileId) {
     IO_STATUS_BLOCK io{};
@@ -143,8 +153,10 @@ bool ListWithFind(const WideString& folder, std::vector<FindEntry>& entries) {
     const WideView name(reinterpret_cast<const char16_t*>(data.cFileName));
     if (name == u"." || name == u"..") continue;
     const std::uint64_t size = (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-    entries.push_back(
-        {WideString(name), ReportedAttributes(data.dwFileAttributes), {0, size, Quad(data.ftLastWriteTime)}});
+    const std::uint64_t lastWrite = Quad(data.ftLastWriteTime);
+    entries.push_back({WideString(name),
+                       ReportedAttributes(data.dwFileAttributes),
+                       {0, size, lastWrite, CreationTimeApart(Quad(data.ftCreationTime), lastWrite)}});
   } while (FindNextFileW(search, &data));
   FindClose(search);
   return true;
@@ -159,10 +171,11 @@ void AddEntriesOf(const void* buffer, bool keepsIds, std::vector<FindEntry>& ent
     const WideView name(reinterpret_cast<const char16_t*>(info->FileName),
                         info->FileNameLength / sizeof(WCHAR));
     if (name != u"." && name != u"..") {
-      entries.push_back(
-          {WideString(name),
-           ReportedAttributes(info->FileAttributes),
-           {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), Quad(info->LastWriteTime)}});
+      const std::uint64_t lastWrite = Quad(info->LastWriteTime);
+      entries.push_back({WideString(name),
+                         ReportedAttributes(info->FileAttributes),
+                         {keepsIds ? Quad(info->FileId) : 0, Quad(info->EndOfFile), lastWrite,
+                          CreationTimeApart(Quad(info->CreationTime), lastWrite)}});
     }
     if (info->NextEntryOffset == 0) return;
     at += info->NextEntryOffset;
@@ -447,6 +460,65 @@ bool Win32FileSystem::Identify(const WideString& path, FileIdentity& identity) {
   return !IsFolder(file.get(), identity, KeepsFileIds(file.get()));
 }
 
+bool Win32FileSystem::IdentifyFolder(const WideString& path, FolderIdentity& identity) {
+  identity = {};
+  Handle folder(OpenFolderToList(LongPath(path)));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!folder.valid() || !GetFileInformationByHandle(folder.get(), &info)) {
+    Failed();
+    return false;
+  }
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    lastError_ = ERROR_DIRECTORY;
+    return false;
+  }
+  identity.volume = info.dwVolumeSerialNumber;
+  identity.number = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity.known();
+}
+
+namespace {
+
+class Win32FileReader final : public FileReader {
+ public:
+  explicit Win32FileReader(HANDLE file) : file_(file) {}
+
+  // The offset goes with each read, so a read is one call.
+  std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) override {
+    std::size_t done = 0;
+    while (done < count) {
+      OVERLAPPED at{};
+      at.Offset = static_cast<DWORD>(offset + done);
+      at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+      DWORD read = 0;
+      const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, 1u << 30));
+      if (!ReadFile(file_.get(), into + done, asked, &read, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? done : kFileReadFailed;
+      if (read == 0) break;
+      done += read;
+    }
+    return done;
+  }
+
+ private:
+  Handle file_;
+};
+
+}  // namespace
+
+std::unique_ptr<FileReader> Win32FileSystem::OpenToRead(const WideString& path) {
+  // A link of Windows' own is opened as itself, as the listing saw it: what
+  // it leads to is not read.
+  HANDLE file = CreateFileW(Wide(LongPath(path)), FILE_READ_DATA | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    Failed();
+    return nullptr;
+  }
+  return std::make_unique<Win32FileReader>(file);
+}
+
 namespace {
 
 bool WriteAll(HANDLE file, std::string_view bytes) {
@@ -550,6 +622,17 @@ std::unique_ptr<RecordHold> Win32FileSystem::HoldRecord(const WideString& path) 
   if (!made) made = IsEmptyRecordOfOurs(opened);
   held_.emplace(key, HeldRecord{opened, made, false, 1});
   return std::make_unique<Hold>(*this, key);
+}
+
+// Nothing tells when another process lets go of a file: it is tried again
+// every few milliseconds (each try itself waits a moment for a hold).
+std::unique_ptr<RecordHold> Win32FileSystem::HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) {
+  const ULONGLONG until = GetTickCount64() + waitMs;
+  for (;;) {
+    std::unique_ptr<RecordHold> hold = HoldRecord(path);
+    if (hold || !IsHeldError(lastError_) || GetTickCount64() >= until) return hold;
+    Sleep(10);
+  }
 }
 
 void Win32FileSystem::Release(const WideString& key) {
@@ -746,6 +829,55 @@ bool Win32FileSystem::DeleteRecord(const WideString& path) {
   return false;
 }
 
+// Each folder is opened for as little as counts in the system's sharing
+// rules (traversing it), and shares reading and writing but not deleting: a
+// rename or a move of it needs leave to delete, which no other process then
+// gets.
+class Win32FileSystem::FolderHandles final : public FolderHold {
+ public:
+  ~FolderHandles() override {
+    for (HANDLE handle : handles_) CloseHandle(handle);
+  }
+  void Add(HANDLE handle) { handles_.push_back(handle); }
+  bool HoldsTheFolder() const { return !handles_.empty(); }
+
+  WideString PathNow() override {
+    std::vector<wchar_t> path(32768);
+    const DWORD length = GetFinalPathNameByHandleW(handles_.front(), path.data(),
+                                                   static_cast<DWORD>(path.size()), FILE_NAME_NORMALIZED);
+    if (length == 0 || length >= path.size()) return {};
+    // As the user writes it: "\\?\UNC\server\share" is "\\server\share",
+    // "\\?\C:\x" is "C:\x".
+    const WideView now(reinterpret_cast<const char16_t*>(path.data()), length);
+    if (now.starts_with(u"\\\\?\\UNC\\")) return u"\\\\" + WideString(now.substr(8));
+    if (now.starts_with(u"\\\\?\\") && now.size() >= 7 && now[5] == u':') return WideString(now.substr(4));
+    return WideString(now);
+  }
+
+ private:
+  std::vector<HANDLE> handles_;  // the folder's first
+};
+
+std::unique_ptr<FolderHold> Win32FileSystem::HoldFolder(const WideString& path) {
+  const WideString longPath = LongPath(path);
+  auto hold = std::make_unique<FolderHandles>();
+  const std::size_t root = RootLength(longPath);
+  for (std::size_t end = longPath.size(); end != WideString::npos && end > root;
+       end = longPath.rfind(u'\\', end - 1)) {
+    const WideString folder = longPath.substr(0, end);
+    HANDLE opened = CreateFileW(Wide(folder), FILE_TRAVERSE | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      hold->Add(opened);
+    } else if (end == longPath.size()) {
+      Failed();
+      return nullptr;
+    }
+  }
+  if (!hold->HoldsTheFolder()) return nullptr;  // a volume's root, which never moves
+  return hold;
+}
+
 std::uint32_t Win32FileSystem::LastError() { return lastError_; }
 
 std::string Win32FileSystem::ToAnsi(WideView name, bool& exact) {
@@ -784,24 +916,44 @@ void Win32FileSystem::FromAnsiInto(std::string_view name, WideString& out) {
   out.resize(static_cast<std::size_t>(units > 0 ? units : 0));
 }
 
+namespace {
+
+// The file system's upper case, unit by unit: NTFS folds a name with the
+// table it keeps on the volume, one UTF-16 unit at a time (as Wine's lookup
+// does, and CompareStringOrdinal ignoring case), so a character outside the
+// Basic Multilingual Plane (two units) is never folded, whatever a locale's
+// upper case makes of it.  RtlUpcaseUnicodeChar is that table; it is built
+// once, since the preview folds every name at every keystroke.
+class UpperCaseTable {
+ public:
+  UpperCaseTable() {
+    using Upcase = WCHAR(NTAPI*)(WCHAR);
+    const auto upcase = reinterpret_cast<Upcase>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "RtlUpcaseUnicodeChar")));
+    for (std::size_t c = 0; c < kUnits; ++c) {
+      const auto unit = static_cast<char16_t>(c);
+      upper_[c] = upcase ? static_cast<char16_t>(upcase(static_cast<WCHAR>(unit)))
+                         : (unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 0x20) : unit);
+    }
+  }
+  char16_t operator[](char16_t unit) const { return upper_[unit]; }
+
+ private:
+  static constexpr std::size_t kUnits = 0x10000;
+  char16_t upper_[kUnits];
+};
+
+const UpperCaseTable& FileSystemUpperCase() {
+  static const UpperCaseTable table;
+  return table;
+}
+
+}  // namespace
+
 void Win32FileSystem::FoldCaseInto(WideView name, WideString& out) {
   out.resize(name.size());
-  if (name.empty()) return;
-  // In ASCII only a-z have an upper case.
-  if (std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x80; })) {
-    std::transform(name.begin(), name.end(), out.begin(), [](char16_t c) {
-      return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-    });
-    return;
-  }
-  // The invariant upper case is the file system's own folding, character
-  // for character (NTFS keeps that table on the volume).
-  const int units = LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, Wide(name),
-                                  static_cast<int>(name.size()), reinterpret_cast<wchar_t*>(out.data()),
-                                  static_cast<int>(out.size()), nullptr, nullptr, 0);
-  // Upper case keeps the length; a failed call leaves the name as it is
-  // rather than whatever the buffer held before.
-  if (units != static_cast<int>(name.size())) out.assign(name);
+  const UpperCaseTable& upper = FileSystemUpperCase();
+  std::transform(name.begin(), name.end(), out.begin(), [&upper](char16_t c) { return upper[c]; });
 }
 
 // The user's collation with digits as numbers is the order the shell lists

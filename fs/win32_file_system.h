@@ -24,11 +24,15 @@ class Win32FileSystem final : public FileSystem {
   bool RemoveFolder(const WideString& path) override;
   MoveResult Move(const WideString& from, const WideString& to, const FileIdentity* expected) override;
   bool Identify(const WideString& path, FileIdentity& identity) override;
+  bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override;
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override;
   bool WriteRecord(const WideString& path, std::string_view bytes) override;
   bool AppendRecord(const WideString& path, std::string_view bytes) override;
   bool ReadRecord(const WideString& path, std::string& bytes) override;
   bool DeleteRecord(const WideString& path) override;
   std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override;
+  std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) override;
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override;
   std::uint32_t LastError() override;
 
   std::string ToAnsi(WideView name, bool& exact) override;
@@ -43,6 +47,7 @@ class Win32FileSystem final : public FileSystem {
 
  private:
   class Hold;
+  class FolderHandles;
   struct HeldRecord {
     void* handle;
     bool made;     // the hold made the record

@@ -9,12 +9,10 @@
 //    the code page holds it, else as the file system holds it), with a
 //    folded comparison, gives exactly what the plain scan gives;
 //  - agreement: over the names the code page holds, the UTF-16 form gives the
-//    byte form's names converted.  The forms differ by design in two places,
-//    and the check stops at the first row where either comes in: a match of
-//    SubFrom that begins inside a double-byte character (only the byte form
-//    finds it), and a name cut to its room (259 bytes against 255 units).
-//    From there on the names given so far differ, so the later rows are not
-//    compared.
+//    byte form's names converted.  The forms differ by design in one place,
+//    and the check stops at the first row where it comes in: a name cut to its
+//    room (259 bytes against 255 units).  From there on the names given so far
+//    differ, so the later rows are not compared.
 // The code page is glibc's CP932, through iconv.
 
 #include <iconv.h>
@@ -109,18 +107,15 @@ bool IsWellFormed(std::u16string_view text) {
 }
 
 // A folding of the file system's kind: the name in UTF-16, letters to upper
-// case (ASCII, accented Latin, full-width, Greek, Cyrillic).  A byte name the
-// code page cannot read (which only a replacement inside a double-byte
-// character makes) keeps its bytes, each as a unit no character has.
+// case (ASCII, accented Latin, full-width, Greek, Cyrillic).  Every byte name
+// the builder makes from names and texts the code page holds is one the code
+// page can read.
 class FuzzFolding final : public NameFolding {
  public:
   void FoldInto(std::string_view name, std::u16string& key) override {
-    if (std::optional<std::u16string> text = ToUtf16(name)) {
-      FoldInto(std::u16string_view(*text), key);
-      return;
-    }
-    key.clear();
-    for (char c : name) key += static_cast<char16_t>(0xF700 + static_cast<unsigned char>(c));
+    const std::optional<std::u16string> text = ToUtf16(name);
+    if (!text) Fail("a byte name the code page can read");
+    FoldInto(std::u16string_view(*text), key);
   }
   void FoldInto(std::u16string_view name, std::u16string& key) override {
     key.assign(name);
@@ -326,27 +321,6 @@ bool Uncut(const Made<Char>& made) {
   return made.parts.stem.size() + markLength + 1 + made.parts.extension.size() <= NameForm<Char>::kRoom;
 }
 
-// Whether the byte form's replacement finds a match that begins inside a
-// double-byte character of the body it works on.
-bool MatchesInsideACharacter(const RenameOptions& options, std::string_view current) {
-  if (!options.SubStr || options.SubFrom.empty() || options.Numbering || options.NumOnly) return false;
-  RenameOptions bodyOnly = options;
-  bodyOnly.SubStr = bodyOnly.Prefix = bodyOnly.Suffix = false;
-  naming_detail::NameParts<char> parts;
-  std::int32_t next = 0;
-  naming_detail::BuildNameParts(bodyOnly, RuleTextsOf(bodyOnly), current, next, parts);
-  const std::string_view body = parts.stem;
-  std::vector<bool> boundary(body.size() + 1, false);
-  for (std::size_t at = 0; at < body.size();
-       at += IsLeadByte(static_cast<unsigned char>(body[at])) && at + 1 < body.size() ? 2 : 1)
-    boundary[at] = true;
-  for (std::size_t hit = body.find(options.SubFrom); hit != std::string_view::npos;
-       hit = body.find(options.SubFrom, hit + options.SubFrom.size())) {
-    if (!boundary[hit]) return true;
-  }
-  return false;
-}
-
 void CheckTheFormsAgree(const RenameOptions& options, const RuleTexts<char16_t>& texts,
                         const std::vector<Row>& rows) {
   const RuleTexts<char> byteTexts = RuleTextsOf(options);
@@ -356,7 +330,6 @@ void CheckTheFormsAgree(const RenameOptions& options, const RuleTexts<char16_t>&
   std::int32_t wideNext = options.NumStart;
   for (const Row& row : rows) {
     if (!row.bytes) continue;
-    if (MatchesInsideACharacter(options, *row.bytes)) return;
     const Made<char> bytes =
         Make(options, byteTexts, std::string_view(*row.bytes), byteNext, [&](std::string_view c) {
           return std::find(byteNames.begin(), byteNames.end(), c) != byteNames.end();

@@ -27,9 +27,6 @@ struct NameForm<char> {
   static std::size_t CharLength(std::string_view text, std::size_t at) {
     return IsLeadByte(static_cast<unsigned char>(text[at])) && at + 1 < text.size() ? 2 : 1;
   }
-  // The replacement scans byte by byte, so a match may begin at the second
-  // byte of a double-byte character.
-  static bool IsWholeMatch(std::string_view, std::size_t, std::size_t) { return true; }
 };
 
 template <>
@@ -42,13 +39,5 @@ struct NameForm<char16_t> {
   // The units of the character at `at`: a surrogate pair is one character.
   static std::size_t CharLength(std::u16string_view text, std::size_t at) {
     return IsHighSurrogate(text[at]) && at + 1 < text.size() && IsLowSurrogate(text[at + 1]) ? 2 : 1;
-  }
-  // Whether `at` lies between the two halves of a surrogate pair.
-  static bool SplitsPair(std::u16string_view text, std::size_t at) {
-    return at > 0 && at < text.size() && IsHighSurrogate(text[at - 1]) && IsLowSurrogate(text[at]);
-  }
-  // A match of the replacement is made of whole characters.
-  static bool IsWholeMatch(std::u16string_view text, std::size_t at, std::size_t length) {
-    return !SplitsPair(text, at) && !SplitsPair(text, at + length);
   }
 };

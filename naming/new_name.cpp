@@ -94,8 +94,9 @@ void ReformatFirstRun(std::basic_string_view<Char> stem, std::int32_t width, std
 }
 
 // Appends text to out with every match of `from`, left to right and without
-// overlap, made `to`.  The byte form scans byte by byte and does not step over double-byte characters;
-// the UTF-16 form takes only matches of whole characters.
+// overlap, made `to`.  A match is made of whole characters: it neither begins
+// nor ends inside a double-byte character (or a surrogate pair), so that the
+// second byte of a character is never taken for the letter of its value.
 //
 // A body longer than the room + 1 units is cut when the name is joined, and
 // the cut looks at no unit after that, so the rewriting stops there: a long
@@ -104,12 +105,22 @@ template <class Char>
 void AppendReplaced(std::basic_string_view<Char> text, std::basic_string_view<Char> from,
                     std::basic_string_view<Char> to, std::basic_string<Char>& out) {
   const std::size_t enough = out.size() + NameForm<Char>::kRoom + 1;
+  // The first character boundary at or after `at`, walked from the boundary
+  // `start` before it.
+  const auto boundaryFrom = [text](std::size_t start, std::size_t at) {
+    while (start < at) start += NameForm<Char>::CharLength(text, start);
+    return start;
+  };
+  // Hits come left to right, and no character is longer than two units: the
+  // boundary found for one hit never passes the next.
+  std::size_t boundary = 0;
   std::size_t copied = 0;
   std::size_t search = 0;
   while (out.size() <= enough) {
     const std::size_t hit = text.find(from, search);
     if (hit == std::string_view::npos) break;
-    if (!NameForm<Char>::IsWholeMatch(text, hit, from.size())) {
+    boundary = boundaryFrom(boundary, hit);
+    if (boundary != hit || boundaryFrom(hit, hit + from.size()) != hit + from.size()) {
       search = hit + 1;
       continue;
     }

@@ -40,6 +40,29 @@ class PreviewPass {
   std::string_view MakeNewName(std::string_view currentName, std::int32_t& nextNumber);
   std::u16string_view MakeNewName(std::u16string_view currentName, std::int32_t& nextNumber);
 
+  // A file of a shot, by its current name in one of the two forms.
+  struct ShotFile {
+    std::string_view shown;     // the name in the code page, where not wide
+    std::u16string_view exact;  // the name as the file system holds it, where wide
+    bool wide = false;
+  };
+  // The new name a file of a shot was given, in the file's form.
+  struct ShotName {
+    std::string_view shown;
+    std::u16string_view exact;
+  };
+  // The new names of the files of one shot, given together in list order
+  // (the wide ones only on a pass made with a folding).  Numbering gives
+  // them one number: nextNumber advances once.  Where the plain name of any
+  // of them is taken, each takes one mark in brackets, the lowest with which
+  // none of their names is taken, so that they still share a stem after it;
+  // a file whose name another of the shot was given just before (two
+  // extensions that one rule makes one) takes the next mark free for it
+  // alone.  A shot of one file is named as MakeNewName names it.  Into
+  // names, one per file; the views stay valid as long as the pass.
+  void MakeShotNames(const std::vector<ShotFile>& files, std::int32_t& nextNumber,
+                     std::vector<ShotName>& names);
+
   // Makes room for the names of `rows` rows at once.
   void Reserve(std::size_t rows);
 
@@ -72,6 +95,8 @@ class PreviewPass {
     // Adds key with its number at the slot Find gave for it; the slot where
     // it is after that.
     std::size_t Add(std::size_t slot, std::u16string_view key, std::int32_t number);
+    // A slot Find gave stays where it was until the table grows.
+    std::size_t TimesGrown() const { return timesGrown_; }
 
    private:
     struct Entry {
@@ -83,6 +108,7 @@ class PreviewPass {
 
     std::vector<Entry> slots_;
     std::size_t count_ = 0;
+    std::size_t timesGrown_ = 0;
     TextBlocks<char16_t> keys_;
   };
   // What a pass keeps per form of names, reused from row to row.
@@ -93,14 +119,52 @@ class PreviewPass {
     std::basic_string<Char> candidate;
     TextBlocks<Char> names;
   };
+  // A file of the shot being named: its parts, its candidate with the mark
+  // last tried and that candidate's key, with the slot the key was looked up
+  // at (valid while the table has not grown since), the key of its marks and
+  // its slot among the last marks, and the first mark free for it alone.
+  template <class Char>
+  struct ShotPart {
+    naming_detail::NameParts<Char> parts;
+    std::basic_string<Char> candidate;
+  };
+  struct ShotMember {
+    bool wide = false;
+    std::size_t part = 0;  // in the shot's parts of its form
+    std::u16string key;
+    std::size_t slot = 0;
+    std::size_t grown = 0;
+    std::u16string markKey;
+    std::size_t markSlot = 0;
+    std::size_t markGrown = 0;
+    std::int32_t firstFree = 0;
+  };
   template <class Char>
   Form<Char>& FormOf();
   template <class Char>
+  std::vector<ShotPart<Char>>& ShotPartsOf();
+  template <class Char>
   std::basic_string_view<Char> GiveName(std::basic_string_view<Char> currentName, std::int32_t& nextNumber);
+  // The plain name of parts, or the next mark free for it, given.
+  template <class Char>
+  std::basic_string_view<Char> GiveNameOf(const naming_detail::NameParts<Char>& parts,
+                                          std::basic_string<Char>& candidate);
+  template <class Char>
+  void TakeNextMark(const naming_detail::NameParts<Char>& parts, std::basic_string<Char>& candidate);
+  template <class Char>
+  void AddToShot(std::basic_string_view<Char> currentName, std::int32_t number, std::int32_t& after);
+  // Calls f with the member's parts and candidate in their form.
+  template <class F>
+  void WithPart(ShotMember& member, const F& f);
+  // Whether the member's candidate with this mark is taken; the candidate,
+  // its key and its slot stay in the member.
+  bool TryShotName(ShotMember& member, std::int32_t mark);
+  std::int32_t ShotMark();
+  void GiveShotName(ShotMember& member, std::int32_t mark, ShotName& name);
   template <class Char>
   void KeyInto(std::basic_string_view<Char> name, std::u16string& key) const;
   template <class Char>
-  const std::u16string& MarkKey(const naming_detail::NameParts<Char>& parts);
+  const std::u16string& MarkKey(const naming_detail::NameParts<Char>& parts, const std::u16string& plainKey);
   // Whether the key in key_ is taken; leaves its slot in slot_.
   bool IsKeyTaken() const;
 
@@ -117,6 +181,12 @@ class PreviewPass {
   mutable std::u16string key_;
   mutable std::size_t slot_ = 0;
   std::u16string markKey_;
+  // The shot being named, its files' parts by form; kept from shot to shot.
+  std::vector<ShotMember> shot_;
+  std::size_t shotSize_ = 0;
+  std::size_t shotParts_[2] = {};  // of each form: bytes, UTF-16
+  std::vector<ShotPart<char>> byteShotParts_;
+  std::vector<ShotPart<char16_t>> wideShotParts_;
 };
 
 // A whole pass over currentNames in list order, compared byte for byte.  With

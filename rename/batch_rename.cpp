@@ -6,8 +6,7 @@
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
 #include "rename/opening.h"
-#include "rename/plan_run.h"
-#include "rename/recovery.h"
+#include "rename/operation_run.h"
 #include "rename/rename_plan.h"
 
 namespace {
@@ -21,92 +20,56 @@ class BatchRun {
         rows_(request.rows),
         opening_(fileSystem, request.folder, request.own) {}
 
-  BatchRenameResult Go() {
+  OperationResult Go() {
     result_.refusal = Check();
     if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
     LookAgain();
     CheckRows(fs_, taken_, rows_, found_, checker_, checks_);
-    Plan plan = PlanTheRun();
-    if (plan.entries.empty()) {
-      RunNothing();
+    OperationPlan plan = PlanTheRun();
+    if (plan.plan.entries.empty()) {
+      RunNothing(plan);
       return std::move(result_);
     }
-    const PlanResult run = RunThePlan(std::move(plan));
-    result_.workFolder = fs_.Shown(run.workFolder);
-    result_.refusal = RefusalOfTheStart(run.start);
-    if (result_.refusal != RenameRefusal::kNone) return std::move(result_);
-    if (run.stopped) {
-      PutRight();
-      return std::move(result_);
-    }
-    result_.movedOut = run.movedOut;
-    Finish(run);
-    Report(run);
-    EndTheRun(run);
-    return std::move(result_);
+    OperationResult result = CarryOut(fs_, opening_, std::move(plan), request_.watch, request_.undo);
+    if (result.refusal == RenameRefusal::kNone && !result.stopped && result.movedOut == 0)
+      result.refusal = RenameRefusal::kNothingMoved;
+    return result;
   }
 
  private:
-  // The rows that can take their new names, in list order.
-  Plan PlanTheRun() {
+  // The rows that can take their new names, in list order, each reported
+  // under its row; the others are reported with what their checks found.
+  OperationPlan PlanTheRun() {
     RenamePlan planned = PlanTheRename(request_.folder, rows_, checks_, identityNow_);
-    rowOf_ = std::move(planned.rowOf);
-    return std::move(planned.plan);
+    OperationPlan plan;
+    plan.kind = OperationKind::kRename;
+    plan.plan = std::move(planned.plan);
+    std::vector<bool> inThePlan(rows_.size(), false);
+    for (std::size_t row : planned.rowOf) {
+      inThePlan[row] = true;
+      plan.named.push_back({row, rows_[row].file.name, ExactNewNameOf(fs_, rows_[row])});
+    }
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+      if (inThePlan[row] || checks_[row].problem == NameProblem::kNone) continue;
+      RenameProblem problem;
+      problem.row = row;
+      problem.currentName = rows_[row].file.name;
+      problem.newName = ExactNewNameOf(fs_, rows_[row]);
+      problem.reason = checks_[row].problem;
+      plan.left.push_back(std::move(problem));
+    }
+    // A work folder's name that a file is to take, or that an entry holds,
+    // is passed over.
+    plan.passOver = [this](const WideString& folded) {
+      return checker_.IsClaimed(folded) || taken_.Find(folded) != NameProblem::kNone;
+    };
+    return plan;
   }
 
   // Nothing moves, but the work folder is tried as in any run.
-  void RunNothing() {
+  void RunNothing(const OperationPlan& plan) {
     result_.refusal = ProbeWorkFolder() ? RenameRefusal::kNothingMoved : RenameRefusal::kNoWorkFolder;
-    if (result_.refusal == RenameRefusal::kNothingMoved) Report({});
-  }
-
-  // A work folder's name that a file is to take, or that an entry holds, is
-  // passed over.
-  PlanResult RunThePlan(Plan plan) {
-    RunWatch watch;
-    watch.beforeMove = [this](int pass, std::size_t done, std::size_t all, std::size_t entry) {
-      const RenameRow& row = rows_[rowOf_[entry]];
-      if (pass == 1 && request_.beforeMove) request_.beforeMove(row.file.shown);
-      if (request_.progress)
-        request_.progress({pass, done, all, pass == 1 ? row.file.name : checks_[rowOf_[entry]].target});
-    };
-    watch.stopRequested = request_.stopRequested;
-    return RunPlan(
-        fs_, std::move(plan),
-        [this](const WideString& folded) {
-          return checker_.IsClaimed(folded) || taken_.Find(folded) != NameProblem::kNone;
-        },
-        watch);
-  }
-
-  // A stopped run is put right from its journal, as the next listing would
-  // put it right had the program been killed there.  Put right, it leaves
-  // the folder as the run before it left it, and that run stays the one to
-  // undo.
-  void PutRight() {
-    result_.stopped = true;
-    RestoreResult putRight =
-        RecoverRun(fs_, request_.folder, request_.own, request_.undo, WayBackWatch(request_.progress));
-    result_.refusal = putRight.refusal;
-    result_.putBack = putRight.restored;
-    result_.problems = std::move(putRight.problems);
-    result_.foldersLeft = std::move(putRight.foldersLeft);
-  }
-
-  static RenameRefusal RefusalOfTheStart(PlanResult::Start start) {
-    switch (start) {
-      case PlanResult::Start::kNoWorkFolder:
-        return RenameRefusal::kNoWorkFolder;
-      case PlanResult::Start::kNoJournal:
-        return RenameRefusal::kNoJournal;
-      case PlanResult::Start::kStarted:
-        break;
-    }
-    return RenameRefusal::kNone;
-  }
-
-  void EndTheRun(const PlanResult& run) {
-    if (run.movedOut == 0) result_.refusal = RenameRefusal::kNothingMoved;
+    if (result_.refusal == RenameRefusal::kNothingMoved) result_.problems = plan.left;
   }
 
   RenameRefusal Check() {
@@ -174,74 +137,10 @@ class BatchRun {
     }
   }
 
-  // The journal, with how the run ended, is the record an undo works from:
-  // it goes to the undo record first, and then from the folder.  A run
-  // that left files waiting in its work folder is not done: its journal
-  // stays, to be put right or finished, and the run before stays the one
-  // to undo until then.  One that could not remove an empty work folder
-  // keeps its journal, unmarked, for the next run to clear the folder away.
-  void Finish(const PlanResult& run) {
-    std::vector<std::uint32_t> renamed;
-    bool waiting = false;
-    for (std::size_t entry = 0; entry < run.entries.size(); ++entry) {
-      if (run.entries[entry].end == EntryEnd::kAtTarget) renamed.push_back(static_cast<std::uint32_t>(entry));
-      waiting = waiting || run.entries[entry].end == EntryEnd::kLeft;
-    }
-    if (waiting) return;
-    const WideString journal = JoinPath(request_.folder, kRecordName);
-    const std::string finished = EncodeFinished(renamed);
-    std::string record;
-    if (!renamed.empty() && request_.undo && fs_.ReadRecord(journal, record)) {
-      result_.undoKeptInMemoryOnly = !request_.undo->Keep(request_.folder, record + finished);
-    } else if (renamed.empty() && request_.undo) {
-      // A new run in the folder replaces the one before, also when it renamed nothing.
-      request_.undo->Forget(request_.folder);
-    }
-    if (!run.foldersLeft.empty()) return;
-    fs_.AppendRecord(journal, finished);
-    fs_.DeleteRecord(journal);
-  }
-
-  void Report(const PlanResult& run) {
-    std::vector<const EntryResult*> ended(rows_.size(), nullptr);
-    for (std::size_t entry = 0; entry < run.entries.size(); ++entry)
-      ended[rowOf_[entry]] = &run.entries[entry];
-    for (std::size_t row = 0; row < rows_.size(); ++row) {
-      RenameProblem problem;
-      problem.row = row;
-      problem.currentName = rows_[row].file.name;
-      problem.newName = ExactNewNameOf(fs_, rows_[row]);
-      problem.reason = checks_[row].problem;
-      if (const EntryResult* end = ended[row]) {
-        switch (end->end) {
-          case EntryEnd::kAtTarget:
-            ++result_.renamed;
-            continue;
-          case EntryEnd::kNotMoved:
-          case EntryEnd::kGone:
-            problem.reason = end->problem;
-            break;
-          case EntryEnd::kBack:
-            problem.reason = end->problem;
-            problem.movedBack = true;
-            break;
-          case EntryEnd::kElsewhere:
-          case EntryEnd::kLeft:
-            problem.reason = end->problem;
-            problem.where = end->where;
-            break;
-        }
-        problem.error = end->error;
-      }
-      if (problem.reason != NameProblem::kNone) result_.problems.push_back(std::move(problem));
-    }
-    for (const WideString& path : run.foldersLeft) result_.foldersLeft.push_back(path);
-  }
-
   FileSystem& fs_;
   const BatchRenameRequest& request_;
   const std::vector<RenameRow>& rows_;
-  BatchRenameResult result_;
+  OperationResult result_;
   // Holds the folder's journal from the checks to the end of the run.
   Opening opening_;
   TakenNames taken_;
@@ -249,16 +148,10 @@ class BatchRun {
   std::vector<FileIdentity> identityNow_;
   NameChecker checker_;
   std::vector<NameCheck> checks_;
-  // Per entry of the plan, its row.
-  std::vector<std::size_t> rowOf_;
 };
 
 }  // namespace
 
-BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request) {
+OperationResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request) {
   return BatchRun(fileSystem, request).Go();
-}
-
-bool HasRenameProblems(const BatchRenameResult& result) {
-  return !result.problems.empty() || !result.foldersLeft.empty();
 }

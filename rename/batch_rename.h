@@ -4,7 +4,6 @@
 // folder as it is now, then renamed in one two-pass run, and a report of every
 // file that did not get its new name.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,41 +26,12 @@ struct BatchRenameRequest {
   // The entries the listing did not show, and the program's own files.
   std::vector<UnlistedEntry> unlisted;
   ProgramFiles own;
-  // Called with a row's shown name just before its file moves into the work
-  // folder; may be empty.
-  std::function<void(const std::string& currentName)> beforeMove;
-  // Called before each move of either pass with how far the run is; may be
-  // empty.
-  std::function<void(const RunProgress& progress)> progress;
-  // Asked before each move; true stops the run, and every file that moved
-  // goes back to its name as RecoverRun puts a cut-off run right.  May be
-  // empty.
-  std::function<bool()> stopRequested;
+  // Told of the start and of every move, and asked whether to stop; a
+  // stopped run's files go back to their names as a cut-off run is put
+  // right.
+  OperationWatch watch;
   // Where the run is kept for undo; none keeps it nowhere.
   UndoRecord* undo = nullptr;
-};
-
-struct BatchRenameResult {
-  RenameRefusal refusal = RenameRefusal::kNone;
-  // The work folder's name ("$_Temp%d_$"): the one used, or after a failed
-  // search the last one tried; empty when no folder was tried.
-  std::string workFolder;
-  // Files that moved into the work folder, and that now carry their new names.
-  int movedOut = 0;
-  int renamed = 0;
-  // The run was stopped when asked, and put right: putBack files got their
-  // names before the run back, and `problems` are those that did not.  A
-  // refusal of kCannotRead then says it could not be put right, and the
-  // folder holds a run cut off.
-  bool stopped = false;
-  int putBack = 0;
-  // In list order (for a stopped run, in the order of its record).
-  std::vector<RenameProblem> problems;
-  // Full paths of work folders that could not be removed.
-  std::vector<WideString> foldersLeft;
-  // The undo record's file could not take the run: it can be undone only
-  // as long as the record lasts in memory.
-  bool undoKeptInMemoryOnly = false;
 };
 
 // Renames the rows' files in request.folder in two passes through a work
@@ -76,8 +46,4 @@ struct BatchRenameResult {
 // removed when the run is done; the run goes to request.undo.  The process's
 // current directory is never changed: the folder is named by its absolute
 // path throughout.
-BatchRenameResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request);
-
-// True when the user must be told about files that did not get their new
-// names or a work folder that stays.
-bool HasRenameProblems(const BatchRenameResult& result);
+OperationResult BatchRename(FileSystem& fileSystem, const BatchRenameRequest& request);

@@ -13,30 +13,44 @@ class FilesOfTheListing {
   explicit FilesOfTheListing(const FolderListing& listing) {
     for (const ListedFile& file : listing.files) files_.emplace(file.name, &file);
   }
-  bool IsAt(const WideString& name, const FileIdentity& identity) const {
+  // The file under name, when it is the one of that identity.
+  const ListedFile* At(const WideString& name, const FileIdentity& identity) const {
     const auto file = files_.find(name);
-    return file != files_.end() && IsSameFile(identity, file->second->identity);
+    return file != files_.end() && IsSameFile(identity, file->second->identity) ? file->second : nullptr;
+  }
+  bool IsAt(const WideString& name, const FileIdentity& identity) const {
+    return At(name, identity) != nullptr;
   }
 
  private:
   std::unordered_map<WideView, const ListedFile*> files_;
 };
 
+// The files of a rename run and, beside them, their creation times as the disk
+// shows them after the run.
+struct Renamed {
+  std::vector<std::uint32_t> entries;
+  std::vector<std::uint64_t> created;
+};
+
 // The files of a rename plan that the listing shows under their targets.
-std::vector<std::uint32_t> AtTheirTargets(const Journal& journal, const FolderListing& listing) {
+Renamed AtTheirTargets(const Journal& journal, const FolderListing& listing) {
   const FilesOfTheListing files(listing);
-  std::vector<std::uint32_t> renamed;
+  Renamed renamed;
   for (std::size_t i = 0; i < journal.plan.entries.size(); ++i) {
     const PlanEntry& entry = journal.plan.entries[i];
-    if (files.IsAt(entry.target, entry.identity)) renamed.push_back(static_cast<std::uint32_t>(i));
+    if (const ListedFile* file = files.At(entry.target, entry.identity)) {
+      renamed.entries.push_back(static_cast<std::uint32_t>(i));
+      renamed.created.push_back(file->identity.creationTime);
+    }
   }
   return renamed;
 }
 
-std::string Encoded(const Journal& journal, const std::vector<std::uint32_t>& renamed) {
+std::string Encoded(const Journal& journal, const Renamed& renamed) {
   std::string bytes = EncodePlan(journal.plan);
   if (journal.secondPass) bytes += EncodeSecondPass(journal.stayedInFirstPass);
-  return bytes + EncodeFinished(renamed);
+  return bytes + EncodeEnd(renamed.entries, renamed.created);
 }
 
 // What the work folders of a listing hold: how many files, how many of
@@ -90,9 +104,25 @@ int FilesThatWait(const Journal& journal, const WorkFoldersSeen& work) {
   return waiting;
 }
 
+// The files of a cut-off plan that are no longer where it found them: the
+// ones not in the folder under the name the plan took them from.
+int FilesThatLeftTheirNames(const Journal& journal, const FolderListing& listing) {
+  std::unordered_map<WideView, const ListedFile*> listed;
+  for (const ListedFile& file : listing.files) listed.emplace(file.name, &file);
+  int left = 0;
+  for (const PlanEntry& entry : journal.plan.entries) {
+    // Putting right goes on to the names that the plan gives back.
+    const bool fromFolder = journal.plan.kind == PlanKind::kPutRight || entry.place == 0;
+    const WideString& home = journal.plan.kind == PlanKind::kPutRight ? entry.target : entry.from;
+    const auto file = fromFolder ? listed.find(home) : listed.end();
+    left += file == listed.end() || !IsSameFile(entry.identity, file->second->identity);
+  }
+  return left;
+}
+
 bool IsUndoableRun(const std::string& record, Journal& journal, std::vector<std::uint32_t>& renamed) {
   if (DecodeJournal(record, journal) != JournalState::kSound || journal.plan.kind != PlanKind::kRename ||
-      !journal.finished)
+      !journal.ended)
     return false;
   renamed = journal.renamed;
   return !renamed.empty();
@@ -141,12 +171,14 @@ bool WhatAnUndoLeft(const std::string& runRecord, const FolderListing& listing, 
   std::vector<std::uint32_t> renamed;
   if (!IsUndoableRun(runRecord, run, renamed)) return false;
   const FilesOfTheListing files(listing);
-  std::vector<std::uint32_t> notBack;
-  for (std::uint32_t index : renamed) {
-    const PlanEntry& entry = run.plan.entries[index];
-    if (!(entry.place == 0 && files.IsAt(entry.from, entry.identity))) notBack.push_back(index);
+  Renamed notBack;
+  for (std::size_t k = 0; k < renamed.size(); ++k) {
+    const PlanEntry& entry = run.plan.entries[renamed[k]];
+    if (entry.place == 0 && files.IsAt(entry.from, entry.identity)) continue;
+    notBack.entries.push_back(renamed[k]);
+    notBack.created.push_back(k < run.createdAfterTheRun.size() ? run.createdAfterTheRun[k] : 0);
   }
-  if (notBack.empty()) return false;
+  if (notBack.entries.empty()) return false;
   left = Encoded(run, notBack);
   return true;
 }
@@ -155,11 +187,17 @@ RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view byt
                                     const FolderListing& listing, std::string& record) {
   switch (journal.plan.kind) {
     case PlanKind::kRename: {
-      // A run that renamed nothing left the folder as the run before left it.
-      const std::vector<std::uint32_t> renamed =
-          journal.finished ? journal.renamed : AtTheirTargets(journal, listing);
-      if (renamed.empty()) return RecordChange::kNone;
-      record = journal.finished ? std::string(bytes) : Encoded(journal, renamed);
+      // A run that ended is a new run in the folder, also when it renamed
+      // nothing; one cut off at its very end that renamed nothing left the
+      // folder as the run before left it.
+      if (journal.ended) {
+        if (journal.renamed.empty()) return RecordChange::kForget;
+        record = std::string(bytes);
+        return RecordChange::kKeep;
+      }
+      const Renamed renamed = AtTheirTargets(journal, listing);
+      if (renamed.entries.empty()) return RecordChange::kNone;
+      record = Encoded(journal, renamed);
       return RecordChange::kKeep;
     }
     case PlanKind::kUndo:
@@ -167,13 +205,28 @@ RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view byt
       if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
       return WhatAnUndoLeft(journal.plan.keptRecord, listing, record) ? RecordChange::kKeep
                                                                       : RecordChange::kForget;
-    case PlanKind::kRecovery:
-      // Putting right a cut-off undo leaves the run it was to undo.
+    case PlanKind::kPutRight:
+      // Putting right a cut-off undo leaves the run it was to undo; putting
+      // right a cut-off rename leaves the run before it.
       if (journal.plan.keptRecord.empty()) return RecordChange::kNone;
       record = journal.plan.keptRecord;
       return RecordChange::kKeep;
   }
   return RecordChange::kNone;
+}
+
+bool KeepWhatTheRunLeaves(const Journal& journal, std::string_view bytes, const FolderListing& listing,
+                          UndoRecord& undo) {
+  std::string record;
+  switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
+    case RecordChange::kKeep:
+      return undo.Keep(listing.folder, std::move(record));
+    case RecordChange::kForget:
+      return undo.Forget(listing.folder);
+    case RecordChange::kNone:
+      break;
+  }
+  return true;
 }
 
 namespace {
@@ -206,7 +259,7 @@ bool RemoveEmptyWorkFoldersOfTheJournal(FileSystem& fileSystem, const FolderList
   // A run marks its journal finished only after it removed its work folders:
   // a folder of such a name beside a finished journal is not the run's.
   Journal journal;
-  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.finished) return true;
+  if (ReadJournalOf(fileSystem, listing, journal) != JournalState::kSound || journal.ended) return true;
   bool allGone = true;
   for (const WideString& name : WorkFoldersOfTheRuns(listing, JournalState::kSound, journal)) {
     const WideString path = JoinPath(listing.folder, name);
@@ -228,17 +281,7 @@ bool SettleDoneJournal(FileSystem& fileSystem, const FolderListing& listing, Und
   const WorkFoldersSeen work =
       LookIntoWorkFolders(fileSystem, listing, WorkFoldersOfTheRuns(listing, JournalState::kSound, journal));
   if (work.files > 0 || work.unreadable) return false;
-  std::string record;
-  switch (WhatTheRunLeavesToUndo(journal, bytes, listing, record)) {
-    case RecordChange::kKeep:
-      undo->Keep(listing.folder, std::move(record));
-      break;
-    case RecordChange::kForget:
-      undo->Forget(listing.folder);
-      break;
-    case RecordChange::kNone:
-      break;
-  }
+  KeepWhatTheRunLeaves(journal, bytes, listing, *undo);
   // A work folder that cannot go yet keeps the journal that names it, so
   // that the next run clears it away.
   return RemoveEmptyWorkFoldersOfTheJournal(fileSystem, listing) && fileSystem.DeleteRecord(path);
@@ -281,6 +324,8 @@ FolderRuns InspectRuns(FileSystem& fileSystem, const FolderListing& listing, Und
     runs.inWorkFolders = work.files;
     runs.unfinishedFiles =
         state == JournalState::kSound ? static_cast<int>(journal.plan.entries.size()) : work.files;
+    runs.leftTheirNames =
+        state == JournalState::kSound ? FilesThatLeftTheirNames(journal, listing) : work.files;
     if (state == JournalState::kSound) runs.waitingFiles = FilesThatWait(journal, work);
     runs.canFinish = runs.waitingFiles > 0;
     return runs;

@@ -22,6 +22,10 @@ struct FolderRuns {
   // in a work folder.
   int unfinishedFiles = 0;
   int inWorkFolders = 0;
+  // Of those, the files that are not where the run found them (in a work
+  // folder, or in the folder under their new names): what putting right
+  // gives back.  Without a sound journal, the files of the work folders.
+  int leftTheirNames = 0;
   // The run cut off is a rename whose files all left their names, and
   // waitingFiles of them wait in its work folder for their new names: it can
   // be finished (FinishCutOffRun) as well as put back.
@@ -56,6 +60,12 @@ bool FindTheRunToUndo(FileSystem& fileSystem, const FolderListing& listing, Undo
 enum class RecordChange { kNone, kKeep, kForget };
 RecordChange WhatTheRunLeavesToUndo(const Journal& journal, std::string_view bytes,
                                     const FolderListing& listing, std::string& record);
+
+// What a run that is done on the disk leaves for undo in its folder
+// (WhatTheRunLeavesToUndo) goes to `undo`.  False when the undo record's
+// file could not take it.
+bool KeepWhatTheRunLeaves(const Journal& journal, std::string_view bytes, const FolderListing& listing,
+                          UndoRecord& undo);
 
 // The record of a rename run, with the files the disk shows under their new
 // names as the ones it renamed.

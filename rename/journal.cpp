@@ -1,5 +1,6 @@
 #include "rename/journal.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -12,8 +13,10 @@ constexpr std::string_view kMagic = kRecordMagic;
 enum BlockType : std::uint32_t {
   kPlanBlock = 1,
   kSecondPassBlock = 2,
-  kFinishedBlock = 3,
+  kEndBlock = 3,
   kKeptRecordBlock = 4,
+  // The end mark with the renamed files' creation times.
+  kEndWithTimesBlock = 5,
 };
 
 // The least room one entry of a plan takes: its place, two names of one
@@ -110,13 +113,29 @@ std::string IndexList(const std::vector<std::uint32_t>& indices) {
   return out.Take();
 }
 
-bool DecodeIndexList(std::string_view payload, std::size_t entries, std::vector<std::uint32_t>& indices) {
-  Reader in(payload);
+bool ReadIndexList(Reader& in, std::size_t entries, std::vector<std::uint32_t>& indices) {
   std::uint32_t count = 0;
   if (!in.U32(count) || count > entries) return false;
   indices.resize(count);
   for (std::uint32_t& index : indices) {
     if (!in.U32(index) || index >= entries) return false;
+  }
+  return true;
+}
+
+bool DecodeIndexList(std::string_view payload, std::size_t entries, std::vector<std::uint32_t>& indices) {
+  Reader in(payload);
+  return ReadIndexList(in, entries, indices) && in.AtEnd();
+}
+
+// The indices, then a time for each.
+bool DecodeIndicesWithTimes(std::string_view payload, std::size_t entries,
+                            std::vector<std::uint32_t>& indices, std::vector<std::uint64_t>& times) {
+  Reader in(payload);
+  if (!ReadIndexList(in, entries, indices)) return false;
+  times.resize(indices.size());
+  for (std::uint64_t& time : times) {
+    if (!in.U64(time)) return false;
   }
   return in.AtEnd();
 }
@@ -181,8 +200,14 @@ std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass
   return Block(kSecondPassBlock, IndexList(stayedInFirstPass));
 }
 
-std::string EncodeFinished(const std::vector<std::uint32_t>& renamed) {
-  return Block(kFinishedBlock, IndexList(renamed));
+std::string EncodeEnd(const std::vector<std::uint32_t>& renamed,
+                      const std::vector<std::uint64_t>& createdAfterTheRun) {
+  const bool anyKnown = std::any_of(createdAfterTheRun.begin(), createdAfterTheRun.end(),
+                                    [](std::uint64_t time) { return time != 0; });
+  if (!anyKnown || createdAfterTheRun.size() != renamed.size()) return Block(kEndBlock, IndexList(renamed));
+  Writer times;
+  for (std::uint64_t time : createdAfterTheRun) times.U64(time);
+  return Block(kEndWithTimesBlock, IndexList(renamed) + times.Take());
 }
 
 JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
@@ -208,14 +233,19 @@ JournalState DecodeJournal(std::string_view bytes, Journal& journal) {
       if (!DecodePlan(payload, journal.plan)) break;
       havePlan = true;
     } else if (type == kKeptRecordBlock && havePlan && journal.plan.keptRecord.empty() &&
-               !journal.secondPass && !journal.finished) {
+               !journal.secondPass && !journal.ended) {
       journal.plan.keptRecord = std::string(payload);
-    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.finished) {
+    } else if (type == kSecondPassBlock && havePlan && !journal.secondPass && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.stayedInFirstPass)) break;
       journal.secondPass = true;
-    } else if (type == kFinishedBlock && havePlan && !journal.finished) {
+    } else if (type == kEndBlock && havePlan && !journal.ended) {
       if (!DecodeIndexList(payload, journal.plan.entries.size(), journal.renamed)) break;
-      journal.finished = true;
+      journal.ended = true;
+    } else if (type == kEndWithTimesBlock && havePlan && !journal.ended) {
+      if (!DecodeIndicesWithTimes(payload, journal.plan.entries.size(), journal.renamed,
+                                  journal.createdAfterTheRun))
+        break;
+      journal.ended = true;
     } else {
       break;
     }

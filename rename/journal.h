@@ -2,13 +2,14 @@
 
 // The journal of a run: its whole plan, on the disk before the first file
 // moves, and what became of it.  It lets a run that was cut off be put right
-// (every file back where it was before the run) and a finished run be undone.
+// (every file back where it was before the run) and a run that ended be undone.
 //
 // The file is a sequence of blocks, each {type, length, payload, CRC-32 of
 // all three}, little-endian: the plan (and the record it keeps, below), then
 // the mark that the second pass began (with the files that did not leave in
-// the first), then the mark that the run finished (with the files that took
-// their new names).  Reading stops
+// the first), then the mark that the run ended (with the files that took
+// their new names and, where known, their creation times as the disk showed
+// them after the run).  Reading stops
 // at the first block that is cut short or does not match its CRC; a journal
 // without a sound plan is damaged, and a damaged journal moves nothing.
 
@@ -23,7 +24,7 @@
 enum class PlanKind : std::uint32_t {
   kRename = 1,    // a run of the rename button
   kUndo = 2,      // an undo of such a run
-  kRecovery = 3,  // putting right a run that was cut off
+  kPutRight = 3,  // putting right a run that was cut off
 };
 
 // One file of a plan.
@@ -45,7 +46,7 @@ struct Plan {
   std::vector<PlanEntry> entries;
   // The journal an undo replaces (the run it undoes), so that an undo that
   // is cut off and put right leaves the run as undoable as it was; a
-  // recovery carries it on and puts it back when it is done.
+  // putting right carries it on and puts it back when it is done.
   std::string keptRecord;
 };
 
@@ -53,21 +54,26 @@ struct Journal {
   Plan plan;
   bool secondPass = false;
   std::vector<std::uint32_t> stayedInFirstPass;  // entries that did not reach the work folder
-  bool finished = false;
+  bool ended = false;
   std::vector<std::uint32_t> renamed;  // entries that took their targets
+  // Beside renamed, each file's creation time read back after the run (0 for
+  // one not known); empty where none was kept (a journal of an earlier form).
+  std::vector<std::uint64_t> createdAfterTheRun;
 };
 
 enum class JournalState {
   kNone,        // no journal
   kUnreadable,  // there is one, but it cannot be read now
-  kHeld,        // another process holds it: a run, an undo or a recovery is under way there
+  kHeld,        // another process holds it: an operation is under way there
   kDamaged,     // no sound plan in it
   kSound,
 };
 
 std::string EncodePlan(const Plan& plan);
 std::string EncodeSecondPass(const std::vector<std::uint32_t>& stayedInFirstPass);
-std::string EncodeFinished(const std::vector<std::uint32_t>& renamed);
+// createdAfterTheRun: beside renamed, or empty where nothing is known of them.
+std::string EncodeEnd(const std::vector<std::uint32_t>& renamed,
+                      const std::vector<std::uint64_t>& createdAfterTheRun = {});
 
 // Reads as much as is sound; later blocks that are not are left out.
 JournalState DecodeJournal(std::string_view bytes, Journal& journal);

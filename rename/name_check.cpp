@@ -35,7 +35,38 @@ void NameChecker::Check(FileSystem& fileSystem, const TakenNames& taken, std::ve
   while (size < files.size() * 2) size *= 2;
   slots_.assign(size, 0);
   GiveOutTheNames(fileSystem, taken, files);
+  LinkTheShots(files);
   RefuseTheKeptNames(fileSystem, files);
+}
+
+// A shot's files are linked in a ring from its first file on, so that a
+// hold reaches each of them once.  A file that names as its shot's first
+// one a file that is not (nor comes before it) stands alone.
+void NameChecker::LinkTheShots(const std::vector<NameCheck>& files) {
+  nextInShot_.resize(files.size());
+  held_.assign(files.size(), false);
+  for (std::uint32_t i = 0; i < files.size(); ++i) {
+    nextInShot_[i] = i;
+    const std::uint32_t first = files[i].shot;
+    if (first >= i || files[first].shot != first) continue;
+    nextInShot_[i] = nextInShot_[first];
+    nextInShot_[first] = i;
+  }
+}
+
+void NameChecker::HoldTheShotOf(std::uint32_t file, std::vector<NameCheck>& files) {
+  if (nextInShot_[file] == file) return;
+  const std::uint32_t first = files[file].shot;
+  if (held_[first]) return;
+  held_[first] = true;
+  for (std::uint32_t other = nextInShot_[first];; other = nextInShot_[other]) {
+    NameCheck& check = files[other];
+    if (check.problem == NameProblem::kNone && !check.target.empty()) {
+      check.problem = NameProblem::kShotHeld;
+      if (!check.current.empty()) kept_.push_back(other);
+    }
+    if (other == first) break;
+  }
 }
 
 // A name that no entry that stays holds goes to the first file that asks for
@@ -71,13 +102,16 @@ void NameChecker::GiveOutTheNames(FileSystem& fileSystem, const TakenNames& take
 }
 
 // A file that stays keeps its name: whoever asked for that name cannot have
-// it and stays too, keeping its own name in turn.
+// it and stays too, keeping its own name in turn, and so does its shot.
 void NameChecker::RefuseTheKeptNames(FileSystem& fileSystem, std::vector<NameCheck>& files) {
   kept_.clear();
-  for (std::size_t i = 0; i < files.size(); ++i) {
+  for (std::uint32_t i = 0; i < files.size(); ++i) {
     const NameCheck& file = files[i];
     if ((file.target.empty() || file.problem != NameProblem::kNone) && !file.current.empty())
-      kept_.push_back(static_cast<std::uint32_t>(i));
+      kept_.push_back(i);
+  }
+  for (std::uint32_t i = 0; i < files.size(); ++i) {
+    if (files[i].problem != NameProblem::kNone) HoldTheShotOf(i, files);
   }
   while (!kept_.empty()) {
     const std::uint32_t keeper = kept_.back();
@@ -87,6 +121,7 @@ void NameChecker::RefuseTheKeptNames(FileSystem& fileSystem, std::vector<NameChe
     if (claimant == kNoFile) continue;
     files[claimant].problem = NameProblem::kFileHasName;
     if (!files[claimant].current.empty()) kept_.push_back(claimant);
+    HoldTheShotOf(claimant, files);
   }
 }
 
@@ -246,6 +281,7 @@ void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vecto
     } else {
       CheckNewName(fileSystem, rows[i], checks[i]);
     }
+    checks[i].shot = rows[i].shot;
   }
   RefuseNamesSharedByCase(fileSystem, taken, rows, checks);
   checker.Check(fileSystem, taken, checks);

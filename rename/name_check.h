@@ -37,6 +37,10 @@ TakenNames TakenNamesOf(FileSystem& fileSystem, const std::vector<UnlistedEntry>
 void AddRecordNames(FileSystem& fileSystem, TakenNames& taken);
 NameProblem ProblemOfUnlisted(UnlistedKind kind);
 
+// The files of one shot (a photo's raw file, its JPEG, its sidecar) are
+// renamed together or not at all.  A file in no shot stands alone.
+inline constexpr std::uint32_t kNoShot = UINT32_MAX;
+
 // One file, as the check sees it.
 struct NameCheck {
   // The file's exact name in the folder (a view of the caller's copy); empty
@@ -46,13 +50,17 @@ struct NameCheck {
   WideString target;
   // What is already known against it; the check adds what it finds.
   NameProblem problem = NameProblem::kNone;
+  // The index of the first file of its shot among the files checked (its
+  // own for that one), or kNoShot.
+  std::uint32_t shot = kNoShot;
 };
 
 // Settles which files can take their new names, in order: a new name must be
 // one the file system can store, must not be taken by an entry that stays,
 // and goes to the first file that asks for it.  A file that cannot move
-// keeps its name, which then is taken for the others too.  Afterwards every
-// file with a target and no problem can take it, in a folder that nobody else
+// keeps its name, which then is taken for the others too, and so does every
+// file of its shot that was to move (kShotHeld).  Afterwards every file with
+// a target and no problem can take it, in a folder that nobody else
 // changes.  The object keeps its room from one check to the next.
 class NameChecker {
  public:
@@ -64,6 +72,9 @@ class NameChecker {
  private:
   void GiveOutTheNames(FileSystem& fileSystem, const TakenNames& taken, std::vector<NameCheck>& files);
   void RefuseTheKeptNames(FileSystem& fileSystem, std::vector<NameCheck>& files);
+  void LinkTheShots(const std::vector<NameCheck>& files);
+  // The files of the shot of a file that cannot move keep their names.
+  void HoldTheShotOf(std::uint32_t file, std::vector<NameCheck>& files);
   // The file that claimed a folded name, or kNoFile.
   std::uint32_t Claimant(WideView folded) const;
 
@@ -75,6 +86,10 @@ class NameChecker {
   std::vector<std::uint32_t> slots_;
   std::vector<std::uint32_t> kept_;
   WideString scratch_;
+  // Per file, the next file of its shot, round to the first; a file of no
+  // shot is its own next.  Per first file, whether its shot is held.
+  std::vector<std::uint32_t> nextInShot_;
+  std::vector<bool> held_;
 };
 
 // What the byte-level rules say about a row's new name: empty target when it
@@ -98,6 +113,9 @@ struct RenameRow {
   // for every other file, and where the row's maker had only the shown names
   // (such a row keeps its name where its new name keeps a stand-in).
   WideString exactNewName = {};
+  // Where the files of one shot are kept together: the row of the first
+  // file of its shot in the rows it is checked with, or kNoShot.
+  std::uint32_t shot = kNoShot;
 };
 
 // The new name of a row exactly, whatever its characters.
@@ -111,6 +129,8 @@ void CheckNewName(FileSystem& fileSystem, const RenameRow& row, NameCheck& check
 // refuses.  `found`, where not empty, holds per row what the run found out
 // about the file since the listing (gone, replaced, ...); such a row neither
 // moves nor keeps its name in the folder.  A file whose name another row or
-// a taken name has in another letter case keeps its name.
+// a taken name has in another letter case keeps its name.  A row that
+// cannot take its new name, for any reason, holds its shot: the other rows
+// of the shot keep their names too.
 void CheckRows(FileSystem& fileSystem, const TakenNames& taken, const std::vector<RenameRow>& rows,
                const std::vector<NameProblem>& found, NameChecker& checker, std::vector<NameCheck>& checks);

@@ -1,9 +1,11 @@
 #include "rename/opening.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 
 #include "fs/names.h"
+#include "fs/paths.h"
 #include "rename/earlier_runs.h"
 
 namespace {
@@ -52,6 +54,7 @@ RenameRefusal Opening::Open(OperationKind operation, UndoRecord* undo) {
   const OpeningRule& rule = kRules[static_cast<std::size_t>(operation)];
   if (const RenameRefusal refusal = HoldTheJournal(rule.cannotHold); refusal != RenameRefusal::kNone)
     return refusal;
+  HoldTheFolder();
   ListTheFolder();
   if (!rule.ownPlan) return ReadTheJournal();
   return SettleEarlierRuns(rule.looksUpTheRunToUndo ? undo : nullptr, undo);
@@ -63,7 +66,42 @@ RenameRefusal Opening::HoldTheJournal(RenameRefusal cannotHold) {
   return IsHeldError(fs_.LastError()) ? RenameRefusal::kHeldElsewhere : cannotHold;
 }
 
+void Opening::HoldTheFolder() {
+  folderHold_ = fs_.HoldFolder(folder_);
+  if (!fs_.IdentifyFolder(folder_, identity_)) identity_ = {};
+}
+
+bool Opening::FolderMoved(WideString& whereNow) {
+  whereNow.clear();
+  // Another folder at its path, or its name gone from the folder above it;
+  // a folder that cannot be looked at now is not taken for moved.
+  FolderIdentity now;
+  if (!identity_.known()) return false;
+  if (fs_.IdentifyFolder(folder_, now) ? now == identity_ : !IsGoneFromItsParent()) return false;
+  // A path that the system kept from before the move (Wine keeps the one a
+  // handle was opened by) does not lead to the folder.
+  if (folderHold_) whereNow = folderHold_->PathNow();
+  if (!whereNow.empty() && !(fs_.IdentifyFolder(whereNow, now) && now == identity_)) whereNow.clear();
+  return true;
+}
+
+bool Opening::IsGoneFromItsParent() {
+  const std::size_t cut = folder_.rfind(u'\\');
+  if (cut == WideString::npos || cut + 1 >= folder_.size()) return false;
+  const WideString name = fs_.FoldCase(WideView(folder_).substr(cut + 1));
+  std::vector<FindEntry> entries;
+  if (!fs_.ListFolder(folder_.substr(0, cut + 1 == RootLength(folder_) ? cut + 1 : cut), entries))
+    return false;
+  return std::none_of(entries.begin(), entries.end(),
+                      [&](const FindEntry& entry) { return fs_.FoldCase(entry.name) == name; });
+}
+
 void Opening::ListTheFolder() { now_ = ListFolderAt(fs_, folder_, own_); }
+
+const FolderListing& Opening::ListAgain() {
+  ListTheFolder();
+  return now_;
+}
 
 RenameRefusal Opening::SettleEarlierRuns(UndoRecord* lookedUp, UndoRecord* undo) {
   if (InspectRuns(fs_, now_, lookedUp).unfinished) return RenameRefusal::kUnfinishedRun;

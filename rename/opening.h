@@ -2,8 +2,9 @@
 
 // How every operation in a folder begins: the folder's journal held for as
 // long as the operation lasts, so that one window changes a folder at a
-// time; the folder listed as it is now, under the hold; and a look at what
-// earlier runs left there.
+// time; the folder itself held, so that no other program moves it from under
+// the operation; the folder listed as it is now, under the holds; and a look
+// at what earlier runs left there.
 
 #include <memory>
 
@@ -12,16 +13,6 @@
 #include "rename/journal.h"
 #include "rename/operation.h"
 #include "rename/undo_record.h"
-
-// The operations on a folder's files, as they begin.  A rename and an undo
-// run a plan of their own, and write its journal; putting right and
-// finishing take up the plan of a run that was cut off, from its journal.
-enum class OperationKind {
-  kRename,    // the rename button's run
-  kUndo,      // the undo of the folder's last run
-  kPutRight,  // putting right a run that was cut off (RecoverRun)
-  kFinish,    // finishing a cut-off rename (FinishCutOffRun)
-};
 
 // The opening of one operation, and what it found.  The hold lasts as long
 // as the object, which the folder and the program's files must outlive.
@@ -34,6 +25,8 @@ class Opening {
   //   holds it, else, when it cannot be held, kNoJournal for an operation
   //   that writes a journal of its own and kCannotRead for one that takes up
   //   the cut-off run's;
+  // - the folder is held, where it can be (HoldFolder), and its identity
+  //   taken;
   // - the folder is listed;
   // - a rename or an undo is refused with kUnfinishedRun while the folder
   //   holds a run cut off, which must be put right first; else a journal
@@ -47,12 +40,23 @@ class Opening {
 
   // The folder as the opening last listed it.
   const FolderListing& now() const { return now_; }
+  // Lists the folder again, as it is now (under the hold).
+  const FolderListing& ListAgain();
+  const WideString& folder() const { return folder_; }
+  const ProgramFiles& own() const { return own_; }
   // The journal that putting right or finishing read, and its state.
   JournalState state() const { return state_; }
   const Journal& journal() const { return journal_; }
 
+  // Whether the folder is no longer where the opening found it (a program
+  // that the hold cannot stop moved it), with the path it has now where the
+  // system can tell, else empty.
+  bool FolderMoved(WideString& whereNow);
+
  private:
   RenameRefusal HoldTheJournal(RenameRefusal cannotHold);
+  void HoldTheFolder();
+  bool IsGoneFromItsParent();
   void ListTheFolder();
   RenameRefusal SettleEarlierRuns(UndoRecord* lookedUp, UndoRecord* undo);
   RenameRefusal ReadTheJournal();
@@ -61,6 +65,8 @@ class Opening {
   const WideString& folder_;
   const ProgramFiles& own_;
   std::unique_ptr<RecordHold> hold_;
+  std::unique_ptr<FolderHold> folderHold_;
+  FolderIdentity identity_;
   FolderListing now_;
   JournalState state_ = JournalState::kNone;
   Journal journal_;

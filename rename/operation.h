@@ -2,16 +2,17 @@
 
 // The words every operation on a folder's files shares (a rename, an undo,
 // putting right or finishing a run that was cut off, and the way back of a
-// stopped one): why a file cannot take or did not get its name, why an
-// operation moved nothing, a file it reports, how far it is, and what it is
-// told and asked while its files move.  The folder operations hand these
-// back; the user's texts make words of them.
+// stopped one): the operations, why a file cannot take or did not get its
+// name, why an operation moved nothing, a file it reports, how far it is,
+// what it is told and asked while its files move, and what it came to.  The
+// folder operations hand these back; the user's texts make words of them.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fs/file_system.h"
 
@@ -31,6 +32,7 @@ enum class NameProblem : std::uint8_t {
   // it could not have it back, since the file system finds the other entry
   // under it.
   kNameSharedByCase,
+  kShotHeld,  // another file of the same shot cannot take its new name, so none of the shot moves
   // Found by the run.
   kAppeared,          // an entry that appeared after the listing has the new name
   kVanished,          // the file is gone since the listing
@@ -41,7 +43,7 @@ enum class NameProblem : std::uint8_t {
   kRenamedMeanwhile,  // another program renamed the file while the run was under way
   kLeftInWorkFolder,  // could take neither its new nor its old name
   kFailed,            // any other failure
-  // Undo and recovery.
+  // Since the run: an undo, putting right, finishing.
   kChangedSinceRun,  // renamed, replaced or deleted since the run
   kTakenSinceRun,    // an entry made since the run has the old name
   kNotFound,         // not where the record of the run puts it
@@ -90,26 +92,83 @@ struct RunProgress {
   bool wayBack = false;
 };
 
-// What an operation tells of itself, and asks, before each move; either may
-// be empty.
+// The operations on a folder's files.  Each is a plan carried out by the
+// same run (rename/operation_run): a rename and an undo make a plan of their
+// own; putting right takes up a cut-off run's journal and gives every file
+// its name before that run; finishing takes a cut-off rename on to its new
+// names, from where its second pass ended.
+enum class OperationKind {
+  kRename,    // the rename button's run
+  kUndo,      // the undo of the folder's last run
+  kPutRight,  // putting right a run that was cut off
+  kFinish,    // finishing a cut-off rename
+};
+
+// What an operation tells of itself, and asks, while its files move; any of
+// them may be empty.
 struct OperationWatch {
+  // The files are about to move in `folder`: told once, once the journal is
+  // on the disk and before the first move, so that the folder can be kept
+  // where the next start finds it should the program die.
+  std::function<void(const WideString& folder)> starting;
+  // Before each move of either pass.
   std::function<void(const RunProgress& progress)> progress;
   // True stops the operation before the next move; its files then go back
-  // as a cut-off run of its kind is put right.  Asked only where an
-  // operation can stop (a rename, an undo; never the way back).
+  // as a cut-off run of its kind is put right (the way back).  Asked only
+  // where an operation can stop (a rename, an undo; never the way back).
   std::function<bool()> stopRequested;
 };
 
-// The watch of a stopped operation's way back: told of every move as the way
-// back (wayBack set), and never stopped.
-inline OperationWatch WayBackWatch(std::function<void(const RunProgress& progress)> progress) {
-  OperationWatch back;
-  if (progress) {
-    back.progress = [progress = std::move(progress)](const RunProgress& told) {
-      RunProgress wayBack = told;
-      wayBack.wayBack = true;
-      progress(wayBack);
-    };
-  }
-  return back;
+// What an operation came to; the same for every operation.
+struct OperationResult {
+  // Why nothing moved; see RenameRefusal.  With `stopped`, kCannotRead says
+  // that the way back could not run, and the folder holds a run cut off.
+  RenameRefusal refusal = RenameRefusal::kNone;
+  // There was nothing to do: no run to undo, no cut-off run to put right or
+  // to finish.
+  bool nothingToDo = false;
+  // The work folder's name ("$_Temp%d_$") a rename tried last, shown; empty
+  // when it tried none.
+  std::string workFolder;
+  // Files that left their place for the work folder.
+  int movedOut = 0;
+  // Files the plan was to move, also when it could not start: an undo
+  // refused on a full disk left that many as they were.
+  int planned = 0;
+  // Files that now carry the names the operation gave them.
+  int renamed = 0;
+  // The operation was stopped when asked, and its way back run: putBack
+  // files are where the operation found them, and `problems` are those that
+  // are not.
+  bool stopped = false;
+  int putBack = 0;
+  // Files that did not get their names, each with why and, where it is not
+  // in the folder under its current name, where it is; in the order of the
+  // list (a rename) or of the record (the others).
+  std::vector<RenameProblem> problems;
+  // Full paths of work folders that could not be removed.
+  std::vector<WideString> foldersLeft;
+  // The journal of the cut-off run could not be read: the work folders'
+  // files were moved back under the names they carry there.
+  bool journalDamaged = false;
+  // Files of a work folder that no record names (a journal and a work
+  // folder copied in from elsewhere, or a damaged journal's), moved into the
+  // folder under the names they carry there: not names they are known to
+  // have had, so they are not counted as renamed.
+  int asFound = 0;
+  // The undo record's file could not take what the operation leaves to
+  // undo: it lasts only as long as the record in memory.
+  bool undoKeptInMemoryOnly = false;
+  // Another program moved the folder while its files moved, in a way the
+  // folder's hold could not stop: the files went with it, to folderNow where
+  // the system can tell, and listing the folder there finds the run cut off.
+  // What the problems say of places in the folder's old path is then not so.
+  bool folderMoved = false;
+  WideString folderNow;
+};
+
+// True when the user must be told about files that did not get their names,
+// a work folder that stays, or a folder that moved.
+inline bool HasProblems(const OperationResult& result) {
+  return !result.problems.empty() || !result.foldersLeft.empty() || result.folderMoved;
 }

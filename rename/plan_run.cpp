@@ -10,13 +10,11 @@
 namespace {
 
 // A failed move, read as why the file did not get its name: side by side
-// for a file leaving its place for the work folder, returning from there,
-// and finishing a cut-off run (said as the user knows it: since the run).
+// for a file leaving its place for the work folder and returning from there.
 struct MoveProblems {
   MoveResult result;
   NameProblem leaving;
   NameProblem returning;
-  NameProblem finishing;
 };
 
 // Leaving, kTargetExists: the check gives every target to one file only;
@@ -27,16 +25,16 @@ using M = MoveResult;
 using P = NameProblem;
 // clang-format off
 constexpr MoveProblems kMoveProblems[] = {
-    // result            leaving              returning            finishing
-    {M::kMoved,          P::kFailed,          P::kFailed,          P::kFailed},  // not a failure: never asked
-    {M::kSourceMissing,  P::kVanished,        P::kVanished,        P::kChangedSinceRun},
-    {M::kSourceIsFolder, P::kBecameFolder,    P::kReplaced,        P::kChangedSinceRun},
-    {M::kSourceChanged,  P::kReplaced,        P::kReplaced,        P::kChangedSinceRun},
-    {M::kTargetExists,   P::kFileHasName,     P::kAppeared,        P::kTakenSinceRun},
-    {M::kInUse,          P::kInUse,           P::kInUse,           P::kInUse},
-    {M::kInvalidName,    P::kInvalidName,     P::kInvalidName,     P::kInvalidName},
-    {M::kElsewhere,      P::kStandsElsewhere, P::kStandsElsewhere, P::kStandsElsewhere},
-    {M::kFailed,         P::kFailed,          P::kFailed,          P::kFailed},
+    // result            leaving              returning
+    {M::kMoved,          P::kFailed,          P::kFailed},  // not a failure: never asked
+    {M::kSourceMissing,  P::kVanished,        P::kVanished},
+    {M::kSourceIsFolder, P::kBecameFolder,    P::kReplaced},
+    {M::kSourceChanged,  P::kReplaced,        P::kReplaced},
+    {M::kTargetExists,   P::kFileHasName,     P::kAppeared},
+    {M::kInUse,          P::kInUse,           P::kInUse},
+    {M::kInvalidName,    P::kInvalidName,     P::kInvalidName},
+    {M::kElsewhere,      P::kStandsElsewhere, P::kStandsElsewhere},
+    {M::kFailed,         P::kFailed,          P::kFailed},
 };
 // clang-format on
 
@@ -70,16 +68,32 @@ class TwoPassRun {
     result_.entries.resize(plan.entries.size());
   }
 
-  PlanResult Go(const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch) {
+  PlanResult Go(const PassOver& passOver, const OperationWatch& watch) {
     watch_ = &watch;
     result_.start = Start(passOver);
     if (result_.start != PlanResult::Start::kStarted) return std::move(result_);
+    TellTheStart();
     FirstPass();
     if (!result_.stopped) SecondPass();
-    if (result_.stopped) return std::move(result_);
-    RemoveWorkFolders();
-    ReadBack();
-    return std::move(result_);
+    return End();
+  }
+
+  // The files that wait in the work folder were the first pass's.
+  PlanResult TakeUp(const std::vector<EntryEnd>& now, const OperationWatch& watch) {
+    watch_ = &watch;
+    work_ = JoinPath(plan_.folder, plan_.workFolder);
+    result_.workFolder = plan_.workFolder;
+    for (std::size_t i = 0; i < plan_.entries.size() && i < now.size(); ++i) {
+      if (now[i] == EntryEnd::kLeft) {
+        inWork_[i] = true;
+        ++result_.movedOut;
+      } else if (now[i] == EntryEnd::kAtTarget) {
+        result_.entries[i].end = EntryEnd::kAtTarget;
+      }
+    }
+    TellTheStart();
+    SecondPass();
+    return End();
   }
 
  private:
@@ -88,7 +102,7 @@ class TwoPassRun {
   // journal (or draft) that is not the program's is never written over, and
   // should no work folder be made after all, the journal that was there
   // before is put back.
-  PlanResult::Start Start(const std::function<bool(const WideString& folded)>& passOver) {
+  PlanResult::Start Start(const PassOver& passOver) {
     std::string before;
     bool hadJournal = false;
     if (!MayWriteTheJournal(before, hadJournal)) return PlanResult::Start::kNoJournal;
@@ -132,13 +146,29 @@ class TwoPassRun {
     }
   }
 
+  void TellTheStart() {
+    if (watch_->starting) watch_->starting(plan_.folder);
+  }
+
+  // Stopped, the files are where the moves so far put them; else the work
+  // folders go and the folder is read back.
+  PlanResult End() {
+    if (result_.stopped) return std::move(result_);
+    RemoveWorkFolders();
+    ReadBack();
+    return std::move(result_);
+  }
+
   // False when the run is to stop before this move.
   bool BeforeMove(int pass, std::size_t done, std::size_t all, std::size_t entry) {
     if (watch_->stopRequested && watch_->stopRequested()) {
       result_.stopped = true;
       return false;
     }
-    if (watch_->beforeMove) watch_->beforeMove(pass, done, all, entry);
+    if (watch_->progress) {
+      const PlanEntry& moving = plan_.entries[entry];
+      watch_->progress({pass, done, all, pass == 1 ? moving.from : moving.target});
+    }
     return true;
   }
 
@@ -232,7 +262,7 @@ class TwoPassRun {
     if (fs_.Move(from, PlacePath(plan_, entry), nullptr) == MoveResult::kMoved) {
       result_.entries[i] = {EntryEnd::kBack, why, {}, error};
     } else {
-      result_.entries[i] = {EntryEnd::kLeft, NameProblem::kLeftInWorkFolder, from, error};
+      result_.entries[i] = {EntryEnd::kLeft, NameProblem::kLeftInWorkFolder, from, error, why};
     }
   }
 
@@ -256,6 +286,7 @@ class TwoPassRun {
     if (!fs_.ListFolder(plan_.folder, now)) return;
     std::unordered_map<WideString, const FindEntry*> byName;
     for (const FindEntry& entry : now) byName.emplace(entry.name, &entry);
+    result_.readBack.resize(plan_.entries.size());
     for (std::size_t i = 0; i < plan_.entries.size(); ++i) {
       const PlanEntry& planned = plan_.entries[i];
       EntryResult& result = result_.entries[i];
@@ -266,8 +297,10 @@ class TwoPassRun {
       if (!expected) continue;
       const auto found = byName.find(*expected);
       if (found != byName.end() && !(found->second->attributes & kAttributeFolder) &&
-          IsSameFile(found->second->identity, planned.identity))
+          IsSameFile(found->second->identity, planned.identity)) {
+        result_.readBack[i] = found->second->identity;
         continue;
+      }
       // Not where the moves put it.  Only a file number finds it elsewhere
       // for certain.
       const WideString& asked = result.end == EntryEnd::kBack ? planned.from : planned.target;
@@ -288,7 +321,7 @@ class TwoPassRun {
   const WideString journal_;
   std::vector<bool> inWork_;
   std::unordered_map<WideString, bool> keptInFolder_;  // folded names
-  const RunWatch* watch_ = nullptr;
+  const OperationWatch* watch_ = nullptr;
   std::size_t movedBack_ = 0;
   PlanResult result_;
 };
@@ -302,8 +335,6 @@ NameProblem ProblemOfMove(MoveStep step, MoveResult result) {
       return row.leaving;
     case MoveStep::kReturning:
       return row.returning;
-    case MoveStep::kFinishing:
-      return row.finishing;
   }
   return NameProblem::kFailed;
 }
@@ -314,7 +345,11 @@ WideString PlacePath(const Plan& plan, const PlanEntry& entry) {
   return JoinPath(JoinPath(plan.folder, plan.earlierWorkFolders[entry.place - 1]), entry.from);
 }
 
-PlanResult RunPlan(FileSystem& fileSystem, Plan plan,
-                   const std::function<bool(const WideString& folded)>& passOver, const RunWatch& watch) {
+PlanResult RunPlan(FileSystem& fileSystem, Plan plan, const PassOver& passOver, const OperationWatch& watch) {
   return TwoPassRun(fileSystem, plan).Go(passOver, watch);
+}
+
+PlanResult TakeUpTheSecondPass(FileSystem& fileSystem, Plan plan, const std::vector<EntryEnd>& now,
+                               const OperationWatch& watch) {
+  return TwoPassRun(fileSystem, plan).TakeUp(now, watch);
 }

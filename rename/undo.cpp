@@ -1,49 +1,48 @@
 #include "rename/undo.h"
 
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "fs/names.h"
 #include "rename/earlier_runs.h"
+#include "rename/give_back.h"
 #include "rename/opening.h"
-#include "rename/recovery.h"
+#include "rename/operation_run.h"
 
 namespace {
 
 // A renamed file goes back where it is still as the run left it; any other is
-// reported as changed since.
-std::vector<PlanEntry> FilesToGiveBack(const FolderListing& now, const Journal& journal,
-                                       const std::vector<std::uint32_t>& renamed, RestoreResult& result) {
+// reported as changed since, in the order of the run's record.
+std::vector<GiveBack> FilesToGiveBack(const FolderListing& now, const Journal& journal,
+                                      const std::vector<std::uint32_t>& renamed,
+                                      std::vector<RenameProblem>& changed) {
   std::unordered_map<WideView, const ListedFile*> files;
   for (const ListedFile& file : now.files) files.emplace(file.name, &file);
-  std::vector<PlanEntry> candidates;
-  for (std::uint32_t index : renamed) {
-    const PlanEntry& entry = journal.plan.entries[index];
+  std::vector<GiveBack> giveBack;
+  std::size_t order = 0;
+  for (std::size_t k = 0; k < renamed.size(); ++k) {
+    const PlanEntry& entry = journal.plan.entries[renamed[k]];
+    FileIdentity afterTheRun = entry.identity;
+    afterTheRun.creationTime = k < journal.createdAfterTheRun.size() ? journal.createdAfterTheRun[k] : 0;
     const auto file = files.find(entry.target);
-    if (entry.place == 0 && file != files.end() && IsSameFile(entry.identity, file->second->identity)) {
-      candidates.push_back({0, entry.target, entry.from, file->second->identity});
+    if (entry.place == 0 && file != files.end() &&
+        IsSameFileSinceTheRun(afterTheRun, file->second->identity)) {
+      giveBack.push_back({{0, entry.target, entry.from, file->second->identity}, order++});
     } else {
-      result.problems.push_back(ProblemOf(entry.target, entry.from, NameProblem::kChangedSinceRun));
+      changed.push_back(ProblemOf(entry.target, entry.from, NameProblem::kChangedSinceRun));
+      changed.back().row = order++;
     }
   }
-  return candidates;
-}
-
-// A stopped undo is put right from its own journal, under the hold the undo
-// took, as the next listing would put it right had the program been killed
-// there.
-RestoreResult TheWayBack(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                         UndoRecord* undo, const OperationWatch& watch) {
-  RestoreResult result = RecoverRun(fileSystem, folder, own, undo, WayBackWatch(watch.progress));
-  result.stopped = true;
-  return result;
+  return giveBack;
 }
 
 }  // namespace
 
-RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                          UndoRecord* undo, const OperationWatch& watch) {
-  RestoreResult result;
+OperationResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                            UndoRecord* undo, const OperationWatch& watch) {
+  OperationResult result;
   Opening opening(fileSystem, folder, own);
   result.refusal = opening.Open(OperationKind::kUndo, undo);
   if (result.refusal != RenameRefusal::kNone) return result;
@@ -56,12 +55,17 @@ RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, cons
     return result;
   }
   RemoveEmptyWorkFoldersOfTheJournal(fileSystem, now);
-  const std::vector<PlanEntry> candidates = FilesToGiveBack(now, journal, renamed, result);
+  std::vector<RenameProblem> changed;
+  const std::vector<GiveBack> files = FilesToGiveBack(now, journal, renamed, changed);
+  OperationPlan plan = PlanToGiveBack(fileSystem, now, OperationKind::kUndo, {}, files, std::move(record));
+  plan.left.insert(plan.left.end(), changed.begin(), changed.end());
   // One level: once the undo has run, the run is offered again only for the
   // files it could not give back; one that could move nothing stays as it
   // was.
-  result = Restore(fileSystem, now, Ending{PlanKind::kUndo, true, record, {}, undo}, {}, candidates,
-                   std::move(result), watch);
-  if (result.stopped) return TheWayBack(fileSystem, folder, own, undo, watch);
-  return result;
+  if (!AnyCanMove(plan)) {
+    result.problems = ProblemsWithoutARun(plan);
+    result.nothingToDo = result.problems.empty();
+    return result;
+  }
+  return CarryOut(fileSystem, opening, std::move(plan), watch, undo);
 }

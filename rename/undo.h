@@ -2,11 +2,9 @@
 
 // Undo of the last run in a folder.
 
-#include <string>
-
 #include "folder/folder_listing.h"
 #include "fs/file_system.h"
-#include "rename/restore.h"
+#include "rename/operation.h"
 #include "rename/undo_record.h"
 
 // Gives every file that the last run in folder renamed its old name back, in
@@ -18,5 +16,5 @@
 // throughout, and removes it at the end.  Stopped when the watch asks, it is
 // put right at once, as a cut-off undo is: every file goes back to where the
 // run left it, and the run stays to be undone.
-RestoreResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
-                          UndoRecord* undo = nullptr, const OperationWatch& watch = {});
+OperationResult UndoLastRun(FileSystem& fileSystem, const WideString& folder, const ProgramFiles& own,
+                            UndoRecord* undo = nullptr, const OperationWatch& watch = {});

@@ -9,10 +9,12 @@
 #define IDR_MAINFRAME 128
 #define IDC_LINK_HAND 107
 
-// System-menu commands: the About item, and undoing the last run (also in
-// the file list's context menu)
+// System-menu commands: the About item, undoing the last run, and the
+// switch that keeps the files of one shot together (both also in the file
+// list's context menu)
 #define IDM_ABOUTBOX 0x0010
 #define IDM_UNDO 0x0020
+#define IDM_SHOTS_TOGETHER 0x0030
 
 // Main dialog controls
 #define IDC_RENAME_ALL 1000

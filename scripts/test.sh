@@ -17,13 +17,7 @@ scripts/fuzz.sh 20
 cmake --preset windows
 cmake --build --preset windows
 
-# One persistent wineserver for all test programs: each then starts in a
-# fraction of a second instead of seconds.
-export WINEPREFIX="$(scripts/wine-prefix.sh test)" WINEDEBUG=-all
-if wineserver -p 2>/dev/null; then
-  trap 'wineserver -k 2>/dev/null || true' EXIT
-else
-  echo "test: a wineserver already serves $WINEPREFIX; using it"
-fi
-LANG=ja_JP.UTF-8 wine cmd /c exit >/dev/null 2>&1 || true
+# The test programs share one wineserver per prefix, which cmake/wine-run.sh
+# starts and which ends by itself once they are done; it is not stopped
+# here, since another run of the suite may still be using it.
 ctest --preset windows

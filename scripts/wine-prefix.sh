@@ -19,7 +19,7 @@ case "$dpi" in
 esac
 prefix="$root/build/wine/$kind"
 # Raise this when the settings below change, so that existing prefixes get them.
-settings_version=4
+settings_version=5
 
 export WINEDEBUG=-all WINEARCH=win64 LANG=ja_JP.UTF-8
 unset DISPLAY
@@ -70,6 +70,11 @@ if [ "$(cat "$prefix/.vorel-settings" 2>/dev/null)" != "$settings_version" ]; th
   # gives the fixed-width IPAGothic, and labels that fit on Windows wrap.
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'ＭＳ Ｐゴシック' /d 'IPAPGothic'
   reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS PGothic' /d 'IPAPGothic'
+  # Message boxes, captions and menus ask for "MS Shell Dlg", which the
+  # Japanese locale takes for "MS UI Gothic", a proportional face the prefix
+  # lacks: Wine then gave the fixed IPAGothic, which at the boxes' 12 pixels
+  # draws no underscore at all ("x_café.jpg" read "x café.jpg").
+  reg 'HKCU\Software\Wine\Fonts\Replacements' /v 'MS UI Gothic' /d 'IPAPGothic'
   # wineboot stores the non-client fonts with the ANSI character set, which
   # has no Japanese glyphs: captions such as "Vorelについて" showed boxes.
   # Without the stored values Wine derives them from the locale.

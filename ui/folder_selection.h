@@ -19,12 +19,5 @@ struct BrowseSelectionState {
 };
 BrowseSelectionState BrowseSelectionStateOf(FileSystem& fileSystem, const WideString& folder);
 
-// The "Error" messages of a drop or a choice of the browser that is refused:
-// a folder whose path the code page cannot hold exactly (the folder field
-// cannot name it: it would name another folder), or a dropped path on which
-// no folder can be found.
-extern const char kFolderNotInCodePageMessage[];
-extern const char kDroppedFolderMissingMessage[];
-
 // The folder browser's callback.  data is the CRenameDlg that opened it.
 int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPARAM data);

@@ -1,12 +1,10 @@
 // The rename button, and what the window does while any operation moves
-// files: the controls that take no input, the status line, the messages that
-// come meanwhile.
-
-#include <cstdio>
+// files: the folder kept for the next start, the controls that take no
+// input, the status line, the messages that come meanwhile.
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 #include "ui/settings_keys.h"
 #include "ui/win32_text.h"
 
@@ -16,31 +14,22 @@ constexpr int kButtonTextBytes = 128;
 
 }  // namespace
 
-void CRenameDlg::OnRenameAll() {
-  // While files move the button reads 中止.
-  if (m_session.Moving()) {
-    if (m_session.AskStop()) ShowStatus();
-    return;
-  }
-  if (m_session.Busy()) return;
-  const Outcome outcome = m_session.Rename(ReadControlsNow(), *this);
-  // Only the search for a work folder writes the name; a refusal before it
-  // leaves the last one as it was.
-  if (!outcome.workFolder.empty())
-    std::snprintf(m_szWorkDir, sizeof m_szWorkDir, "%s", outcome.workFolder.c_str());
-  ShowOutcome(outcome);
-  AfterBusy();
-}
+void CRenameDlg::OnRenameAll() { m_session.PressRename(); }
 
 // Should the program die during the run, its next start lists this folder and
-// finds the run there.
+// finds the run there: the folder exactly, never a look-alike.
 void CRenameDlg::RunStarts(const WideString& folder) {
-  if (m_pSettings) m_pSettings->WriteString(kSettingsSection, kKeyDir, m_fileSystem.Shown(folder).c_str());
+  if (m_pSettings) m_pSettings->WriteText(kSettingsSection, kKeyDir, folder);
 }
 
 // Only the stop button and the list take input while the files move; every
 // control that was enabled comes back enabled afterwards, and only those.
-void CRenameDlg::EnterRun(bool stoppable) {
+void CRenameDlg::EnterRun(bool stoppable) { DisableForRun(stoppable, nullptr); }
+
+// Keys typed into the folder field while the times are read go on into it.
+void CRenameDlg::EnterReading() { DisableForRun(true, GetDlgItem(m_hWnd, IDC_DIR)); }
+
+void CRenameDlg::DisableForRun(bool stoppable, HWND keep) {
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   char text[kButtonTextBytes] = "";
   GetWindowTextA(button, text, sizeof text);
@@ -48,7 +37,8 @@ void CRenameDlg::EnterRun(bool stoppable) {
   m_disabledForRun.clear();
   for (HWND child = GetWindow(m_hWnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
     const bool input = (GetWindowLongPtrA(child, GWL_STYLE) & WS_TABSTOP) != 0;
-    if (!input || child == button || child == m_lcFiles.m_hWnd || !IsWindowEnabled(child)) continue;
+    if (!input || child == button || child == m_lcFiles.m_hWnd || child == keep || !IsWindowEnabled(child))
+      continue;
     m_disabledForRun.push_back(child);
   }
   // The focus leaves a control before it is disabled, for the list, where it
@@ -72,23 +62,22 @@ void CRenameDlg::EnterWayBack() {
   EnableWindow(button, FALSE);
 }
 
-// The names in it exactly, whatever their characters.
-void CRenameDlg::ShowProgress(const WideString& text) {
-  SetDlgItemTextW(m_hWnd, IDC_STATUS, WideChars(text));
-}
+void CRenameDlg::ShowProgress(const WideString& text, std::size_t nameAt) { ShowStatus(text, nameAt); }
 
 void CRenameDlg::TakeMessages() {
+  // The wide forms, as the dialog's own loop: a character typed meanwhile is
+  // not turned into the code page on its way.
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       // For the loop that owns it, once the operation is over.
       PostQuitMessage(static_cast<int>(message.wParam));
-      m_session.AskStop();
+      m_session.PressRename();
       return;
     }
-    if (!IsDialogMessageA(m_hWnd, &message)) {
+    if (!IsDialogMessageW(m_hWnd, &message)) {
       TranslateMessage(&message);
-      DispatchMessageA(&message);
+      DispatchMessageW(&message);
     }
   }
 }
@@ -102,6 +91,16 @@ void CRenameDlg::LeaveRun() {
   HWND button = GetDlgItem(m_hWnd, IDC_RENAME_ALL);
   SetWindowTextA(button, m_strButtonText.c_str());
   EnableWindow(button, TRUE);
+}
+
+// A window in the background is not brought forward: the list takes the
+// focus when the window is active again.
+void CRenameDlg::FocusTheList() {
+  if (GetActiveWindow() == m_hWnd) {
+    SendMessageA(m_hWnd, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(m_lcFiles.m_hWnd), TRUE);
+  } else {
+    m_hFocusWhenInactive = m_lcFiles.m_hWnd;
+  }
 }
 
 std::uint64_t CRenameDlg::Now() { return GetTickCount64(); }

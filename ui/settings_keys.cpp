@@ -1,16 +1,18 @@
 #include "ui/settings_keys.h"
 
-#include <cstring>
+#include <algorithm>
+#include <string>
+
+#include "ui/win32_text.h"
 
 namespace {
 
-constexpr bool TextsFitTheBuffer() {
+constexpr bool TextsHaveDefaults() {
   for (const SettingKey& key : kSettingKeys)
-    if (key.kind == SettingKind::kText && (key.readSize == 0 || key.readSize > kSettingTextSize))
-      return false;
+    if (key.kind == SettingKind::kText && !key.defaultText) return false;
   return true;
 }
-static_assert(TextsFitTheBuffer(), "a text key's read size exceeds the load buffer");
+static_assert(TextsHaveDefaults(), "a text key needs its default text");
 
 // Groups come one after the other, each key of a group beside the others, so
 // that loading them in order loads the keys in the order they are written.
@@ -27,19 +29,31 @@ static_assert(GroupsInOrder(), "the keys' groups must follow each other in the t
 
 struct StoredOrder {
   FileOrder order;
-  const char* word;
+  const char16_t* word;
 };
 
 constexpr StoredOrder kStoredOrders[] = {
-    {FileOrder::kBytes, "Bytes"},          {FileOrder::kNameAscending, "Name"},
-    {FileOrder::kNameDescending, "-Name"}, {FileOrder::kTimeAscending, "Time"},
-    {FileOrder::kTimeDescending, "-Time"},
+    {FileOrder::kBytes, u"Bytes"},
+    {FileOrder::kNameAscending, u"Name"},
+    {FileOrder::kNameDescending, u"-Name"},
+    {FileOrder::kTimeAscending, u"Time"},
+    {FileOrder::kTimeDescending, u"-Time"},
+    {FileOrder::kShootingTimeAscending, u"Shot"},
+    {FileOrder::kShootingTimeDescending, u"-Shot"},
 };
+
+constexpr std::size_t LongestOrderWord() {
+  std::size_t longest = 0;
+  for (const StoredOrder& stored : kStoredOrders)
+    longest = std::max(longest, std::char_traits<char16_t>::length(stored.word));
+  return longest;
+}
+constexpr std::size_t kLongestOrderWord = LongestOrderWord();
 
 }  // namespace
 
-void LoadSettingsGroup(const CSettingsFile& settings, const SettingsPlace& place, SettingGroup group) {
-  char text[kSettingTextSize];
+void LoadSettingsGroup(const CSettingsFile& settings, SettingsPlace& place, SettingGroup group) {
+  std::u16string text;
   HWND dialog = place.dialog;
   for (const SettingKey& key : kSettingKeys) {
     if (key.group != group) continue;
@@ -47,9 +61,14 @@ void LoadSettingsGroup(const CSettingsFile& settings, const SettingsPlace& place
       case SettingKind::kFileOrder:
         if (place.order) *place.order = LoadFileOrder(settings);
         break;
+      case SettingKind::kShotsTogether:
+        if (place.shotsTogether)
+          *place.shotsTogether = settings.GetInt(kSettingsSection, key.name, key.defaultValue) != 0;
+        break;
       case SettingKind::kText:
-        settings.GetString(kSettingsSection, key.name, key.defaultText, text, key.readSize);
-        SetDlgItemTextA(dialog, key.controlId, text);
+        if (!settings.GetText(kSettingsSection, key.name, key.defaultText, text) && !place.refused)
+          place.refused = key.name;
+        SetDlgItemTextW(dialog, key.controlId, WideChars(text));
         break;
       case SettingKind::kCheck:
         CheckDlgButton(dialog, key.controlId,
@@ -63,8 +82,7 @@ void LoadSettingsGroup(const CSettingsFile& settings, const SettingsPlace& place
   }
 }
 
-int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
-  char text[kSettingTextSize];
+int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order, bool shotsTogether) {
   int failures = 0;
   for (const SettingKey& key : kSettingKeys) {
     BOOL failed = FALSE;
@@ -72,10 +90,12 @@ int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
       case SettingKind::kFileOrder:
         failed = SaveFileOrder(settings, order);
         break;
+      case SettingKind::kShotsTogether:
+        failed = settings.WriteInt(kSettingsSection, key.name, shotsTogether ? 1 : 0);
+        break;
       case SettingKind::kText:
-        text[0] = '\0';
-        GetDlgItemTextA(dialog, key.controlId, text, sizeof text);
-        failed = settings.WriteString(kSettingsSection, key.name, text);
+        failed =
+            settings.WriteText(kSettingsSection, key.name, WideWindowText(GetDlgItem(dialog, key.controlId)));
         break;
       case SettingKind::kCheck:
         failed = settings.WriteInt(kSettingsSection, key.name,
@@ -91,16 +111,17 @@ int SaveSettings(CSettingsFile& settings, HWND dialog, FileOrder order) {
   return failures;
 }
 
+// A word longer than any order's is no order's word.
 FileOrder LoadFileOrder(const CSettingsFile& settings) {
-  char word[16] = "";
-  settings.GetString(kSettingsSection, kKeyFileOrder, "", word, sizeof word);
-  for (const StoredOrder& stored : kStoredOrders)
-    if (std::strcmp(word, stored.word) == 0) return stored.order;
+  std::u16string word;
+  if (settings.GetText(kSettingsSection, kKeyFileOrder, u"", word, kLongestOrderWord))
+    for (const StoredOrder& stored : kStoredOrders)
+      if (word == stored.word) return stored.order;
   return FileOrder::kBytes;
 }
 
 BOOL SaveFileOrder(CSettingsFile& settings, FileOrder order) {
   for (const StoredOrder& stored : kStoredOrders)
-    if (stored.order == order) return settings.WriteString(kSettingsSection, kKeyFileOrder, stored.word);
-  return settings.WriteString(kSettingsSection, kKeyFileOrder, "Bytes");
+    if (stored.order == order) return settings.WriteText(kSettingsSection, kKeyFileOrder, stored.word);
+  return settings.WriteText(kSettingsSection, kKeyFileOrder, u"Bytes");
 }

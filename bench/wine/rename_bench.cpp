@@ -24,8 +24,8 @@
 #include "naming/rename_options.h"
 #include "rename/batch_rename.h"
 #include "rename/undo_record.h"
+#include "session/rename_texts.h"
 #include "tests/rename/rename_request.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -77,14 +77,14 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   request.undo = &undo;
   // The dialog's status text for every move of both passes, and its question
   // whether to stop.
-  request.progress = [&fileSystem](const RunProgress& progress) {
+  request.watch.progress = [&fileSystem](const RunProgress& progress) {
     volatile std::size_t sink = ProgressText(fileSystem, progress).size();
     (void)sink;
   };
-  request.stopRequested = [] { return false; };
+  request.watch.stopRequested = [] { return false; };
   Timing timing;
   const double start = Seconds();
-  const BatchRenameResult result = BatchRename(fileSystem, request);
+  const OperationResult result = BatchRename(fileSystem, request);
   const double renamed = Seconds();
   const FolderListing after = ListFolder(fileSystem, request.folder);
   RenameOptions nextRules;
@@ -96,10 +96,9 @@ Timing TimeOurs(const std::string& folder, int repetition) {
   const double end = Seconds();
   timing.seconds = end - start;
   timing.listAndPreview = end - renamed;
-  timing.renamed =
-      HasRenameProblems(result) || result.undoKeptInMemoryOnly || preview.size() != request.rows.size()
-          ? -1
-          : result.renamed;
+  timing.renamed = HasProblems(result) || result.undoKeptInMemoryOnly || preview.size() != request.rows.size()
+                       ? -1
+                       : result.renamed;
   return timing;
 }
 

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/dialog_input.h"
 #include "bench/wine/timing.h"
 #include "folder/folder_listing.h"
 #include "fs/win32_file_system.h"
@@ -34,38 +35,21 @@
 
 namespace {
 
-// The settings file a dialog of this program would leave beside it.
-void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
-
-void Click(HWND dialog, int id, bool tick) {
-  SendDlgItemMessageA(dialog, id, BM_SETCHECK, tick ? BST_CHECKED : BST_UNCHECKED, 0);
-  SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-               reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
-}
-
 // Writes a field (its change notification runs the handler before the write
 // returns) and paints what changed; returns the seconds it took.
 double TimedWrite(HWND dialog, int id, const std::string& text) {
   const double start = Seconds();
   SetDlgItemTextA(dialog, id, text.c_str());
-  UpdateWindow(dialog);
-  UpdateWindow(GetDlgItem(dialog, IDC_FILES));
+  Paint(dialog);
   return Seconds() - start;
 }
 
 // A click of the left button on a column's head, as the mouse gives it, and
 // the paint of what changed; returns the seconds it took.
 double TimedHeadClick(HWND dialog, int column) {
-  HWND list = GetDlgItem(dialog, IDC_FILES);
-  HWND heads = ListView_GetHeader(list);
-  RECT head{};
-  SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head));
-  const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
   const double start = Seconds();
-  SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageA(heads, WM_LBUTTONUP, 0, at);
-  UpdateWindow(dialog);
-  UpdateWindow(list);
+  ClickHead(dialog, column);
+  Paint(dialog);
   return Seconds() - start;
 }
 
@@ -119,10 +103,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     HWND window = dialog.m_hWnd;
-    for (int id : {IDC_NUMBERING, IDC_NUM_ONLY, IDC_NUM_FIX, IDC_SUB_STR, IDC_SUFFIX, IDC_EXTENT})
-      Click(window, id, false);
-    SetDlgItemTextA(window, IDC_PRE_STR, "x");
-    Click(window, IDC_PREFIX, true);
+    OnlyThePrefix(window, "x");
 
     std::vector<double> listing, toPreview, keystroke;
     std::size_t files = 0;

@@ -14,18 +14,28 @@
 //                         enabled, one identifier a line
 //   vorel_poke rows       each row of the file list in view: its geometry,
 //                         current name and new name, tab-separated
+//   vorel_poke cells COLUMN
+//                         the texts of that column of the rows in view, one
+//                         a line
+//   vorel_poke menu       opens the file list's context menu low in the list
+//                         and prints the menu's geometry
+//   vorel_poke escape     closes the menu that is open
 //   vorel_poke about      opens the About box and prints its geometry
 //   vorel_poke click ID   clicks the main dialog's button ID, without waiting
 //                         for what the click starts
 //   vorel_poke rename     presses the rename button, waits for the box that
 //                         the run ends with and prints its geometry, caption
 //                         and text
+//   vorel_poke box        waits for a box the main dialog shows by itself (the
+//                         question about a run cut off) and prints its
+//                         geometry, caption and text
 //   vorel_poke ok         presses OK in the box the main dialog shows
 //   vorel_poke undo       chooses the undo command of the system menu, waits
 //                         for its question and prints its geometry, caption
 //                         and text
 //   vorel_poke yes        presses Yes in the box the main dialog shows
 //   vorel_poke no         presses No in the box the main dialog shows
+//   vorel_poke cancel     presses Cancel in the box the main dialog shows
 //   vorel_poke close      closes the running program
 //   vorel_poke font NAME  whether the font family NAME is installed: prints
 //                         the name found and exits 0, or exits 1
@@ -46,9 +56,11 @@
 
 namespace {
 
-constexpr int kWaitTries = 300;  // of 100 ms each
-// A run of thousands of files on a loaded machine takes minutes.
-constexpr int kRunWaitTries = 3000;
+// How long a window, a text or a box may take to come, by the clock: on a
+// loaded machine a Wine window can take half a minute to show, and a run of
+// thousands of files minutes.  Only a fault takes longer.
+constexpr DWORD kWaitMs = 120000;
+constexpr DWORD kRunWaitMs = 600000;
 
 // The command's arguments after its name.
 using Arguments = std::vector<const char*>;
@@ -71,12 +83,13 @@ void PrintGeometry(const RECT& r) {
 }
 
 template <class Predicate>
-bool WaitUntil(Predicate done, int tries = kWaitTries) {
-  for (; tries > 0; --tries) {
+bool WaitUntil(Predicate done, DWORD deadlineMs = kWaitMs) {
+  const ULONGLONG start = GetTickCount64();
+  for (;;) {
     if (done()) return true;
+    if (GetTickCount64() - start > deadlineMs) return false;
     Sleep(100);
   }
-  return false;
 }
 
 HWND FindMainDialog() {
@@ -187,7 +200,10 @@ int Outside(HWND dialog, const Arguments&) {
   return outside == 0 ? 0 : 1;
 }
 
-int Rows(HWND dialog, const Arguments&) {
+// Calls print(list, remote, row) for each row of the file list in view,
+// with a buffer in the program's memory to read its cells through.
+template <class Print>
+int EachRowInView(HWND dialog, Print print) {
   HWND list = GetDlgItem(dialog, IDC_FILES);
   const ProgramProcess program(list);
   RemoteBuffer remote(program.Handle(), kCellBufferSize);
@@ -198,12 +214,65 @@ int Rows(HWND dialog, const Arguments&) {
   const int count = static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0));
   const int top = static_cast<int>(SendMessageA(list, LVM_GETTOPINDEX, 0, 0));
   const int perPage = static_cast<int>(SendMessageA(list, LVM_GETCOUNTPERPAGE, 0, 0));
-  for (int row = top; row < count && row < top + perPage; ++row) {
+  for (int row = top; row < count && row < top + perPage; ++row) print(list, remote, row);
+  return 0;
+}
+
+int Rows(HWND dialog, const Arguments&) {
+  return EachRowInView(dialog, [](HWND list, const RemoteBuffer& remote, int row) {
     const RECT r = RowRect(list, remote, row);
     std::printf("%ldx%ld+%ld+%ld\t%s\t%s\n", r.right - r.left, r.bottom - r.top, r.left, r.top,
                 RemoteCellText(list, remote, row, 0).c_str(), RemoteCellText(list, remote, row, 1).c_str());
+  });
+}
+
+int Cells(HWND dialog, const Arguments& arguments) {
+  const int column = std::atoi(arguments[0]);
+  return EachRowInView(dialog, [column](HWND list, const RemoteBuffer& remote, int row) {
+    std::printf("%s\n", RemoteCellText(list, remote, row, column).c_str());
+  });
+}
+
+// A menu that is open: the system's menu window, shown.
+HWND FindMenu() {
+  HWND found = nullptr;
+  EnumWindows(
+      [](HWND window, LPARAM result) -> BOOL {
+        if (ClassName(window) != "#32768" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(result) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+// Where the right button would open it: a quarter of the list's width in,
+// a third of its height up from its bottom, below the rows of a short list.
+int Menu(HWND dialog, const Arguments&) {
+  HWND list = GetDlgItem(dialog, IDC_FILES);
+  RECT r;
+  GetWindowRect(list, &r);
+  const LPARAM at = MAKELPARAM(r.left + (r.right - r.left) / 4, r.bottom - (r.bottom - r.top) / 3);
+  PostMessageA(dialog, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), at);
+  HWND menu = nullptr;
+  if (!WaitUntil([&] { return (menu = FindMenu()) != nullptr; })) {
+    std::fprintf(stderr, "vorel_poke: the file list's menu did not open\n");
+    return 1;
   }
+  GetWindowRect(menu, &r);
+  PrintGeometry(r);
   return 0;
+}
+
+int Escape(HWND, const Arguments&) {
+  HWND menu = FindMenu();
+  if (!menu) {
+    std::fprintf(stderr, "vorel_poke: no menu is open\n");
+    return 1;
+  }
+  PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 1);
+  PostMessageA(menu, WM_KEYUP, VK_ESCAPE, 0xC0000001);
+  return WaitUntil([] { return FindMenu() == nullptr; }) ? 0 : 1;
 }
 
 int About(HWND dialog, const Arguments&) {
@@ -242,6 +311,8 @@ int Rename(HWND dialog, const Arguments&) {
   return PrintNextBox(dialog, "the run");
 }
 
+int Box(HWND dialog, const Arguments&) { return PrintNextBox(dialog, "the start"); }
+
 int Undo(HWND dialog, const Arguments&) {
   PostMessageA(dialog, WM_SYSCOMMAND, IDM_UNDO, 0);
   return PrintNextBox(dialog, "the undo command");
@@ -262,6 +333,8 @@ int Ok(HWND dialog, const Arguments&) { return Press(dialog, IDOK); }
 int Yes(HWND dialog, const Arguments&) { return Press(dialog, IDYES); }
 
 int No(HWND dialog, const Arguments&) { return Press(dialog, IDNO); }
+
+int Cancel(HWND dialog, const Arguments&) { return Press(dialog, IDCANCEL); }
 
 int Font(HWND, const Arguments& arguments) {
   const char* name = arguments[0];
@@ -322,7 +395,7 @@ int Wait(HWND dialog, const Arguments& arguments) {
       if (text.rfind(arguments[i], 0) == 0) return true;
     return false;
   };
-  if (!WaitUntil(shown, kRunWaitTries)) {
+  if (!WaitUntil(shown, kRunWaitMs)) {
     std::fprintf(stderr, "vorel_poke: control %s still shows \"%s\"\n", arguments[0], text.c_str());
     return 1;
   }
@@ -363,10 +436,13 @@ constexpr Command kCommands[] = {
     {"text", "ID", 1, false, true, Text},          {"wait", "ID TEXT...", 2, true, true, Wait},
     {"enabled", nullptr, 0, false, true, Enabled}, {"rows", nullptr, 0, false, true, Rows},
     {"about", nullptr, 0, false, true, About},     {"click", "ID", 1, false, true, Click},
-    {"rename", nullptr, 0, false, true, Rename},   {"ok", nullptr, 0, false, true, Ok},
-    {"undo", nullptr, 0, false, true, Undo},       {"yes", nullptr, 0, false, true, Yes},
-    {"no", nullptr, 0, false, true, No},           {"close", nullptr, 0, false, true, Close},
+    {"rename", nullptr, 0, false, true, Rename},   {"box", nullptr, 0, false, true, Box},
+    {"ok", nullptr, 0, false, true, Ok},           {"undo", nullptr, 0, false, true, Undo},
+    {"yes", nullptr, 0, false, true, Yes},         {"no", nullptr, 0, false, true, No},
+    {"cancel", nullptr, 0, false, true, Cancel},   {"close", nullptr, 0, false, true, Close},
     {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
+    {"cells", "COLUMN", 1, false, true, Cells},    {"menu", nullptr, 0, false, true, Menu},
+    {"escape", nullptr, 0, false, true, Escape},
 };
 
 }  // namespace

@@ -33,9 +33,9 @@ control_id() { awk -v name="$1" '$1 == "#define" && $2 == name { print $3 }' "$r
 # shows the screen's black (the caret does not blink in these prefixes, see
 # prepare_prefix).
 capture() {
-  local picture="$1" geometry="$2" changing="${3:-}" tries=0
+  local picture="$1" geometry="$2" changing="${3:-}" until=$((SECONDS + 120))
   import -window root "ppm:$picture"
-  while [ $((tries += 1)) -le 40 ]; do
+  while [ "$SECONDS" -le "$until" ]; do
     sleep 0.5
     import -window root "ppm:$picture.next"
     if same_but "$changing" "$picture" "$picture.next" && [ "$(brightness "$picture" "$geometry")" -ge 50 ]; then
@@ -163,6 +163,47 @@ make_seoul_folder() {
   write_settings ソウル旅行 Extent=1 ExtFrom=jpeg ExtTo=jpg
 }
 
+# A summer trip shot with two cameras: the user's raw and JPEG of each shot
+# (IMG_), a friend's JPEGs (DSC_) in between, an editor's sidecar of one
+# shot and a note.  Real photos: Pillow makes them, exiftool dates them as
+# the cameras did, the raws are those the reader's tests are made of.  The
+# friend's card was copied first, so the files' times put the cameras one
+# after the other; the stored order by shooting time and the switch of
+# shots put them in turn, each shot under one number.
+hokkaido_shots=("IMG_2041 CR2 09:12:05" "DSC_0088 - 09:12:40" "IMG_2042 CR2 09:13:10" "DSC_0089 - 09:14:02"
+  "IMG_2043 CR2 09:15:30")
+make_hokkaido_folder() {
+  local folder="$pictures/北海道旅行"
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  /usr/bin/python3 - "$folder" "$root/tests/photo" "${hokkaido_shots[@]}" <<'PY'
+import os, subprocess, sys
+sys.dont_write_bytecode = True
+folder, samples, shots = sys.argv[1], sys.argv[2], sys.argv[3:]
+sys.path.insert(0, samples)
+from make_samples import raw
+from PIL import Image
+arguments = []
+for n, shot in enumerate(shots):
+    stem, kind, taken = shot.split()
+    paths = [os.path.join(folder, stem + ".JPG")]
+    Image.new("RGB", (64, 48), (60 + 30 * n, 140, 200)).save(paths[0], quality=85)
+    if kind != "-":
+        paths.append(os.path.join(folder, stem + "." + kind))
+        with open(paths[-1], "wb") as f:
+            f.write(raw(kind.lower()))
+    for path in paths:
+        arguments += ["-q", "-m", "-overwrite_original", "-DateTimeOriginal=2026:08:02 " + taken, path, "-execute"]
+subprocess.run(["exiftool", "-@", "-"], input="\n".join(arguments) + "\n", text=True, check=True)
+with open(os.path.join(folder, "IMG_2042.xmp"), "w") as f:
+    f.write('<x:xmpmeta xmlns:x="adobe:ns:meta/"/>\n')
+with open(os.path.join(folder, "メモ.txt"), "w") as f:
+    f.write("旭山動物園は月曜休み\n")
+PY
+  (cd "$folder" && touch -d "2026-08-05 20:00:00" DSC_*.JPG && touch -d "2026-08-05 20:05:00" IMG_* メモ.txt)
+  write_settings 北海道旅行 Numbering=1 NumFix=1 FixDigits=3 Prefix=1 PreStr=北海道_ FileOrder=Shot ShotsTogether=1
+}
+
 # A camera's photos of a sports day, enough that their undo takes seconds.
 # Made natively: under Wine making them would take as long as moving them.
 sports_files=3000
@@ -178,6 +219,35 @@ make_sports_folder() {
   write_settings 運動会 Prefix=1 PreStr=運動会_
 }
 
+# Photos named after their album, as a phone exports them: names too long for
+# the status line, which shortens them in their middle while they move.
+# Enough of them that a run takes seconds.
+long_files=1500
+long_stem=京都旅行_2026年11月_紅葉と寺と庭園をめぐる三日間の記録
+make_long_folder() {
+  local folder="$pictures/紅葉" names=() name n
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  for ((n = 1; n <= long_files; n++)); do
+    printf -v name '%s_%04d.jpg' "$long_stem" "$n"
+    names+=("$name")
+  done
+  (cd "$folder" && touch -d "2026-11-22 10:00:00" "${names[@]}")
+  write_settings 紅葉 Suffix=1 SufStr=_選
+}
+
+# Ends the running program at once, as a power loss does: its Wine process,
+# found by the program's path.
+kill_vorel() {
+  local process
+  for process in /proc/[0-9]*; do
+    if { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'Program Files\\Vorel\\Vorel\.exe'; then
+      kill -9 "${process#/proc/}" 2>/dev/null || true
+    fi
+  done
+  wait "$vorel_pid" 2>/dev/null || true
+}
+
 # Vorel.ini beside the exe, as the program writes it (CP932, CRLF): the
 # folder, the rules given as KEY=VALUE (every other rule off), the window
 # near the top left corner.
@@ -187,6 +257,7 @@ write_settings() {
   declare -A value=(
     [Numbering]=0 [NumStart]=1 [NumOnly]=0 [NumFix]=0 [FixDigits]=3 [SubStr]=0 [SubFrom]="" [SubTo]=""
     [Prefix]=0 [PreStr]="" [Suffix]=0 [SufStr]="" [Extent]=0 [ExtFrom]="" [ExtTo]=""
+    [FileOrder]=Bytes [ShotsTogether]=0
   )
   for setting in "$@"; do
     [ -n "${value[${setting%%=*}]+set}" ] || fail "write_settings: no setting ${setting%%=*}"
@@ -195,7 +266,7 @@ write_settings() {
   {
     printf '[Settings]\r\nDir=%s\\%s\r\n' "$windows_pictures" "$folder"
     for key in Numbering NumStart NumOnly NumFix FixDigits SubStr SubFrom SubTo \
-      Prefix PreStr Suffix SufStr Extent ExtFrom ExtTo; do
+      Prefix PreStr Suffix SufStr Extent ExtFrom ExtTo FileOrder ShotsTogether; do
       printf '%s=%s\r\n' "$key" "${value[$key]}"
     done
     printf '[Window]\r\nX=8\r\nY=8\r\n'
@@ -291,7 +362,7 @@ render() {
     fail "the edited copy img_1022.jpg is not told apart from IMG_1022.jpg as img_1022(1).jpg"
   local status
   status="$(poke text "$(control_id IDC_STATUS)")"
-  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）" ] ||
+  [ "$status" = "${#seoul_refused[@]} 個は新しい名前にできません（赤字）。" ] ||
     fail "the status line under the marks shows \"$status\""
   crop_to "$scratch/marks.ppm" "$geometry" "$out/preview-marks.png"
 
@@ -322,7 +393,9 @@ render() {
   poke no
   stop_vorel
 
+  render_shooting_order "$out/shooting-order.png"
   render_undo_under_way "$out/undo-under-way.png"
+  render_long_names "$out/run-long-name.png" "$out/cut-off-question.png" "$out/cut-off-state.png"
   wineserver -k 2>/dev/null || true
 
   # At 144 DPI, in a prefix of its own: laid out and drawn at that DPI.
@@ -352,6 +425,56 @@ render() {
   done
 }
 
+# The trip of two cameras in the order they shot, each shot under one
+# number, with the file list's menu open on the switch that keeps a shot's
+# files together.
+render_shooting_order() {
+  local picture_file="$1" picture="$scratch/shots.ppm" geometry menu
+  make_hokkaido_folder
+  start_vorel
+  geometry="$(expect_main_dialog 北海道旅行 96)"
+  local expected="IMG_2041.CR2 北海道_001.CR2
+IMG_2041.JPG 北海道_001.JPG
+DSC_0088.JPG 北海道_002.JPG
+IMG_2042.CR2 北海道_003.CR2
+IMG_2042.JPG 北海道_003.JPG
+IMG_2042.xmp 北海道_003.xmp
+DSC_0089.JPG 北海道_004.JPG
+IMG_2043.CR2 北海道_005.CR2
+IMG_2043.JPG 北海道_005.JPG
+メモ.txt 北海道_006.txt" shown
+  shown="$(poke rows | cut -f2,3 | tr '\t' ' ')"
+  [ "$shown" = "$expected" ] || fail "the trip by shooting time shows:$(printf '\n%s' "$shown")"
+  local times="2026/08/02 09:12:05
+2026/08/02 09:12:05
+2026/08/02 09:12:40
+2026/08/02 09:13:10
+2026/08/02 09:13:10
+―
+2026/08/02 09:14:02
+2026/08/02 09:15:30
+2026/08/02 09:15:30
+―"
+  shown="$(poke cells 3)"
+  [ "$shown" = "$times" ] || fail "the 撮影日時 column shows:$(printf '\n%s' "$shown")"
+  local status
+  status="$(poke text "$(control_id IDC_STATUS)")"
+  [ "$status" = "撮影日時のないファイル 1 個は末尾に表示。" ] || fail "the status line by shooting time shows \"$status\""
+  # The rows above show the switch on (the sidecar beside its shot, one
+  # number a shot); the menu's tick is the program's, which the tests of
+  # the window check (another process cannot read a menu under Wine).
+  menu="$(poke menu)" || fail "the file list's menu did not open"
+  local w h x y mw mh mx my
+  IFS='x+' read -r w h x y <<<"$geometry"
+  IFS='x+' read -r mw mh mx my <<<"$menu"
+  [ "$mx" -ge "$x" ] && [ "$my" -ge "$y" ] && [ $((mx + mw)) -le $((x + w)) ] && [ $((my + mh)) -le $((y + h)) ] ||
+    fail "the file list's menu ($menu) is not inside the main dialog ($geometry)"
+  capture "$picture" "$geometry"
+  crop_to "$picture" "$geometry" "$picture_file"
+  poke escape || fail "the file list's menu did not close"
+  stop_vorel
+}
+
 # An undo of a large folder is a run: taken while its files move (the status
 # line counts them), and checked against what the program shows then.
 render_undo_under_way() {
@@ -369,7 +492,7 @@ render_undo_under_way() {
     fail "the undo question reads:$(printf '\n%s' "$(cat "$scratch/undo-all.txt")")"
   poke yes || fail "the undo question did not go with Yes"
   local undone="$sports_files 個のファイルを元の名前に戻しました。" status
-  status="$(poke wait "$status_id" "移動中 " "改名中 " "$undone")" || fail "the status line does not count the undo's moves"
+  status="$(poke wait "$status_id" "元に戻し中 " "$undone")" || fail "the status line does not count the undo's moves"
   [ "$status" != "$undone" ] || fail "the undo was over before the status line was seen counting"
   local status_place
   status_place="$(poke place "$status_id")"
@@ -380,6 +503,71 @@ render_undo_under_way() {
   poke wait "$status_id" "$undone" >/dev/null || fail "the undo did not end with \"$undone\""
   [ "$(find "$pictures/運動会" -maxdepth 1 -type f -name 'IMG_[0-9][0-9][0-9][0-9].JPG' | wc -l)" -eq "$sports_files" ] ||
     fail "the undo did not give every file of 運動会 its name back"
+  stop_vorel
+}
+
+# A run over names too long for the status line, taken while its files move:
+# the line shows the count and the name shortened in its middle.  Then a run
+# of the same folder killed in its second pass: the next start asks about it,
+# naming the folder and counting the files that left their names and those
+# of them in the work folder; after Cancel (No would finish the run: every
+# file left its name) the line says how many wait there and how to put them
+# back, with the same count; putting the run right gives back as many as
+# the question said had left.
+render_long_names() {
+  local run_file="$1" question_file="$2" state_file="$3" geometry status_id button_id status status_place
+  status_id="$(control_id IDC_STATUS)"
+  button_id="$(control_id IDC_RENAME_ALL)"
+  make_long_folder
+  start_vorel
+  geometry="$(expect_main_dialog 紅葉 96)"
+  poke click "$button_id"
+  local renamed="$long_files 個のファイルを改名しました。"
+  status="$(poke wait "$status_id" "移動中 " "改名中 " "$renamed")" || fail "the status line does not count the run's moves"
+  [ "$status" != "$renamed" ] || fail "the run was over before the status line was seen counting"
+  status_place="$(poke place "$status_id")"
+  capture "$scratch/long.ppm" "$geometry" "$status_place"
+  status="$(poke text "$status_id")"
+  local shortened="^(移動中|改名中) [0-9]+/$long_files：京都旅行_.*….*_[0-9]{4}(_選)?\.jpg\$"
+  [[ "$status" =~ $shortened ]] ||
+    fail "the run was over before its picture was checked, or the name is not shortened in its middle: \"$status\""
+  [ "$(ink_pixels "$scratch/long.ppm" "$status_place")" -ge 20 ] || fail "the status line is blank in the picture of the run"
+  crop_to "$scratch/long.ppm" "$geometry" "$run_file"
+  poke wait "$status_id" "$renamed" >/dev/null || fail "the run did not end with \"$renamed\""
+  stop_vorel
+
+  write_settings 紅葉 Prefix=1 PreStr=紅葉_
+  start_vorel
+  expect_main_dialog 紅葉 96 >/dev/null
+  poke click "$button_id"
+  poke wait "$status_id" "改名中 " >/dev/null || fail "the run to be killed did not reach its second pass"
+  kill_vorel
+  local waiting
+  waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
+  [ "$waiting" -gt 0 ] || fail "the killed run left no file in its work folder"
+
+  start_vorel
+  geometry="$(expect_main_dialog 紅葉 96)"
+  poke box >"$scratch/cut-off.txt" || fail "the start did not ask about the run cut off"
+  local box left
+  box="$(head -n1 "$scratch/cut-off.txt")"
+  expect_on_screen "the question about the run cut off" "$box"
+  grep -qxF "$windows_pictures\\紅葉" "$scratch/cut-off.txt" ||
+    fail "the question does not name its folder:$(printf '\n%s' "$(cat "$scratch/cut-off.txt")")"
+  left="$(sed -n "s/^\([0-9]*\) 個のファイルが元の名前から離れ、そのうち $waiting 個は作業用のフォルダにあります。\$/\1/p" "$scratch/cut-off.txt")"
+  [ -n "$left" ] || fail "the question does not count $waiting files in the work folder:$(printf '\n%s' "$(cat "$scratch/cut-off.txt")")"
+  capture "$scratch/cut-off.ppm" "$box"
+  crop_to "$scratch/cut-off.ppm" "$box" "$question_file"
+  poke cancel || fail "the question did not go with Cancel"
+  local held="中断：作業用フォルダに $waiting 個。Ctrl+Z で戻す。"
+  poke wait "$status_id" "$held" >/dev/null || fail "after Cancel the status line does not say \"$held\""
+  capture "$scratch/held.ppm" "$geometry"
+  crop_to "$scratch/held.ppm" "$geometry" "$state_file"
+
+  poke undo >"$scratch/put-right.txt" || fail "the undo command did not ask about the run cut off"
+  poke yes || fail "the question did not go with Yes"
+  local given="$left 個のファイルを元の名前に戻しました。"
+  poke wait "$status_id" "$given" >/dev/null || fail "putting the run right did not end with \"$given\""
   stop_vorel
 }
 
@@ -396,7 +584,7 @@ expect_undo_under_way() {
   local button
   button="$(poke text "$(control_id IDC_RENAME_ALL)")"
   [ "$button" = 中止 ] || fail "during the undo the button reads \"$button\", not 中止"
-  local status counting="^(移動中|改名中) [0-9]+/$sports_files：(運動会_)?IMG_[0-9]{4}\.JPG\$"
+  local status counting="^元に戻し中 [0-9]+/$sports_files：(運動会_)?IMG_[0-9]{4}\.JPG\$"
   status="$(poke text "$(control_id IDC_STATUS)")"
   [[ "$status" =~ $counting ]] ||
     fail "the undo was over before its picture was checked, or it counts otherwise: the status line shows \"$status\""
@@ -425,9 +613,16 @@ if [ "${1:-}" = --on-display ]; then
   exit 0
 fi
 [ $# -eq 3 ] || fail "usage: render.sh VOREL_EXE POKE_EXE OUT"
+# One rendering at a time in this tree (a second run of the suite may start
+# one): they would share the prefixes, whose servers each one stops, and the
+# windows that the remote control finds.
+if [ -z "${VOREL_RENDER_LOCK:-}" ]; then
+  mkdir -p "$root/build/wine"
+  VOREL_RENDER_LOCK=held exec flock --close "$root/build/wine/.render.lock" "$self" "$@"
+fi
 vorel_exe="$(realpath "$1")" poke_exe="$(realpath "$2")" out="$3"
 
-for tool in xvfb-run import convert iconv wine; do
+for tool in xvfb-run import convert iconv wine exiftool; do
   command -v "$tool" >/dev/null || fail "$tool is missing: scripts/setup.sh installs it"
 done
 mkdir -p "$out"

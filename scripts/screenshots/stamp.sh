@@ -15,14 +15,15 @@ fail() {
   exit 1
 }
 
-# The look comes from the resources (templates, icon, manifest), the dialog
+# The look comes from the resources (templates, icon, manifest), the words
+# and the view of the session (session/), the dialog
 # code, the framework under it (DPI scaling, placement), the application
 # name, the version, the Wine prefix set-up (fonts, DPI), and the renderer
 # with its remote control.  The renaming itself (naming/, folder/, rename/)
 # decides which rows are marked and what a run reports; those the renderer
 # checks while it renders, so that a change there need not mark the pictures
 # old.  This script decides nothing that shows.
-inputs=(res ui framework app scripts/screenshots.sh scripts/screenshots scripts/wine-prefix.sh tests/e2e/remote_buffer.h)
+inputs=(res session ui framework app scripts/screenshots.sh scripts/screenshots scripts/wine-prefix.sh tests/e2e/remote_buffer.h)
 myself=scripts/screenshots/stamp.sh
 
 stamp_inputs() {
@@ -59,7 +60,7 @@ check_stamp() {
   local recorded
   recorded="$(sed -n 's/^inputs //p' "$stamp")"
   [ "$recorded" = "$(inputs_hash)" ] ||
-    fail "the pictures in docs/ are of older sources (res/, ui/, framework/, app/, the version or the screenshot scripts changed since): $redo"
+    fail "the pictures in docs/ are of older sources (res/, session/, ui/, framework/, app/, the version or the screenshot scripts changed since): $redo"
   grep -E '^[0-9a-f]{64}  [^/]+\.png$' "$stamp" >/dev/null || fail "$stamp lists no pictures: $redo"
   (cd docs && grep -E '^[0-9a-f]{64}  ' screenshots.stamp | sha256sum --check --quiet --strict) ||
     fail "a picture in docs/ is not the one rendered: $redo"

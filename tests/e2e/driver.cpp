@@ -1,11 +1,19 @@
 #include "tests/e2e/driver.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 #include "tests/e2e/remote_buffer.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
 
 #ifndef VOREL_EXE_UNIX_PATH
 #error "the build passes the path of the Vorel.exe under test"
@@ -13,6 +21,9 @@
 
 namespace e2e {
 namespace {
+
+using test_support::kEventDeadlineMs;
+using test_support::WaitUntil;
 
 // Wine maps the Linux root to drive Z:.
 std::string WindowsPath(std::string unixPath) {
@@ -26,11 +37,12 @@ std::string ClassName(HWND window) {
   return name;
 }
 
+// Exactly, in the form of tests/support/temp_folder.h.
 std::string WindowText(HWND window) {
   // WM_GETTEXT is marshalled across processes; GetWindowText is not.
-  char text[1024] = "";
-  SendMessageA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-  return text;
+  wchar_t text[1024] = L"";
+  SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+  return test_support::NameOf(std::wstring(text));
 }
 
 DWORD ProcessOf(HWND window) {
@@ -39,44 +51,41 @@ DWORD ProcessOf(HWND window) {
   return process;
 }
 
-template <class Predicate>
-bool WaitUntil(DWORD timeoutMs, Predicate done) {
-  const DWORD start = GetTickCount();
-  for (;;) {
-    if (done()) return true;
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(20);
-  }
-}
-
 }  // namespace
 
 Installation::Installation(const std::string& folder) {
   exePath_ = folder + "\\Vorel.exe";
   iniPath_ = folder + "\\Vorel.ini";
   const std::string source = WindowsPath(VOREL_EXE_UNIX_PATH);
-  if (!CopyFileA(source.c_str(), exePath_.c_str(), FALSE))
+  if (!CopyFileW(test_support::ExactName(source).c_str(), test_support::ExactName(exePath_).c_str(), FALSE))
     throw std::runtime_error("cannot copy " + source + " to " + exePath_);
 }
 
 std::string Installation::IniString(const char* section, const char* key) const {
-  char value[1024];
-  GetPrivateProfileStringA(section, key, "<missing>", value, sizeof value, iniPath_.c_str());
-  return value;
+  const std::wstring wideSection(section, section + std::strlen(section)),
+      wideKey(key, key + std::strlen(key));
+  std::wstring value(1024, L'\0');
+  value.resize(GetPrivateProfileStringW(wideSection.c_str(), wideKey.c_str(), L"<missing>", value.data(),
+                                        static_cast<DWORD>(value.size()),
+                                        test_support::ExactName(iniPath_).c_str()));
+  return test_support::NameOf(value);
 }
 
 App::App(const Installation& installation, const std::string& startFolder) {
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  std::string commandLine = "\"" + installation.ExePath() + "\"";
-  if (!CreateProcessA(installation.ExePath().c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                      startFolder.empty() ? nullptr : startFolder.c_str(), &startup, &process_))
-    throw std::runtime_error("cannot start " + installation.ExePath());
-  WaitForInputIdle(process_.hProcess, 10000);
+  const std::wstring exe = test_support::ExactName(installation.ExePath());
+  const std::wstring start = test_support::ExactName(startFolder);
+  std::wstring commandLine = L"\"" + exe + L"\"";
+  if (!CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      startFolder.empty() ? nullptr : start.c_str(), &startup, &process_))
+    throw std::runtime_error("cannot start " + installation.ExePath() + ": error " +
+                             std::to_string(GetLastError()));
+  WaitForInputIdle(process_.hProcess, kEventDeadlineMs);
   struct Context {
     DWORD process;
   } context{process_.dwProcessId};
-  const bool found = WaitUntil(20000, [&] {
+  const bool found = WaitUntil(kEventDeadlineMs, [&] {
     dialog_ = FindTopLevel(
         [](HWND window, void* c) {
           return ProcessOf(window) == static_cast<Context*>(c)->process && IsWindowVisible(window) &&
@@ -91,8 +100,9 @@ App::App(const Installation& installation, const std::string& startFolder) {
 App::~App() {
   if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
     TerminateProcess(process_.hProcess, 1);
-    WaitForSingleObject(process_.hProcess, 5000);
+    WaitForSingleObject(process_.hProcess, kEventDeadlineMs);
   }
+  drops_.clear();
   CloseHandle(process_.hThread);
   CloseHandle(process_.hProcess);
 }
@@ -119,7 +129,13 @@ HWND App::Control(int id) const { return GetDlgItem(dialog_, id); }
 std::string App::Text(int id) const { return WindowText(Control(id)); }
 
 void App::SetText(int id, const std::string& text) {
-  SendMessageA(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  SendMessageW(Control(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(test_support::ExactName(text).c_str()));
+}
+
+bool App::Type(int id, const std::string& text, DWORD timeoutMs) {
+  const std::string before = Text(id);
+  for (wchar_t unit : test_support::ExactName(text)) PostMessageW(Control(id), WM_CHAR, unit, 1);
+  return WaitUntil(timeoutMs, [&] { return Text(id) == before + text; });
 }
 
 bool App::IsChecked(int id) const { return SendMessageA(Control(id), BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -139,6 +155,85 @@ void App::ChooseDigits(int index) {
 void App::PressEnterIn(int id) {
   PostMessageA(Control(id), WM_KEYDOWN, VK_RETURN, 1);
   PostMessageA(Control(id), WM_KEYUP, VK_RETURN, 0xC0000001);
+}
+
+// A DROPFILES header with the wide names after it, each ended, and one more
+// NUL: the shell's block, which the program reads with DragQueryFileW and
+// frees with DragFinish (that a block not from its heap survives).
+void App::Drop(const std::string& path) {
+  const std::wstring name = test_support::ExactName(path);
+  std::vector<char> block(sizeof(DROPFILES) + (name.size() + 2) * sizeof(wchar_t), '\0');
+  auto* header = reinterpret_cast<DROPFILES*>(block.data());
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  std::memcpy(header + 1, name.c_str(), name.size() * sizeof(wchar_t));
+  auto remote = std::make_unique<RemoteBuffer>(process_.hProcess, block.size());
+  if (!remote->Ready()) throw std::runtime_error("VirtualAllocEx failed");
+  remote->Write(0, block.data(), block.size());
+  PostMessageW(dialog_, WM_DROPFILES, reinterpret_cast<WPARAM>(remote->At(0)), 0);
+  drops_.push_back(std::move(remote));
+}
+
+namespace {
+
+// The text of a tree item of another process, exactly.
+std::string RemoteTreeItemText(HWND tree, const RemoteBuffer& remote, HTREEITEM item) {
+  constexpr int kRoom = 512;
+  TVITEMW request{};
+  request.mask = TVIF_TEXT;
+  request.hItem = item;
+  request.pszText = reinterpret_cast<wchar_t*>(remote.At(sizeof(TVITEMW)));
+  request.cchTextMax = kRoom;
+  remote.Write(0, &request, sizeof request);
+  wchar_t text[kRoom] = L"";
+  remote.Write(sizeof(TVITEMW), text, sizeof(wchar_t));
+  if (!SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.At(0)))) return "<no item>";
+  remote.Read(sizeof(TVITEMW), text, sizeof text - sizeof(wchar_t));
+  return test_support::NameOf(std::wstring(text));
+}
+
+HTREEITEM NextItem(HWND tree, UINT which, HTREEITEM from = nullptr) {
+  return reinterpret_cast<HTREEITEM>(
+      SendMessageW(tree, TVM_GETNEXTITEM, which, reinterpret_cast<LPARAM>(from)));
+}
+
+}  // namespace
+
+std::string App::BrowseToSubfolder(const std::string& selected, const std::string& child, DWORD timeoutMs) {
+  ClickAsync(1014);
+  HWND browser = nullptr, tree = nullptr;
+  const bool opened = WaitUntil(timeoutMs, [&] {
+    browser = WaitForOwnedBox(0);
+    tree = browser ? FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr) : nullptr;
+    return tree != nullptr;
+  });
+  if (!opened) return "no browser opened";
+  RemoteBuffer remote(process_.hProcess, sizeof(TVITEMW) + 512 * sizeof(wchar_t));
+  if (!remote.Ready()) throw std::runtime_error("VirtualAllocEx failed");
+  HTREEITEM at = nullptr;
+  std::string seen;
+  if (!WaitUntil(timeoutMs, [&] {
+        at = NextItem(tree, TVGN_CARET);
+        seen = at ? RemoteTreeItemText(tree, remote, at) : "<none>";
+        return seen == selected;
+      }))
+    return "opened at " + seen;
+  SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(at));
+  HTREEITEM item = nullptr;
+  if (!WaitUntil(timeoutMs, [&] {
+        seen.clear();
+        for (item = NextItem(tree, TVGN_CHILD, at); item; item = NextItem(tree, TVGN_NEXT, item)) {
+          const std::string text = RemoteTreeItemText(tree, remote, item);
+          if (text == child) return true;
+          seen += " " + text;
+        }
+        return false;
+      }))
+    return "no " + child + " among" + seen;
+  SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+  if (NextItem(tree, TVGN_CARET) != item) return "not selected";
+  Answer(browser, IDOK);
+  return IsWindow(browser) ? "the browser stays" : "";
 }
 
 int App::RowCount() const { return static_cast<int>(SendMessageA(Control(1019), LVM_GETITEMCOUNT, 0, 0)); }
@@ -192,7 +287,7 @@ bool App::WaitForMessageBox(std::string& caption, std::string& text, DWORD timeo
 
 void App::CloseMessageBox() {
   if (messageBox_) PostMessageA(messageBox_, WM_COMMAND, IDOK, 0);
-  WaitUntil(5000, [&] { return !IsWindow(messageBox_); });
+  WaitUntil(kEventDeadlineMs, [&] { return !IsWindow(messageBox_); });
   messageBox_ = nullptr;
 }
 
@@ -229,8 +324,12 @@ bool App::WaitForExit(DWORD timeoutMs) {
 
 void App::Kill() {
   TerminateProcess(process_.hProcess, 1);
-  WaitForSingleObject(process_.hProcess, 10000);
+  WaitForSingleObject(process_.hProcess, kEventDeadlineMs);
 }
+
+void App::Pause() { SuspendThread(process_.hThread); }
+
+void App::Resume() { ResumeThread(process_.hThread); }
 
 HWND App::WaitForOwnedBox(DWORD timeoutMs) const {
   struct Context {
@@ -264,7 +363,7 @@ bool App::HasButton(HWND box, int id) { return GetDlgItem(box, id) != nullptr; }
 
 void App::Answer(HWND box, int id) {
   PostMessageA(box, WM_COMMAND, id, 0);
-  WaitUntil(5000, [&] { return !IsWindow(box); });
+  WaitUntil(kEventDeadlineMs, [&] { return !IsWindow(box); });
 }
 
 RECT App::WindowRect() const {

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@ namespace e2e {
 namespace {
 
 using test_support::Content;
+using test_support::WaitUntil;
 
 class EndToEnd : public ::testing::Test {
  protected:
@@ -29,7 +29,7 @@ class EndToEnd : public ::testing::Test {
     test_support::WriteFile(photosFolder_ / name, content);
   }
   // Everything in the photos' folder: nothing of the program's stays there
-  // once a run, an undo or a recovery is done.
+  // once a run, an undo or putting right is done.
   Content Photos() const { return photosFolder_.Read(); }
   bool HasJournal() const { return test_support::Exists(photosFolder_ / "$_Vorel_$.journal"); }
   bool HasUndoRecord() const { return test_support::Exists(home_ / "Vorel.undo"); }
@@ -377,24 +377,74 @@ TEST_F(EndToEnd, AnUndoAfterARestartGivesTheNamesBack) {
   ASSERT_TRUE(again.Close());
 }
 
+// A copy of the program in a folder that the code page cannot name keeps its
+// own settings and undo record, beside another copy in the look-alike folder
+// that the code page makes of its path (café read through it is cafe): a
+// start, a run, a close and an undo of each touch only its own files.
+TEST_F(EndToEnd, ACopyInAFolderOutsideTheCodePageKeepsItsOwnSettingsAndUndo) {
+  test_support::TempFolder root, mine, theirs;
+  for (const char* folder : {"caf{U+00E9}", "caf{U+00E9}\\app", "cafe", "cafe\\app"})
+    test_support::MakeFolder(root / folder);
+  const Installation accented(root / "caf{U+00E9}\\app");
+  const Installation lookAlike(root / "cafe\\app");
+  test_support::WriteFile(mine / "a.txt", "a");
+  test_support::WriteFile(theirs / "b.txt", "b");
+  const auto renameWithPrefix = [](const Installation& installation, const std::string& folder,
+                                   const char* prefix) {
+    App app(installation);
+    app.SetText(IDC_DIR, folder);
+    if (app.IsChecked(IDC_NUM_FIX)) app.Click(IDC_NUM_FIX);
+    if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
+    app.SetText(IDC_PRE_STR, prefix);
+    app.ClickAsync(IDC_RENAME_ALL);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const auto undo = [](const Installation& installation, const std::string& folder) {
+    App app(installation);
+    EXPECT_EQ(app.Text(IDC_DIR), folder);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the copy finds its own run to undo";
+    App::Answer(question, IDYES);
+    EXPECT_TRUE(app.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << app.Text(IDC_STATUS);
+    EXPECT_TRUE(app.Close());
+  };
+  const std::string lookAlikeIni = root / "cafe\\app\\Vorel.ini";
+  const std::string lookAlikeUndo = root / "cafe\\app\\Vorel.undo";
+
+  renameWithPrefix(lookAlike, theirs.Path(), "p_");
+  const std::string settingsBefore = test_support::ReadFile(lookAlikeIni);
+  const std::string undoBefore = test_support::ReadFile(lookAlikeUndo);
+
+  {
+    App app(accented);
+    EXPECT_EQ(app.Text(IDC_DIR), "") << "not the other copy's folder";
+    EXPECT_FALSE(app.IsChecked(IDC_PREFIX)) << "nor its rules";
+    ASSERT_TRUE(app.Close());
+  }
+  renameWithPrefix(accented, mine.Path(), "q_");
+  EXPECT_EQ(accented.IniString("Settings", "Dir"), mine.Path());
+  EXPECT_TRUE(test_support::Exists(root / "caf{U+00E9}\\app\\Vorel.undo"));
+  EXPECT_EQ(test_support::ReadFile(lookAlikeIni), settingsBefore) << "the other copy's settings stay";
+  EXPECT_EQ(test_support::ReadFile(lookAlikeUndo), undoBefore) << "and its record of runs";
+
+  undo(accented, mine.Path());
+  EXPECT_EQ(mine.Read(), (Content{{"a.txt", "a"}}));
+  EXPECT_EQ(theirs.Read(), (Content{{"p_b.txt", "b"}}));
+  undo(lookAlike, theirs.Path());
+  EXPECT_EQ(theirs.Read(), (Content{{"b.txt", "b"}}));
+}
+
 int FilesIn(const std::string& folder) {
-  WIN32_FIND_DATAA data;
-  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &data);
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW((test_support::ExactName(folder) + L"\\*").c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return -1;
   int files = 0;
   do files += !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-  while (FindNextFileA(search, &data));
+  while (FindNextFileW(search, &data));
   FindClose(search);
   return files;
-}
-
-bool WaitFor(const std::function<bool()>& done, DWORD timeoutMs = 60000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > timeoutMs) return false;
-    Sleep(10);
-  }
-  return true;
 }
 
 // A rename of 3,000 files killed in its first pass, and one killed in its
@@ -422,9 +472,9 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
       app.ClickAsync(IDC_RENAME_ALL);
       const std::string work = photos.Path() + "\\$_Temp0_$";
       if (pass == 1) {
-        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+        ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
       } else {
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
           return test_support::Exists(photos / "0001.JPG") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
         }));
       }
@@ -439,7 +489,7 @@ TEST_F(EndToEnd, ARunKilledInEitherPassIsPutRightAtTheNextStart) {
     EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
         << App::BoxText(question);
     App::Answer(question, IDYES);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
     })) << again.Text(IDC_STATUS);
     EXPECT_EQ(photos.Read(), before);
@@ -477,9 +527,9 @@ TEST_F(EndToEnd, ARunOverNamesOfAnotherSystemKilledInEitherPassIsPutRight) {
       app.ClickAsync(IDC_RENAME_ALL);
       const std::string work = photos.Path() + "\\$_Temp0_$";
       if (pass == 1) {
-        ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+        ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
       } else {
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(WaitUntil([&] {
           return test_support::Exists(photos / "0001.jpg") && FilesIn(work) >= 0 && FilesIn(work) < 2000;
         }));
       }
@@ -491,7 +541,7 @@ TEST_F(EndToEnd, ARunOverNamesOfAnotherSystemKilledInEitherPassIsPutRight) {
     HWND question = again.WaitForOwnedBox();
     ASSERT_NE(question, nullptr) << "the start asks";
     App::Answer(question, IDYES);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
       return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
     })) << again.Text(IDC_STATUS);
     EXPECT_EQ(photos.Read(), before);
@@ -514,13 +564,13 @@ TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
   ASSERT_EQ(app.Cell(0, 1), "0001.JPG");
   app.ClickAsync(IDC_RENAME_ALL);
   const std::string work = photos_ + "\\$_Temp0_$";
-  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 1000; }));
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 1000; }));
   const std::string progress = app.Text(IDC_STATUS);
   EXPECT_EQ(progress.rfind("移動中 ", 0), 0u) << progress;
   EXPECT_NE(progress.find("/3000：IMG_"), std::string::npos) << progress;
   EXPECT_EQ(app.Text(IDC_RENAME_ALL), "中止");
   app.ClickAsync(IDC_RENAME_ALL);
-  ASSERT_TRUE(WaitFor([&] { return app.Text(IDC_STATUS).rfind("中止しました。", 0) == 0; }))
+  ASSERT_TRUE(WaitUntil([&] { return app.Text(IDC_STATUS).rfind("中止しました。", 0) == 0; }))
       << app.Text(IDC_STATUS);
   const std::string stopped = app.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before) << "every name and content as before the run";
@@ -535,26 +585,33 @@ TEST_F(EndToEnd, ARunStoppedMidwayPutsEveryFileBack) {
   ASSERT_TRUE(app.Close());
 }
 
-// The folder of a run is in the settings file before its first move: a run
-// killed before the window was ever closed is found at the next start,
-// which lists that folder and asks.
+// The folder of a run is in the settings file before its first move, exactly
+// (사진, which the code page cannot hold): a run killed before the window
+// was ever closed is found at the next start, which lists that folder and
+// asks.
 TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
-  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  // Made through Linux under a plain name, many at once, then the folder
+  // takes its name.
+  const std::string folder = photosFolder_ / "{U+C0AC}{U+C9C4}";
+  test_support::MakeFolder(photosFolder_ / "made");
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photosFolder_ / "made", 3000, "IMG_%04g.JPG"));
+  ASSERT_TRUE(MoveFileW(test_support::ExactName(photosFolder_ / "made").c_str(),
+                        test_support::ExactName(folder).c_str()));
   const Content before = photosFolder_.Read();
   {
     App app(*installation_);
-    app.SetText(IDC_DIR, photos_);
+    app.SetText(IDC_DIR, folder);
     app.Click(IDC_NUMBERING);
     ASSERT_EQ(installation_->IniString("Settings", "Dir"), "<missing>") << "nothing is saved before the run";
     app.ClickAsync(IDC_RENAME_ALL);
-    ASSERT_TRUE(WaitFor([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(folder + "\\$_Temp0_$") >= 500; }));
     app.Kill();
   }
   ASSERT_NE(photosFolder_.Read(), before);
-  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_);
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
 
   App again(*installation_);
-  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  EXPECT_EQ(again.Text(IDC_DIR), folder);
   HWND question = again.WaitForOwnedBox();
   ASSERT_NE(question, nullptr) << "the start asks";
   EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
@@ -562,17 +619,63 @@ TEST_F(EndToEnd, AKilledRunsFolderIsListedAndAskedAboutAtTheNextStart) {
   App::Answer(question, IDNO);
   // How many files wait in the work folder, as the folder holds them.
   const std::string waiting =
-      "中断された変更：作業用フォルダに " + std::to_string(FilesIn(photos_ + "\\$_Temp0_$")) + " 個";
-  ASSERT_TRUE(WaitFor([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
+      "中断：作業用フォルダに " + std::to_string(FilesIn(folder + "\\$_Temp0_$")) + " 個。Ctrl+Z で戻す。";
+  ASSERT_TRUE(WaitUntil([&] { return again.Text(IDC_STATUS) == waiting; })) << again.Text(IDC_STATUS);
   EXPECT_FALSE(again.IsEnabled(IDC_RENAME_ALL));
   again.SystemCommand(IDM_UNDO);
   HWND putRight = again.WaitForOwnedBox();
   ASSERT_NE(putRight, nullptr) << "the undo command asks too";
   App::Answer(putRight, IDYES);
-  ASSERT_TRUE(WaitFor([&] {
+  ASSERT_TRUE(WaitUntil([&] {
     return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
   })) << again.Text(IDC_STATUS);
   EXPECT_EQ(photosFolder_.Read(), before);
+  ASSERT_TRUE(again.Close());
+}
+
+// An undo killed midway in a folder other than the one the settings held:
+// the undo, like every operation, keeps its folder for the next start before
+// its first move, so that the next start lists that folder and asks about
+// the cut-off undo; putting it right leaves the folder as the run left it,
+// with the run still to undo.
+TEST_F(EndToEnd, AnUndoKilledInAnotherFolderIsAskedAboutAtTheNextStart) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 3000, "IMG_%04g.JPG"));
+  test_support::TempFolder elsewhere;
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.Click(IDC_NUMBERING);
+    app.ClickAsync(IDC_RENAME_ALL);
+    ASSERT_TRUE(app.WaitForStatus("3000 個のファイルを改名しました。", 300000)) << app.Text(IDC_STATUS);
+    app.SetText(IDC_DIR, elsewhere.Path());
+    ASSERT_TRUE(app.Close());
+  }
+  const Content renamed = Photos();
+  ASSERT_EQ(installation_->IniString("Settings", "Dir"), elsewhere.Path());
+  {
+    App app(*installation_);
+    app.SetText(IDC_DIR, photos_);
+    app.SystemCommand(IDM_UNDO);
+    HWND question = app.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the undo asks first";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(WaitUntil([&] { return FilesIn(photos_ + "\\$_Temp0_$") >= 500; }));
+    app.Kill();
+  }
+  EXPECT_EQ(installation_->IniString("Settings", "Dir"), photos_) << "kept before the undo's first move";
+
+  App again(*installation_);
+  EXPECT_EQ(again.Text(IDC_DIR), photos_);
+  HWND question = again.WaitForOwnedBox();
+  ASSERT_NE(question, nullptr) << "the start asks";
+  EXPECT_NE(App::BoxText(question).find("途中で終わった名前の変更"), std::string::npos)
+      << App::BoxText(question);
+  App::Answer(question, IDYES);
+  ASSERT_TRUE(WaitUntil([&] {
+    return again.Text(IDC_STATUS).find("個のファイルを元の名前に戻しました。") != std::string::npos;
+  })) << again.Text(IDC_STATUS);
+  EXPECT_EQ(Photos(), renamed) << "as the run left the folder";
+  EXPECT_FALSE(HasJournal());
   ASSERT_TRUE(again.Close());
 }
 
@@ -594,10 +697,14 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
   first.ClickAsync(IDC_RENAME_ALL);
   const std::string work = photos_ + "\\$_Temp0_$";
-  ASSERT_TRUE(WaitFor([&] { return FilesIn(work) >= 200; }));
+  ASSERT_TRUE(WaitUntil([&] { return FilesIn(work) >= 200; }));
+  // The first stays in the middle of its run until the second has been
+  // turned away: on a busy machine a window can take longer to start than a
+  // run of 2,000 files to end.
+  first.Pause();
 
   App second(*installation_);
-  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です");
+  EXPECT_EQ(second.Text(IDC_STATUS), "ほかのウィンドウがこのフォルダを変更中です。");
   second.ClickAsync(IDC_RENAME_ALL);
   HWND refusal = second.WaitForOwnedBox();
   ASSERT_NE(refusal, nullptr);
@@ -613,7 +720,8 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
       << App::BoxText(refusal);
   App::Answer(refusal, IDOK);
 
-  ASSERT_TRUE(first.WaitForStatus("2000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
+  first.Resume();
+  ASSERT_TRUE(first.WaitForStatus("2000 個のファイルを改名しました。")) << first.Text(IDC_STATUS);
   Content expected;
   char name[32], old[32];
   for (int i = 1; i <= 2000; ++i) {
@@ -624,7 +732,35 @@ TEST_F(EndToEnd, ASecondWindowLeavesAFolderBeingRenamedAlone) {
   EXPECT_EQ(Photos(), expected);
   // The second window sees the hold end by itself and lists the folder
   // again: the renamed files, nothing to ask, and the first run to undo.
-  ASSERT_TRUE(WaitFor([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.Text(IDC_STATUS), "");
+  ASSERT_TRUE(second.Close());
+  ASSERT_TRUE(first.Close());
+}
+
+// Two windows on one folder, both open before either renames: the second
+// listed the folder before the first's run.  While the first renames, the
+// second says so, by itself, and once the run is done it lists the new
+// names by itself, with the run to undo there too.
+TEST_F(EndToEnd, ASecondWindowThatListedBeforeAnothersRunListsTheNewNamesAfterIt) {
+  ASSERT_TRUE(test_support::MakeNumberedFilesNatively(photos_, 1000, "IMG_%04g.JPG"));
+  {
+    App setUp(*installation_);
+    setUp.SetText(IDC_DIR, photos_);
+    setUp.Click(IDC_NUMBERING);
+    setUp.SetText(IDC_DIGITS, "4");
+    ASSERT_TRUE(setUp.Close());
+  }
+  App second(*installation_);
+  App first(*installation_);
+  ASSERT_EQ(second.Cell(0, 0), "IMG_0001.JPG");
+  ASSERT_EQ(first.Cell(0, 1), "0001.JPG");
+  first.ClickAsync(IDC_RENAME_ALL);
+  EXPECT_TRUE(second.WaitForStatus("ほかのウィンドウがこのフォルダを変更中です。", 120000))
+      << second.Text(IDC_STATUS);
+  ASSERT_TRUE(first.WaitForStatus("1000 個のファイルを改名しました。", 120000)) << first.Text(IDC_STATUS);
+  ASSERT_TRUE(WaitUntil([&] { return second.Cell(0, 0) == "0001.JPG"; })) << second.Cell(0, 0);
+  EXPECT_EQ(second.RowCount(), 1000);
   EXPECT_EQ(second.Text(IDC_STATUS), "");
   ASSERT_TRUE(second.Close());
   ASSERT_TRUE(first.Close());
@@ -693,6 +829,87 @@ void OnlyPrefix(App& app, const std::string& prefix) {
   if (!app.IsChecked(IDC_PREFIX)) app.Click(IDC_PREFIX);
 }
 
+// A folder whose path the code page cannot hold (café, 사진), typed key by
+// key, browsed to in the browser's tree from the folder the field names,
+// and dropped as a file in it or as itself: the field shows it exactly and
+// the list its files (never those of the look-alike cafe beside it), a run
+// renames there, the next start lists it again from the settings, and
+// undoes the run there.
+TEST_F(EndToEnd, AFolderOutsideTheCodePageIsTakenRenamedListedAfterARestartAndUndone) {
+  test_support::TempFolder root(test_support::QuietFolder());
+  root.Make({{"{U+C0AC}{U+C9C4}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\k.jpg", "k"},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\c.txt", "c"},
+             {"{U+C0AC}{U+C9C4}\\cafe\\", kFolderMark},
+             {"{U+C0AC}{U+C9C4}\\cafe\\c.txt", "look-alike"}});
+  const Content before = root.Read();
+  const std::string korean = root / "{U+C0AC}{U+C9C4}";
+  const std::string accented = korean + "\\caf{U+00E9}";
+  const std::string rootName = root.Path().substr(root.Path().rfind('\\') + 1);
+  struct Case {
+    const char* what;
+    std::string folder;  // under root
+    std::string file;
+    std::function<void(App& app)> take;
+  };
+  const Case kCases[] = {
+      {"typed: the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, accented));
+       }},
+      {"typed: the Korean folder", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, "");
+         EXPECT_TRUE(app.Type(IDC_DIR, korean));
+       }},
+      {"browsed: the Korean folder from its parent", "{U+C0AC}{U+C9C4}", "k.jpg",
+       [&](App& app) {
+         app.SetText(IDC_DIR, root.Path());
+         EXPECT_EQ(app.BrowseToSubfolder(rootName, "{U+C0AC}{U+C9C4}"), "");
+       }},
+      {"browsed: the accented folder from the Korean one", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) {
+         app.SetText(IDC_DIR, korean);
+         EXPECT_EQ(app.BrowseToSubfolder("{U+C0AC}{U+C9C4}", "caf{U+00E9}"), "");
+       }},
+      {"dropped: a file in the accented folder", "{U+C0AC}{U+C9C4}\\caf{U+00E9}", "c.txt",
+       [&](App& app) { app.Drop(accented + "\\c.txt"); }},
+      {"dropped: the Korean folder itself", "{U+C0AC}{U+C9C4}", "k.jpg", [&](App& app) { app.Drop(korean); }},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const std::string folder = root / c.folder;
+    {
+      App app(*installation_);
+      OnlyPrefix(app, "x_");
+      c.take(app);
+      ASSERT_TRUE(WaitUntil([&] { return app.Text(IDC_DIR) == folder; })) << app.Text(IDC_DIR);
+      EXPECT_EQ(app.Column(0), std::vector<std::string>{c.file});
+      app.ClickAsync(IDC_RENAME_ALL);
+      ASSERT_TRUE(app.WaitForStatus("1 個のファイルを改名しました。")) << app.Text(IDC_STATUS);
+      ASSERT_TRUE(app.Close());
+    }
+    Content renamed = before;
+    renamed[c.folder + "\\x_" + c.file] = renamed.at(c.folder + "\\" + c.file);
+    renamed.erase(c.folder + "\\" + c.file);
+    EXPECT_EQ(root.Read(), renamed);
+    EXPECT_EQ(installation_->IniString("Settings", "Dir"), folder);
+
+    App again(*installation_);
+    EXPECT_EQ(again.Text(IDC_DIR), folder);
+    EXPECT_EQ(again.Column(0), std::vector<std::string>{"x_" + c.file});
+    again.SystemCommand(IDM_UNDO);
+    HWND question = again.WaitForOwnedBox();
+    ASSERT_NE(question, nullptr) << "the run there is found to undo";
+    App::Answer(question, IDYES);
+    ASSERT_TRUE(again.WaitForStatus("1 個のファイルを元の名前に戻しました。")) << again.Text(IDC_STATUS);
+    EXPECT_EQ(root.Read(), before);
+    ASSERT_TRUE(again.Close());
+  }
+}
+
 // A relative folder text typed one key at a time, in a window started in
 // L1\L2\L3\app: each keystroke's text is resolved from that folder and from
 // no other, so "..\files" lists and renames L1\L2\L3\files, and not
@@ -728,13 +945,11 @@ TEST_F(EndToEnd, ARelativeFolderTypedKeyByKeyNamesTheFolderFromTheStart) {
 
   // A file the run's own listing cannot have seen shows once F5 is taken.
   test_support::WriteFile(tree / "L1\\L2\\L3\\files\\new.txt", "n");
-  EXPECT_TRUE(WaitFor(
-      [&] {
-        SendMessageA(app.Control(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
-        return app.Column(0) == std::vector<std::string>{"new.txt", "x_right.txt"};
-      },
-      20000))
-      << "listed: " << app.Column(0).size() << " rows";
+  EXPECT_TRUE(WaitUntil([&] {
+    SendMessageA(app.Control(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+    return app.Column(0) == std::vector<std::string>{"new.txt", "x_right.txt"};
+  })) << "listed: "
+      << app.Column(0).size() << " rows";
   ASSERT_TRUE(app.Close());
 }
 

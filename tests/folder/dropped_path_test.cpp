@@ -1,5 +1,5 @@
-// The folder of a dropped path, walked up on the exact path, and the folder
-// field's text for a folder.  Over a volume in memory, natively too.
+// The folder of a dropped path, walked up on the exact path.  Over a volume
+// in memory, natively too.
 
 #include "folder/dropped_path.h"
 
@@ -21,13 +21,15 @@ using fs_test::Utf8;
 namespace {
 
 // C:\d\表\inner.txt, C:\d\a表 (a file), C:\d\x.txt; 表 is 95 5C in CP932, so
-// a byte-wise walk would cut inside it.
+// a byte-wise walk would cut inside it.  C:\d\사진\p.jpg, outside the code
+// page.
 class DroppedPath : public ::testing::Test {
  protected:
   DroppedPath() {
     volume_.AddFile(u"C:\\d\\\u8868\\inner.txt", "i");
     volume_.AddFile(u"C:\\d\\a\u8868", "a");
     volume_.AddFile(u"C:\\d\\x.txt", "x");
+    volume_.AddFile(u"C:\\d\\\uc0ac\uc9c4\\p.jpg", "p");
   }
 
   // The folder found, and every path asked about on the way.
@@ -49,6 +51,7 @@ TEST_F(DroppedPath, IsWalkedUpAtSeparatorsOnlyAndNeverAboveItsRoot) {
     std::vector<std::string> asked;
   };
   const std::string kanji = Utf8(u"\u8868");
+  const std::string korean = Utf8(u"\uc0ac\uc9c4");
   const Case kCases[] = {
       {"a folder", u"C:\\d", "C:\\d", {"FolderExists C:\\d"}},
       {"a folder with backslashes at its end", u"C:\\d\\\\", "C:\\d", {"FolderExists C:\\d"}},
@@ -61,6 +64,10 @@ TEST_F(DroppedPath, IsWalkedUpAtSeparatorsOnlyAndNeverAboveItsRoot) {
        u"C:\\d\\a\u8868",
        "C:\\d",
        {"FolderExists C:\\d\\a" + kanji, "FolderExists C:\\d"}},
+      {"a file in a folder outside the code page: that folder",
+       u"C:\\d\\\uc0ac\uc9c4\\p.jpg",
+       "C:\\d\\" + korean,
+       {"FolderExists C:\\d\\" + korean + "\\p.jpg", "FolderExists C:\\d\\" + korean}},
       {"a path gone since",
        u"C:\\d\\gone\\deeper.txt",
        "C:\\d",
@@ -85,14 +92,6 @@ TEST_F(DroppedPath, IsWalkedUpAtSeparatorsOnlyAndNeverAboveItsRoot) {
     EXPECT_EQ(Walk(c.dropped, asked), c.folder) << c.what;
     EXPECT_EQ(asked, c.asked) << c.what;
   }
-}
-
-// The folder field holds the code page: a folder goes in exactly or not at
-// all.  This volume's code page is ASCII.
-TEST_F(DroppedPath, TheFieldTakesAFolderOnlyAsItIs) {
-  EXPECT_EQ(FolderFieldText(volume_, u"C:\\d"), "C:\\d");
-  EXPECT_EQ(FolderFieldText(volume_, u"C:\\caf\u00e9"), std::nullopt) << "not C:\\cafe";
-  EXPECT_EQ(FolderFieldText(volume_, u"C:\\\uc0ac\uc9c4"), std::nullopt) << "not C:\\??";
 }
 
 }  // namespace

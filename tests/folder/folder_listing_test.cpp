@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -266,3 +267,41 @@ TEST_F(FolderListingTest, Cp932FolderPath) {
 
 }  // namespace
 }  // namespace folder_test
+
+// The field's room, in the code page's bytes: a text it holds counts its
+// bytes (a double-byte character two), one it cannot hold one byte for each
+// character it lacks, also for one of two UTF-16 units; the room is never
+// cut inside a character.
+TEST(FolderTextInRoom, CountsTheCodePagesBytesAndAStandInPerCharacterItLacks) {
+  Win32FileSystem fileSystem;
+  const auto repeat = [](const WideString& unit, std::size_t times) {
+    WideString text;
+    for (std::size_t i = 0; i < times; ++i) text += unit;
+    return text;
+  };
+  const WideString kanji = u"\u8868";       // 95 5C
+  const WideString accent = u"\u00e9";      // not in CP932: é, not e
+  const WideString korean = u"\uc0ac";      // 사
+  const WideString camera = u"\U0001F4F7";  // two units
+  const WideString halfWidth = u"\uff71";   // ｱ, one byte
+  struct Case {
+    const char* what;
+    WideString text;
+    std::size_t fits;  // units
+  };
+  const Case kCases[] = {
+      {"259 bytes of ASCII", u"Z:\\" + WideString(256, u'a'), 259},
+      {"260 bytes of ASCII", u"Z:\\" + WideString(257, u'a'), 259},
+      {"double-byte characters up to 259 bytes", u"Z:\\" + repeat(kanji, 128), 131},
+      {"never half of one at the end", u"Z:\\a" + repeat(kanji, 128), 131},
+      {"half-width kana: one byte each", repeat(halfWidth, 260), 259},
+      {"accented letters: one byte each", u"Z:\\" + repeat(accent, 256), 259},
+      {"and one more is past the room", u"Z:\\" + repeat(accent, 257), 259},
+      {"Korean beside double-byte characters", u"Z:\\" + repeat(korean + kanji, 85) + u"ab", 174},
+      {"one of two units counts once, and stays whole", u"Z:\\" + repeat(camera, 256) + camera, 3 + 2 * 256},
+      {"an empty text", u"", 0},
+  };
+  for (const Case& c : kCases) {
+    EXPECT_EQ(FolderTextInRoom(fileSystem, c.text).size(), std::min(c.fits, c.text.size())) << c.what;
+  }
+}

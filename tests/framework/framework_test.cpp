@@ -11,6 +11,7 @@
 
 #include "framework/controls.h"
 #include "res/resource.h"
+#include "tests/support/wait.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -175,20 +176,15 @@ HWND FindErrorBox(HWND owner) {
 // while the dialog's thread waits inside it.
 std::thread CloseErrorBox(HWND owner, std::string* caption, std::string* text) {
   return std::thread([owner, caption, text] {
-    const DWORD start = GetTickCount();
-    while (GetTickCount() - start < 10000) {
-      if (HWND box = FindErrorBox(owner)) {
-        *caption = ui_test::WindowText(box);
-        for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-          char name[16] = "";
-          GetClassNameA(child, name, sizeof name);
-          if (lstrcmpiA(name, "Static") == 0) *text += ui_test::WindowText(child);
-        }
-        PostMessageA(box, WM_COMMAND, IDOK, 0);
-        return;
-      }
-      Sleep(20);
+    HWND box = nullptr;
+    if (!test_support::WaitUntil([&] { return (box = FindErrorBox(owner)) != nullptr; })) return;
+    *caption = ui_test::WindowText(box);
+    for (HWND child = GetWindow(box, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+      char name[16] = "";
+      GetClassNameA(child, name, sizeof name);
+      if (lstrcmpiA(name, "Static") == 0) *text += ui_test::WindowText(child);
     }
+    PostMessageA(box, WM_COMMAND, IDOK, 0);
   });
 }
 

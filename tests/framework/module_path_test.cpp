@@ -45,4 +45,14 @@ TEST(ReadModulePath, AFailedCallLeavesTheEmptyText) {
   EXPECT_EQ(buffer[0], '\0');
 }
 
+// The exact form, for the paths the program opens: what the wide call gives,
+// whole, and nothing for a module that is not there.
+TEST(ReadExactModulePath, IsTheWidePathWhole) {
+  std::wstring wide(32768, L'\0');
+  wide.resize(GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size())));
+  ASSERT_FALSE(wide.empty());
+  EXPECT_EQ(ReadExactModulePath(nullptr), std::u16string(wide.begin(), wide.end()));
+  EXPECT_EQ(ReadExactModulePath(reinterpret_cast<HMODULE>(0x10)), u"");
+}
+
 }  // namespace

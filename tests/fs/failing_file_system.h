@@ -79,6 +79,13 @@ class FailingFileSystem final : public FileSystem {
   bool Identify(const WideString& path, FileIdentity& identity) override {
     return !Fails([&] { return "Identify " + Utf8(path); }) && real_.Identify(path, identity);
   }
+  bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override {
+    return !Fails([&] { return "IdentifyFolder " + Utf8(path); }) && real_.IdentifyFolder(path, identity);
+  }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    if (Fails([&] { return "OpenToRead " + Utf8(path); })) return nullptr;
+    return real_.OpenToRead(path);
+  }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     return !Fails([&] { return "WriteRecord " + Utf8(path); }) && real_.WriteRecord(path, bytes);
   }
@@ -99,6 +106,14 @@ class FailingFileSystem final : public FileSystem {
   std::unique_ptr<RecordHold> HoldRecord(const WideString& path) override {
     if (Fails([&] { return "HoldRecord " + Utf8(path); })) return nullptr;
     return real_.HoldRecord(path);
+  }
+  std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t waitMs) override {
+    if (Fails([&] { return "HoldRecordWaiting " + Utf8(path); })) return nullptr;
+    return real_.HoldRecordWaiting(path, waitMs);
+  }
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override {
+    if (Fails([&] { return "HoldFolder " + Utf8(path); })) return nullptr;
+    return real_.HoldFolder(path);
   }
   std::uint32_t LastError() override { return lastWasInjected_ ? error_ : real_.LastError(); }
 

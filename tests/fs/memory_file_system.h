@@ -17,6 +17,7 @@
 // crashes at every call of runs over a thousand files.  Folders never move,
 // so each is found by its folded path in one lookup.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -48,6 +49,23 @@ class MemoryFileSystem final : public FileSystem {
     folder.Put(std::move(file));
   }
   void AddFolder(const WideString& path) { MakeFolders(path, true); }
+  // A file written over in place: the same file, with new content and time.
+  void ChangeFile(const WideString& path, const std::string& content) {
+    Entry* entry = FileAt(path);
+    if (!entry) return;
+    entry->content = content;
+    entry->time = ++clock_;
+  }
+  // How many times a file was opened to be read, and the reads made.
+  std::size_t FilesOpenedToRead() const { return opened_; }
+  std::size_t Reads() const { return reads_; }
+  // The file at path deleted and another made under its name, which gets the
+  // number the deleted one had (as Linux hands it out again at once).
+  void ReplaceReusingItsNumber(const WideString& path, const std::string& content) {
+    const std::uint64_t number = FileAt(path)->number;
+    AddFile(path, content);
+    FileAt(path)->number = number;
+  }
   // Every file under folder by its path relative to it, to its content;
   // folders end in a backslash and map to "<folder>".
   std::map<WideString, std::string> Tree(const WideString& folder) const {
@@ -116,6 +134,25 @@ class MemoryFileSystem final : public FileSystem {
     identity = IdentityOf(*entry);
     return true;
   }
+  // A folder's number on its drive; a drive itself has none.
+  bool IdentifyFolder(const WideString& path, FolderIdentity& identity) override {
+    identity = {};
+    Folder* parent = FolderAt(Parent(path));
+    const auto entry = parent ? parent->Find(Leaf(path)) : Entries::iterator{};
+    if (!parent || entry == parent->entries.end() || !entry->second.folder) return Fail(3);
+    identity.volume = Key(path.substr(0, 1))[0];
+    identity.number = entry->second.number;
+    return true;
+  }
+  std::unique_ptr<FileReader> OpenToRead(const WideString& path) override {
+    const Entry* entry = FileAt(path);
+    if (!entry) {
+      Fail(2);
+      return nullptr;
+    }
+    ++opened_;
+    return std::make_unique<Reader>(entry->content, reads_);
+  }
   bool WriteRecord(const WideString& path, std::string_view bytes) override {
     Folder* folder = FolderAt(Parent(path));
     if (!folder) return Fail(3);
@@ -172,6 +209,18 @@ class MemoryFileSystem final : public FileSystem {
     held_[key] = 1;
     return std::make_unique<Hold>(*this, path, made);
   }
+  // No other process holds anything here.
+  std::unique_ptr<RecordHold> HoldRecordWaiting(const WideString& path, std::uint32_t) override {
+    return HoldRecord(path);
+  }
+  // Folders never move here.
+  std::unique_ptr<FolderHold> HoldFolder(const WideString& path) override {
+    if (!FolderAt(path)) {
+      Fail(3);
+      return nullptr;
+    }
+    return std::make_unique<StillFolder>();
+  }
   bool IsHeld(const WideString& path) const { return held_.count(Key(path)) != 0; }
   std::uint32_t LastError() override { return lastError_; }
 
@@ -227,6 +276,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string content;
     std::uint64_t number = 0;
     std::uint64_t time = 0;
+    std::uint64_t created = 0;
   };
   using Entries = std::unordered_map<WideString, Entry>;  // by name
   struct Folder {
@@ -274,7 +324,8 @@ class MemoryFileSystem final : public FileSystem {
     return WideString(cut == WideView::npos ? path : path.substr(cut + 1));
   }
   FileIdentity IdentityOf(const Entry& entry) const {
-    return {keepFileIds_ ? entry.number : 0, static_cast<std::uint64_t>(entry.content.size()), entry.time};
+    return {keepFileIds_ ? entry.number : 0, static_cast<std::uint64_t>(entry.content.size()), entry.time,
+            entry.created};
   }
 
   Entry NewEntry(const WideString& name, bool folder) {
@@ -282,6 +333,7 @@ class MemoryFileSystem final : public FileSystem {
     entry.name = name;
     entry.folder = folder;
     entry.number = ++numbers_;
+    entry.created = ++clock_;
     entry.time = ++clock_;
     return entry;
   }
@@ -334,6 +386,28 @@ class MemoryFileSystem final : public FileSystem {
     return result;
   }
 
+  class StillFolder final : public FolderHold {
+   public:
+    WideString PathNow() override { return {}; }
+  };
+
+  // The content as it was when the file was opened.
+  class Reader final : public FileReader {
+   public:
+    Reader(std::string content, std::size_t& reads) : content_(std::move(content)), reads_(reads) {}
+    std::size_t ReadAt(std::uint64_t offset, unsigned char* into, std::size_t count) override {
+      ++reads_;
+      if (offset >= content_.size()) return 0;
+      const std::size_t read = std::min<std::size_t>(count, content_.size() - offset);
+      std::copy_n(content_.data() + offset, read, into);
+      return read;
+    }
+
+   private:
+    const std::string content_;
+    std::size_t& reads_;
+  };
+
   class Hold final : public RecordHold {
    public:
     Hold(MemoryFileSystem& fs, WideString path, bool made) : fs_(fs), path_(std::move(path)), made_(made) {}
@@ -354,6 +428,8 @@ class MemoryFileSystem final : public FileSystem {
   std::map<WideString, int> held_;                  // by folded path, how many holds
   std::uint64_t numbers_ = 0;
   std::uint64_t clock_ = 0;
+  std::size_t opened_ = 0;
+  std::size_t reads_ = 0;
   std::uint32_t lastError_ = 0;
   bool keepFileIds_ = true;
 };

@@ -144,6 +144,27 @@ TEST(IsSameFile, Table) {
   }
 }
 
+// After a run, a file is still the one the run left where the creation times
+// agree too, where both sides know one: a new file that got a deleted one's
+// number is not, an edited one is.
+TEST(IsSameFileSinceTheRun, Table) {
+  struct Case {
+    const char* what;
+    FileIdentity then, now;
+    bool same;
+  };
+  const Case kCases[] = {
+      {"edited since", {7, 10, 100, 50}, {7, 12, 200, 50}, true},
+      {"a new file with the old one's number", {7, 10, 100, 50}, {7, 10, 300, 250}, false},
+      {"another number, the same creation time", {7, 10, 100, 50}, {8, 10, 100, 50}, false},
+      {"a record without creation times", {7, 10, 100, 0}, {7, 12, 200, 250}, true},
+      {"a file system that keeps none", {7, 10, 100, 50}, {7, 12, 200, 0}, true},
+      {"no numbers, all alike", {0, 10, 100, 50}, {0, 10, 100, 50}, true},
+      {"no numbers, another creation time", {0, 10, 100, 50}, {0, 10, 100, 60}, false},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(IsSameFileSinceTheRun(c.then, c.now), c.same) << c.what;
+}
+
 TEST(JoinPath, OneBackslash) {
   EXPECT_EQ(JoinPath(u"C:\\a", u"b"), u"C:\\a\\b");
   EXPECT_EQ(JoinPath(u"C:\\", u"b"), u"C:\\b");

@@ -106,9 +106,15 @@ const NameCase kNameCases[] = {
     {"a1.b1", Replace("1", "2"), "a2.b1"},
     // Full-width digits (８ = 82 57) are no digits.
     {"v\x82\x57.txt", NumFix() + NumOnly(), "v\x82\x57.txt"},
-    // A one-letter SubFrom matches the second byte of a double-byte character:
-    // ア is 83 41, and 0x41 is A.
-    {"\x83\x41.txt", Replace("A", "B"), "\x83\x42.txt"},
+    // A match never begins inside a double-byte character: the 0x41 of ア
+    // (83 41) is no letter A, nor the 0x61 of Ｂ (82 61) an a; the a after a
+    // whole character is.
+    {"\x83\x41.txt", Replace("A", "B"), "\x83\x41.txt"},
+    {"\x82\x61.txt", Replace("a", ""), "\x82\x61.txt"},
+    {"\x82\x61\x61.txt", Replace("a", "b"),
+     "\x82\x61"
+     "b.txt"},
+    {"\x82\x61\x82\x61.txt", Replace("\x82\x61", "x"), "xx.txt"},
 };
 
 TEST(MakeNewName, WorkedExamples) {
@@ -426,18 +432,10 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
 }
 
 // Both forms come from one builder: every worked example of the byte form
-// gives, in the UTF-16 form, the same name converted; apart from where the
-// byte form matches SubFrom at the second byte of a double-byte character.
+// gives, in the UTF-16 form, the same name converted.
 TEST(MakeNewName, TheTwoFormsAgreeOnTheWorkedExamples) {
-  for (const NameCase& c : kNameCases) {
-    const std::u16string utf16Form = NewName16(c.rules, FromCodePage(c.current));
-    // The byte form makes ア (83 41) イ (83 42) there.
-    if (std::string_view(c.current) == "\x83\x41.txt") {
-      EXPECT_EQ(utf16Form, u"ア.txt");
-      continue;
-    }
-    EXPECT_EQ(utf16Form, FromCodePage(c.expected)) << c.current;
-  }
+  for (const NameCase& c : kNameCases)
+    EXPECT_EQ(NewName16(c.rules, FromCodePage(c.current)), FromCodePage(c.expected)) << c.current;
   for (const ListCase& c : kListCases) {
     std::vector<std::u16string> current, expected;
     for (const std::string& name : c.current) current.push_back(FromCodePage(name));

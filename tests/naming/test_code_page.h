@@ -32,6 +32,7 @@ inline constexpr DoubleByte kDoubleBytes[] = {
     {0x90, 0x5E, u'\u771F'},  // 真
     {0x82, 0x57, u'\uFF18'},  // ８
     {0x82, 0x60, u'\uFF21'},  // Ａ
+    {0x82, 0x61, u'\uFF22'},  // Ｂ, its trail byte an a
     {0x82, 0x81, u'\uFF41'},  // ａ
     {0x83, 0x9F, u'\u0391'},  // Α
     {0x83, 0xBF, u'\u03B1'},  // α

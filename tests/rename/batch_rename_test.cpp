@@ -15,11 +15,12 @@
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
 #include "rename/earlier_runs.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 
@@ -63,11 +64,11 @@ class BatchRenameTest : public ::testing::Test {
   std::string Target() const { return temp_ / targetName_; }
 
   BatchRenameRequest Request(const Rules& rules) { return RequestFor(fileSystem_, Target(), rules); }
-  BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
+  OperationResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
     return BatchRename(fileSystem ? *fileSystem : fileSystem_, WithUndo(Request(rules), undo_));
   }
 
-  std::vector<Problem> Problems(const BatchRenameResult& result) const {
+  std::vector<Problem> Problems(const OperationResult& result) const {
     std::vector<Problem> problems;
     for (const RenameProblem& p : result.problems) {
       std::string where = test_support::NameOf(p.where);
@@ -331,13 +332,13 @@ TEST_F(BatchRenameTest, Cases) {
     SCOPED_TRACE(c.what);
     FreshTarget(c.before);
     if (c.prepare) c.prepare(Target());
-    const BatchRenameResult result = Rename(c.rules);
+    const OperationResult result = Rename(c.rules);
     EXPECT_EQ(result.refusal, c.refusal);
     EXPECT_EQ(result.renamed, c.renamed);
     EXPECT_EQ(Problems(result), c.problems);
     EXPECT_EQ(result.workFolder, "$_Temp0_$");
     EXPECT_TRUE(result.foldersLeft.empty());
-    EXPECT_EQ(HasRenameProblems(result), !c.problems.empty());
+    EXPECT_EQ(HasProblems(result), !c.problems.empty());
     // No run leaves its journal in the folder.
     bool journal = false;
     EXPECT_EQ(ReadTarget(journal), Under("target", c.after));
@@ -402,7 +403,7 @@ TEST_F(BatchRenameTest, EveryRowActsOnExactlyTheFileItShows) {
     FreshTarget(before);
     const BatchRenameRequest request = Request(scene.rules);
     ASSERT_EQ(request.rows.size(), 8u);
-    const BatchRenameResult result = BatchRename(fileSystem_, request);
+    const OperationResult result = BatchRename(fileSystem_, request);
     const Content after = ReadTarget();
 
     // Outside the folder nothing changed, the subfolders neither, and every
@@ -455,10 +456,10 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
   FreshTarget({{"1.txt", "one"}, {"2.txt", "two"}});
   BatchRenameRequest request = Request(Numbering(2));
   int moves = 0;
-  request.beforeMove = [&](const std::string&) {
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
     if (++moves == 2) MakeFolder(Target() + "\\3.txt");
-  };
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.refusal, RenameRefusal::kNone);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(
@@ -474,7 +475,7 @@ TEST_F(BatchRenameTest, AFileThatCanTakeNeitherNameStaysAndIsNamed) {
   EXPECT_TRUE(journal) << "the journal stays for putting the run right";
 
   // The folder now holds an unfinished run: the next run is refused.
-  const BatchRenameResult next = Rename(Prefix("x"));
+  const OperationResult next = Rename(Prefix("x"));
   EXPECT_EQ(next.refusal, RenameRefusal::kUnfinishedRun);
 }
 
@@ -497,7 +498,7 @@ TEST_F(BatchRenameTest, ChangesSinceTheListingAreFoundAndSaid) {
   ReplaceFile(Target() + "\\other.txt", "another file, longer");
   WriteFile(Target() + "\\xtake.txt", "came later");
 
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.refusal, RenameRefusal::kNone);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"folder.txt", "xfolder.txt", Why::kBecameFolder},
@@ -552,7 +553,7 @@ TEST_F(BatchRenameTest, AChainOfFilesThatKeepTheirNamesMovesNothing) {
       third = "another three";
       ReplaceFile(Target() + "\\3.txt", third);
     }
-    const BatchRenameResult result = BatchRename(fileSystem_, request);
+    const OperationResult result = BatchRename(fileSystem_, request);
     EXPECT_EQ(result.refusal, RenameRefusal::kNothingMoved);
     EXPECT_EQ(Problems(result), scene.problems);
     EXPECT_EQ(ReadTarget(), Under("target", {{"1.txt", "one"},
@@ -570,10 +571,10 @@ TEST_F(BatchRenameTest, AChainOfFilesThatKeepTheirNamesMovesNothing) {
 TEST_F(BatchRenameTest, AFileReplacedJustBeforeItsMoveIsLeftAlone) {
   FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
   BatchRenameRequest request = Request(Prefix("x"));
-  request.beforeMove = [&](const std::string& name) {
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string& name) {
     if (name == "b.txt") ReplaceFile(Target() + "\\b.txt", "another b");
-  };
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"b.txt", "xb.txt", Why::kReplaced}}));
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"b.txt", "another b"}}));
@@ -609,7 +610,7 @@ TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
     FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
     BatchRenameRequest request = Request(Prefix("x"));
     int movesBack = 0;
-    request.progress = [&](const RunProgress& progress) {
+    request.watch.progress = [&](const RunProgress& progress) {
       // The second move back: one file is under its new name already.
       if (progress.pass == 2 && ++movesBack == 2 && !c.stored) {
         const std::string renamed = Target() + "\\" + (progress.name == u"xa.txt" ? "xb.txt" : "xa.txt");
@@ -618,7 +619,7 @@ TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
     };
     FailingFileSystem storing(fileSystem_);
     storing.StoreNamesAs(c.stored);
-    const BatchRenameResult result = BatchRename(storing, request);
+    const OperationResult result = BatchRename(storing, request);
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, c.reason);
@@ -632,12 +633,81 @@ TEST_F(BatchRenameTest, ANameOtherThanTheOneAskedForIsSaidForWhatItIs) {
 TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
   FreshTarget({{"a.txt", "a"}});
   FailingFileSystem keepsFolders(fileSystem_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
-  const BatchRenameResult result = Rename(Prefix("x"), &keepsFolders);
+  const OperationResult result = Rename(Prefix("x"), &keepsFolders);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(result.foldersLeft, std::vector<WideString>{fileSystem_.FromAnsi(Target() + "\\$_Temp0_$")});
-  EXPECT_TRUE(HasRenameProblems(result));
+  EXPECT_TRUE(HasProblems(result));
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
+}
+
+// A folder text of the "\\?\" form renames as a plain one does; one in the
+// device namespace ("\\.\"), where every move would fail, lists nothing.
+TEST_F(BatchRenameTest, TheLongFormOfAFolderTextRenamesAndTheDeviceFormListsNothing) {
+  FreshTarget({{"a.txt", "a"}});
+  const FolderListing device = ListFolder(fileSystem_, fileSystem_.FromAnsi("\\\\.\\" + Target()));
+  EXPECT_EQ(device.textProblem, FolderTextProblem::kDevicePath);
+  EXPECT_TRUE(device.files.empty());
+  EXPECT_TRUE(device.folder.empty());
+  const OperationResult result =
+      BatchRename(fileSystem_, RequestFor(fileSystem_, "\\\\?\\" + Target(), Prefix("x")));
+  EXPECT_EQ(result.renamed, 1);
+  EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a"}}));
+}
+
+// While files move, another program can neither move the folder nor the
+// folder above it (each is held open without leave to delete); once the run
+// is over it can.
+TEST_F(BatchRenameTest, AnotherProgramCannotMoveTheFolderFromUnderARun) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}});
+  const std::string mover = ProgramBesideThisOne("second_window.exe");
+  ASSERT_TRUE(Exists(mover)) << mover;
+  const std::string above = temp_ / "above";
+  MakeFolder(above);
+  const std::string inside = above + "\\" + targetName_;
+  ASSERT_TRUE(MoveFileA(Target().c_str(), inside.c_str()));
+  std::vector<int> codes;
+  BatchRenameRequest request = RequestFor(fileSystem_, inside, Prefix("x"));
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
+    if (!codes.empty()) return;
+    codes.push_back(RunProgram(mover, {"move", inside, inside + "-moved"}));
+    codes.push_back(RunProgram(mover, {"move", above, above + "-moved"}));
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
+  EXPECT_EQ(codes, (std::vector<int>{ERROR_SHARING_VIOLATION, ERROR_SHARING_VIOLATION}));
+  EXPECT_EQ(result.renamed, 2);
+  EXPECT_FALSE(result.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(inside), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
+  EXPECT_EQ(RunProgram(mover, {"move", inside, inside + "-moved"}), 0);
+}
+
+// Moved all the same by a program that the hold does not bind (one of Linux,
+// under Wine) after its first file left, the folder is said to have moved,
+// and nothing else; listing it where it went finds the run cut off, and
+// putting it right there gives every file its name back.
+TEST_F(BatchRenameTest, AFolderMovedAllTheSameDuringARunIsSaidToHaveMoved) {
+  FreshTarget({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}});
+  const std::string moved = temp_ / "moved";
+  int moves = 0;
+  bool movedNatively = false;
+  BatchRenameRequest request = Request(Prefix("x"));
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string&) {
+    if (++moves == 2) movedNatively = MoveNatively(Target(), moved);
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
+  ASSERT_TRUE(movedNatively);
+  EXPECT_TRUE(result.folderMoved);
+  EXPECT_TRUE(HasProblems(result));
+  EXPECT_EQ(RenameReport(fileSystem_, result), FolderMovedReport(fileSystem_, result.folderNow));
+  if (!result.folderNow.empty()) {
+    EXPECT_EQ(NameOf(result.folderNow), moved) << "where the system can tell";
+  }
+
+  const WideString there = fileSystem_.FromAnsi(moved);
+  ASSERT_TRUE(InspectRuns(fileSystem_, ListFolderAt(fileSystem_, there)).unfinished);
+  const OperationResult putRight = PutRightCutOffRun(fileSystem_, there, {});
+  EXPECT_FALSE(putRight.folderMoved);
+  EXPECT_EQ(TempFolder::ReadTree(moved), (Content{{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}}));
 }
 
 // A file edited by another program just before its own move is still the file
@@ -645,15 +715,9 @@ TEST_F(BatchRenameTest, AWorkFolderThatStaysIsReported) {
 TEST_F(BatchRenameTest, AFileEditedJustBeforeItsMoveIsStillRenamed) {
   FreshTarget({{"a.txt", "a"}});
   BatchRenameRequest request = Request(Prefix("x"));
-  request.beforeMove = [&](const std::string&) {
-    const HANDLE file = CreateFileA((Target() + "\\a.txt").c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
-                                    nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    ::WriteFile(file, " more", 5, &written, nullptr);
-    CloseHandle(file);
-  };
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  BeforeEachLeaves(fileSystem_, request,
+                   [&](const std::string&) { AppendToFile(Target() + "\\a.txt", " more"); });
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(ReadTarget(), Under("target", {{"xa.txt", "a more"}}));
@@ -668,7 +732,7 @@ TEST_F(BatchRenameTest, AFileThatCannotLeaveKeepsItsNameFromTheNext) {
   const HANDLE open = CreateFileA((Target() + "\\2.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
-  const BatchRenameResult result = Rename(Numbering(2));
+  const OperationResult result = Rename(Numbering(2));
   CloseHandle(open);
   EXPECT_EQ(result.renamed, 0);
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"1.txt", "2.txt", Why::kFileHasName, true},
@@ -678,7 +742,7 @@ TEST_F(BatchRenameTest, AFileThatCannotLeaveKeepsItsNameFromTheNext) {
 
 TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {
   FreshTarget({{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}});
-  BatchRenameResult result = Rename(Prefix("x"));
+  OperationResult result = Rename(Prefix("x"));
   EXPECT_EQ(result.workFolder, "$_Temp1_$");
   EXPECT_EQ(result.renamed, 1);
 
@@ -696,7 +760,7 @@ TEST_F(BatchRenameTest, TakesTheFirstFreeWorkFolder) {
 // A work folder's name that a file is to take is passed over.
 TEST_F(BatchRenameTest, AWorkFolderNameThatAFileTakesIsPassedOver) {
   FreshTarget({{"a", "a"}});
-  const BatchRenameResult result = Rename(Replace("a", "$_Temp0_$") + Extension("", ""));
+  const OperationResult result = Rename(Replace("a", "$_Temp0_$") + Extension("", ""));
   EXPECT_EQ(result.workFolder, "$_Temp1_$");
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(ReadTarget(), Under("target", {{"$_Temp0_$", "a"}}));
@@ -730,10 +794,10 @@ TEST_F(BatchRenameTest, ChecksInOrder) {
     request.folderTextEmpty = c.folderTextEmpty;
     request.folder = c.folder;
     request.ruleInEffect = c.ruleInEffect;
-    const BatchRenameResult result = BatchRename(fileSystem_, request);
+    const OperationResult result = BatchRename(fileSystem_, request);
     EXPECT_EQ(result.refusal, c.refusal) << c.what;
     EXPECT_TRUE(result.workFolder.empty()) << c.what;
-    EXPECT_FALSE(HasRenameProblems(result)) << c.what;
+    EXPECT_FALSE(HasProblems(result)) << c.what;
     EXPECT_EQ(CurrentDirectory(), temp_.Path()) << c.what;
     SetCurrentDirectoryA(temp_.Path().c_str());
     EXPECT_EQ(temp_.Read(), before) << c.what;
@@ -747,7 +811,7 @@ TEST_F(BatchRenameTest, RefusesAFolderWhoseSearchFails) {
   SetCurrentDirectoryA(temp_.Path().c_str());
   const Content before = temp_.Read();
   FailingFileSystem failing(fileSystem_, FailingFileSystem::Named("HasEntry"), ERROR_ACCESS_DENIED);
-  const BatchRenameResult result = BatchRename(failing, Request(Prefix("x")));
+  const OperationResult result = BatchRename(failing, Request(Prefix("x")));
   ASSERT_EQ(failing.calls().at(1).rfind("HasEntry ", 0), 0u) << failing.calls().at(1);
   EXPECT_EQ(result.refusal, RenameRefusal::kNoEntries);
   SetCurrentDirectoryA(temp_.Path().c_str());
@@ -766,7 +830,7 @@ TEST_F(BatchRenameTest, ActsOnTheListedFolder) {
   const BatchRenameRequest request = RequestFor(fileSystem_, "target", Prefix("x"));
   ASSERT_EQ(request.folder, fileSystem_.FromAnsi(Target()));
   SetCurrentDirectoryA((temp_ / "other").c_str());
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(result.renamed, 1);
   EXPECT_EQ(ReadTarget(), (Content{{kOutside, "outside"},
                                    {"target\\", kFolderMark},
@@ -785,11 +849,11 @@ TEST_F(BatchRenameTest, ReportsProgressBeforeEachMove) {
   request.rows[0].newName = "z.txt";
   request.rows[3].newName = "y.txt";
   std::vector<std::string> progress;
-  request.beforeMove = [&](const std::string& name) {
+  BeforeEachLeaves(fileSystem_, request, [&](const std::string& name) {
     progress.push_back(name);
     EXPECT_TRUE(Exists(Target() + "\\" + name)) << name;
-  };
-  const BatchRenameResult result = BatchRename(fileSystem_, request);
+  });
+  const OperationResult result = BatchRename(fileSystem_, request);
   EXPECT_EQ(progress, (std::vector<std::string>{"a.txt", "d.txt"}));
   EXPECT_EQ(result.renamed, 2);
   EXPECT_EQ(Problems(result), (std::vector<Problem>{{"c.txt", "c|.txt", Why::kInvalidName}}));
@@ -807,10 +871,10 @@ TEST_F(BatchRenameTest, AWorkFolderThatCannotBeListedIsEmptiedByName) {
         return call.rfind("ListFolder ", 0) == 0 && call.find("$_Temp0_$") != std::string::npos;
       },
       ERROR_ACCESS_DENIED);
-  const BatchRenameResult result = BatchRename(onlyTheWorkFolder, request);
+  const OperationResult result = BatchRename(onlyTheWorkFolder, request);
   EXPECT_EQ(onlyTheWorkFolder.injected(), 1);
   EXPECT_EQ(result.renamed, 2);
-  EXPECT_FALSE(HasRenameProblems(result));
+  EXPECT_FALSE(HasProblems(result));
   EXPECT_EQ(ReadTarget(), Under("表", {{"2.txt", "one"}, {"3.txt", "two"}}));
 }
 
@@ -850,7 +914,7 @@ TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
     ASSERT_EQ(same.file.shown, "same.txt");
     EXPECT_TRUE(same.file.elsewhere);
 
-    const BatchRenameResult result = Rename(c.rules);
+    const OperationResult result = Rename(c.rules);
     EXPECT_EQ(result.refusal, RenameRefusal::kNone);
     EXPECT_EQ(result.renamed, 1);
     EXPECT_EQ(Problems(result), c.problems);
@@ -862,8 +926,8 @@ TEST_F(BatchRenameTest, ALinkKeepsItsNameAndTheFileItLeadsToStays) {
     ASSERT_NE(link, after.files.end());
     EXPECT_TRUE(link->elsewhere);
 
-    const RestoreResult undo = UndoLastRun(fileSystem_, fileSystem_.FromAnsi(Target()), {}, &undo_);
-    EXPECT_EQ(undo.restored, 1);
+    const OperationResult undo = UndoLastRun(fileSystem_, fileSystem_.FromAnsi(Target()), {}, &undo_);
+    EXPECT_EQ(undo.renamed, 1);
     EXPECT_TRUE(undo.problems.empty());
     EXPECT_EQ(ReadTarget(), before);
     ASSERT_TRUE(RemoveSymbolicLinkNatively(Target() + "\\same.txt"));
@@ -938,7 +1002,7 @@ TEST(FullVolume, NothingOfTheProgramsStaysAndNoFileIsLost) {
   Win32FileSystem fs;
   TempFolder home;
   UndoRecord beside(fs, fs.FromAnsi(home / "Vorel.undo"));
-  const BatchRenameResult refused = BatchRename(fs, WithUndo(RequestFor(fs, onVolume, Prefix("x")), beside));
+  const OperationResult refused = BatchRename(fs, WithUndo(RequestFor(fs, onVolume, Prefix("x")), beside));
   EXPECT_EQ(refused.refusal, RenameRefusal::kNoJournal);
   EXPECT_EQ(TempFolder::ReadTree(onVolume), files);
   EXPECT_EQ(ours(), std::vector<std::string>{});
@@ -947,12 +1011,12 @@ TEST(FullVolume, NothingOfTheProgramsStaysAndNoFileIsLost) {
   MakeFolder(folder);
   for (const auto& [name, data] : files) WriteFile(folder + "\\" + name, data);
   UndoRecord full(fs, fs.FromAnsi(volume.Path() + "\\Vorel.undo"));
-  const BatchRenameResult run = BatchRename(fs, WithUndo(RequestFor(fs, folder, Prefix("x")), full));
+  const OperationResult run = BatchRename(fs, WithUndo(RequestFor(fs, folder, Prefix("x")), full));
   EXPECT_EQ(run.renamed, 2);
   EXPECT_TRUE(run.undoKeptInMemoryOnly);
   EXPECT_EQ(ours(), std::vector<std::string>{});
   EXPECT_EQ(TempFolder::ReadTree(folder), (Content{{"xa.txt", "a"}, {"xb.txt", "b"}}));
-  EXPECT_EQ(UndoLastRun(fs, fs.FromAnsi(folder), {}, &full).restored, 2);
+  EXPECT_EQ(UndoLastRun(fs, fs.FromAnsi(folder), {}, &full).renamed, 2);
   EXPECT_EQ(TempFolder::ReadTree(folder), files);
 }
 
@@ -972,11 +1036,11 @@ TEST(FullVolume, AnUndoThatCannotWriteItsJournalSaysWhatStays) {
   const Content renamed = TempFolder::ReadTree(onVolume);
   ASSERT_TRUE(volume.Fill());
 
-  const RestoreResult undo = UndoLastRun(fs, fs.FromAnsi(onVolume), {}, &beside);
+  const OperationResult undo = UndoLastRun(fs, fs.FromAnsi(onVolume), {}, &beside);
   EXPECT_EQ(undo.refusal, RenameRefusal::kNoJournal);
   EXPECT_EQ(undo.planned, 2);
   EXPECT_EQ(TempFolder::ReadTree(onVolume), renamed);
-  const std::string message = RestoreRefusalMessage(RestoreKind::kUndo, undo);
+  const std::string message = OperationRefusalMessage(OperationKind::kUndo, undo);
   EXPECT_NE(message.find("前回の一括変更を元に戻せませんでした"), std::string::npos) << message;
   EXPECT_NE(message.find("2 個のファイル"), std::string::npos) << message;
   EXPECT_EQ(message.find("名前を変更できません"), std::string::npos) << message;

@@ -21,7 +21,8 @@
 #include "fs/names.h"
 #include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
-#include "rename/recovery.h"
+#include "rename/finish.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
 #include "rename/undo_record.h"
 #include "tests/fs/failing_file_system.h"
@@ -97,11 +98,11 @@ Tree WithoutLitter(Tree tree) {
 }
 
 // What the dialog of a new window does when it lists the folder.
-bool PutRightIfUnfinished(MemoryFileSystem& fs, RestoreResult& result) {
+bool PutRightIfUnfinished(MemoryFileSystem& fs, OperationResult& result) {
   UndoRecord undo(fs, kUndoFile);
   const FolderListing listing = ListFolderAt(fs, kFolder);
   if (!InspectRuns(fs, listing, &undo).unfinished) return false;
-  result = RecoverRun(fs, kFolder, {}, &undo);
+  result = PutRightCutOffRun(fs, kFolder, {}, &undo);
   return true;
 }
 
@@ -119,7 +120,7 @@ void ListAgain(MemoryFileSystem& fs) {
 }
 
 // The undo a new window does in the folder.
-RestoreResult UndoInANewWindow(MemoryFileSystem& fs) {
+OperationResult UndoInANewWindow(MemoryFileSystem& fs) {
   UndoRecord undo(fs, kUndoFile);
   return UndoLastRun(fs, kFolder, {}, &undo);
 }
@@ -173,7 +174,7 @@ TEST(Crash, AtEveryCallOfARunThenPutRight) {
       ASSERT_TRUE(crashing.crashed());
       ++counts.crashes;
 
-      RestoreResult result;
+      OperationResult result;
       if (PutRightIfUnfinished(fs, result)) {
         ++counts.putRight;
         EXPECT_EQ(fs.Tree(kFolder), before);
@@ -230,17 +231,17 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
       if (!InspectRuns(probe, listing).unfinished) continue;
       FailingFileSystem recorder(probe);
       recorder.KeepCallTexts(false);
-      RecoverRun(recorder, kFolder, {});
-      const std::size_t recoveryCalls = recorder.callCount();
+      PutRightCutOffRun(recorder, kFolder, {});
+      const std::size_t putRightCalls = recorder.callCount();
 
-      for (std::size_t j = 0; j < recoveryCalls; ++j) {
+      for (std::size_t j = 0; j < putRightCalls; ++j) {
         SCOPED_TRACE("run cut at " + std::to_string(k) + ", putting right cut at " + std::to_string(j));
         MemoryFileSystem fs;
         cutAt(fs);
         FailingFileSystem crashing(fs, FailingFileSystem::Call(j), 0, FailingFileSystem::Mode::kCrash);
-        RecoverRun(crashing, kFolder, {});
+        PutRightCutOffRun(crashing, kFolder, {});
         ++crashes;
-        RestoreResult result;
+        OperationResult result;
         PutRightIfUnfinished(fs, result);
         EXPECT_TRUE(result.problems.empty());
         // Cut off at its very end, putting right leaves its journal, done,
@@ -296,7 +297,7 @@ TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
       EXPECT_EQ(UndoInANewWindow(fs).refusal, RenameRefusal::kUnfinishedRun);
       EXPECT_EQ(fs.Tree(kFolder), cut);
     }
-    RestoreResult result;
+    OperationResult result;
     if (PutRightIfUnfinished(fs, result)) {
       ++putRight;
       EXPECT_EQ(fs.Tree(kFolder), afterFirst);
@@ -308,7 +309,7 @@ TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
       EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterFirst);
     }
     if (k % 2 == 0) ListAgain(fs);
-    EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+    EXPECT_EQ(UndoInANewWindow(fs).renamed, 3);
     EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), done ? afterFirst : original.Tree(kFolder));
   }
   EXPECT_GT(putRight, 0);
@@ -348,14 +349,128 @@ TEST(Crash, ARunCutOffInItsSecondPassCanBeFinished) {
       }
       if (!runs.canFinish) continue;
       ++finished;
-      const RestoreResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
-      EXPECT_EQ(result.restored, runs.waitingFiles);
+      const OperationResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
+      EXPECT_EQ(result.renamed, runs.waitingFiles);
       EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
       EXPECT_EQ(fs.Tree(kFolder), after);
       EXPECT_EQ(Undoable(fs), renamed);
     }
   }
   EXPECT_GT(finished, 0);
+}
+
+// A run cut off in its second pass and then finished, with the finishing
+// itself killed at every one of its calls: the finishing runs under the
+// rename's own journal, so the next listing finds that rename cut off in its
+// second pass with fewer files waiting (or, killed at its very end, done).
+// Either answer then holds: putting it right gives every file its name
+// before the rename, finishing it gives every file its new name; nothing is
+// lost or left behind.
+TEST(Crash, AFinishingKilledAnywhereIsPutRightOrFinishedNextTime) {
+  const Scene& scene = kScenes[0];
+  const auto cutOff = [&](MemoryFileSystem& fs) {
+    Build(fs, scene);
+    FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                               FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", scene.rules));
+  };
+  MemoryFileSystem original;
+  Build(original, scene);
+  const Tree before = original.Tree(kFolder);
+  MemoryFileSystem done;
+  Build(done, scene);
+  BatchRename(done, RequestFor(done, "C:\\target", scene.rules));
+  const Tree after = done.Tree(kFolder);
+  std::size_t calls = 0;
+  {
+    MemoryFileSystem fs;
+    cutOff(fs);
+    FailingFileSystem recorder(fs);
+    ASSERT_EQ(FinishCutOffRun(recorder, kFolder, {}).problems.size(), 0u);
+    calls = recorder.callCount();
+  }
+  int askedAgain = 0;
+  for (std::size_t k = 0; k < calls; ++k) {
+    for (const bool putRight : {true, false}) {
+      SCOPED_TRACE("killed at call " + std::to_string(k) +
+                   (putRight ? ", then put right" : ", then finished"));
+      MemoryFileSystem fs;
+      cutOff(fs);
+      UndoRecord undo(fs, kUndoFile);
+      FailingFileSystem killed(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      FinishCutOffRun(killed, kFolder, {}, &undo);
+      ASSERT_TRUE(killed.crashed());
+      UndoRecord next(fs, kUndoFile);
+      const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &next);
+      if (!runs.unfinished) {
+        SettleDoneJournal(fs, ListFolderAt(fs, kFolder), &next);
+        EXPECT_EQ(fs.Tree(kFolder), after);
+        continue;
+      }
+      ++askedAgain;
+      EXPECT_TRUE(runs.canFinish) << "the rename cut off in its second pass, as before";
+      if (putRight) {
+        EXPECT_TRUE(PutRightCutOffRun(fs, kFolder, {}, &next).problems.empty());
+        EXPECT_EQ(fs.Tree(kFolder), before);
+      } else {
+        EXPECT_TRUE(FinishCutOffRun(fs, kFolder, {}, &next).problems.empty());
+        EXPECT_EQ(fs.Tree(kFolder), after);
+      }
+    }
+  }
+  EXPECT_GT(askedAgain, 0);
+}
+
+// Finishing when a waiting file's new name was taken meanwhile: the file
+// goes back under its old name, which is free, and the report names it by
+// both names and where it is; the run is done, and what it renamed can be
+// undone.
+TEST(Crash, AFinishingWhoseNewNameWasTakenGivesTheFileItsOldName) {
+  MemoryFileSystem fs;
+  Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  fs.AddFile(kFolder + u"\\xa.txt", "another");
+  UndoRecord undo(fs, kUndoFile);
+  const OperationResult result = FinishCutOffRun(fs, kFolder, {}, &undo);
+  EXPECT_EQ(result.renamed, 1);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
+  EXPECT_EQ(result.problems[0].currentName, u"a.txt");
+  EXPECT_EQ(result.problems[0].newName, u"xa.txt");
+  EXPECT_EQ(result.problems[0].where, u"C:\\target\\a.txt");
+  EXPECT_TRUE(result.problems[0].movedBack);
+  EXPECT_EQ(fs.Tree(kFolder),
+            (Tree{{u"a.txt", "content of a.txt"}, {u"xa.txt", "another"}, {u"xb.txt", "content of b.txt"}}));
+  EXPECT_EQ(Undoable(fs), 1);
+}
+
+// A journal and its work folder copied in from another folder: its files'
+// identities are not the copies', so none of the record's files is found;
+// the copies go into the folder under the names they carry there, counted
+// as such and not as files given their old names, and the report says both.
+TEST(Crash, PuttingRightARunCopiedInFromElsewhereCountsWhatItReports) {
+  MemoryFileSystem fs;
+  Build(fs, {"", {"a.txt", "b.txt", "c.txt"}, {}, Prefix("x")});
+  FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                             FailingFileSystem::Mode::kCrash);
+  BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  const WideString copy = u"C:\\copy";
+  fs.AddFolder(copy);
+  for (const auto& [name, content] : fs.Tree(kFolder)) {
+    if (!name.ends_with(u"\\")) fs.AddFile(copy + u"\\" + name, content);
+  }
+  ASSERT_TRUE(InspectRuns(fs, ListFolderAt(fs, copy)).unfinished);
+  const OperationResult result = PutRightCutOffRun(fs, copy, {});
+  EXPECT_EQ(result.renamed, 0) << "no file got a name it is known to have had";
+  EXPECT_EQ(result.asFound, 3);
+  EXPECT_EQ(result.problems.size(), 3u);
+  for (const RenameProblem& problem : result.problems) EXPECT_EQ(problem.reason, NameProblem::kNotFound);
+  EXPECT_EQ(fs.Tree(copy), (Tree{{u"xa.txt", "content of a.txt"},
+                                 {u"xb.txt", "content of b.txt"},
+                                 {u"xc.txt", "content of c.txt"}}));
+  EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, copy)).unfinished);
 }
 
 // An undo leaves alone a file whose name another entry has got since in
@@ -388,8 +503,8 @@ TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
     const Tree afterTheRun = probe.Tree(kFolder);
     FailingFileSystem recorder(probe);
     UndoRecord probeUndo(recorder, kUndoFile);
-    const RestoreResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
-    EXPECT_EQ(undo.restored, 2);
+    const OperationResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
+    EXPECT_EQ(undo.renamed, 2);
     ASSERT_EQ(undo.problems.size(), 1u);
     EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
     EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
@@ -402,7 +517,7 @@ TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
       FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
       UndoRecord undoHere(crashing, kUndoFile);
       UndoLastRun(crashing, kFolder, {}, &undoHere);
-      RestoreResult result;
+      OperationResult result;
       if (PutRightIfUnfinished(fs, result)) {
         EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
         EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
@@ -466,7 +581,7 @@ TEST(Crash, WithoutFileNumbersAndWithoutTheSecondPassMark) {
         FailingFileSystem crashing(failing, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
         BatchRename(crashing, request);
         ++crashes;
-        RestoreResult result;
+        OperationResult result;
         if (PutRightIfUnfinished(fs, result)) {
           EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), before);
           EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
@@ -505,7 +620,7 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
     const FolderRuns runs = InspectRuns(busy, ListFolderAt(busy, kFolder));
     EXPECT_TRUE(runs.unfinished);
     EXPECT_EQ(runs.inWorkFolders, cut.waiting) << "the journal may name any work folder";
-    EXPECT_EQ(RecoverRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
+    EXPECT_EQ(PutRightCutOffRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
     EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
               RenameRefusal::kUnfinishedRun);
     EXPECT_EQ(fs.Tree(kFolder), cutOff);
@@ -537,7 +652,7 @@ TEST(Crash, ADamagedJournalWithEmptyWorkFoldersGoesOncePutRight) {
     const Tree before = fs.Tree(kFolder);
     if (workFolder) fs.AddFolder(kFolder + u"\\$_Temp0_$");
     ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
-    RestoreResult result;
+    OperationResult result;
     ASSERT_TRUE(PutRightIfUnfinished(fs, result));
     EXPECT_TRUE(result.journalDamaged);
     EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
@@ -560,7 +675,7 @@ TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
         return call.rfind("AppendRecord", 0) == 0 || call.rfind("DeleteRecord", 0) == 0;
       },
       5);
-  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}, &undo).restored, 3);
+  ASSERT_EQ(UndoLastRun(stuck, kFolder, {}, &undo).renamed, 3);
   const Tree undone = fs.Tree(kFolder);
   ASSERT_EQ(undone.count(kRecordName), 1u);
   const FolderRuns runs = InspectRuns(fs, ListFolderAt(fs, kFolder), &undo);
@@ -572,8 +687,8 @@ TEST(Crash, AnUndoWhoseJournalStaysIsNoRunToUndo) {
 }
 
 // While another window holds the folder's journal (its run, undo or
-// recovery is under way, work folder and all), a listing asks nothing and
-// offers nothing, and a rename, an undo and a recovery there are refused
+// putting right is under way, work folder and all), a listing asks nothing and
+// offers nothing, and a rename, an undo and putting right there are refused
 // without touching a file.  Once it lets go, the folder is as it left it.
 TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
   MemoryFileSystem fs;
@@ -610,7 +725,7 @@ TEST(Crash, AFolderAnotherWindowRenamesInIsLeftAlone) {
     EXPECT_EQ(runs.undoable, 0);
     EXPECT_EQ(BatchRename(here, second).refusal, RenameRefusal::kHeldElsewhere);
     EXPECT_EQ(UndoLastRun(here, kFolder, {}, &undo).refusal, RenameRefusal::kHeldElsewhere);
-    EXPECT_EQ(RecoverRun(here, kFolder, {}, &undo).refusal, RenameRefusal::kHeldElsewhere);
+    EXPECT_EQ(PutRightCutOffRun(here, kFolder, {}, &undo).refusal, RenameRefusal::kHeldElsewhere);
     EXPECT_EQ(fs.Tree(kFolder), during);
   }
   EXPECT_TRUE(InspectRuns(fs, ListFolderAt(fs, kFolder), &undo).unfinished);
@@ -642,7 +757,7 @@ TEST(Crash, TheJournalARunKilledAtItsEndLeftGoesAtTheNextListing) {
   ListAgain(fs);
   EXPECT_EQ(fs.Tree(kFolder), WithoutLitter(cut));
   EXPECT_EQ(Undoable(fs), 3);
-  EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+  EXPECT_EQ(UndoInANewWindow(fs).renamed, 3);
 }
 
 // Putting right that cannot make a work folder leaves the cut-off run's
@@ -658,11 +773,11 @@ TEST(Crash, PuttingRightThatCannotStartKeepsTheJournal) {
   std::string journal;
   ASSERT_TRUE(fs.ReadRecord(kFolder + u"\\" + kRecordName, journal));
   FailingFileSystem noFolders(fs, FailingFileSystem::Named("MakeFolder"), 5);
-  EXPECT_EQ(RecoverRun(noFolders, kFolder, {}).refusal, RenameRefusal::kNoWorkFolder);
+  EXPECT_EQ(PutRightCutOffRun(noFolders, kFolder, {}).refusal, RenameRefusal::kNoWorkFolder);
   std::string after;
   ASSERT_TRUE(fs.ReadRecord(kFolder + u"\\" + kRecordName, after));
   EXPECT_EQ(after, journal);
-  RestoreResult result;
+  OperationResult result;
   EXPECT_TRUE(PutRightIfUnfinished(fs, result));
   EXPECT_TRUE(result.problems.empty());
 }
@@ -681,7 +796,7 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
   const Tree afterTheRun = probe.Tree(kFolder);
   FailingFileSystem recorder(probe);
   UndoRecord probeUndo(recorder, kUndoFile);
-  EXPECT_EQ(UndoLastRun(recorder, kFolder, {}, &probeUndo).restored, 3);
+  EXPECT_EQ(UndoLastRun(recorder, kFolder, {}, &probeUndo).renamed, 3);
   EXPECT_EQ(WithoutLitter(probe.Tree(kFolder)), probe.Tree(kFolder));
   EXPECT_EQ(Undoable(probe), 0);
   const std::size_t calls = recorder.callCount();
@@ -695,7 +810,7 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     UndoLastRun(crashing, kFolder, {}, &undo);
     EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, kFolder)).canFinish)
         << "an undo is put right, never finished";
-    RestoreResult result;
+    OperationResult result;
     if (!PutRightIfUnfinished(fs, result)) continue;
     ++putRight;
     EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
@@ -728,14 +843,14 @@ TEST(Crash, PuttingRightKilledAtItsEndLeavesTheRunBeforeToUndo) {
                           FailingFileSystem::Mode::kCrash);
   {
     UndoRecord undo(dying, kUndoFile);
-    RecoverRun(dying, kFolder, {}, &undo);
+    PutRightCutOffRun(dying, kFolder, {}, &undo);
   }
   ASSERT_TRUE(dying.crashed());
   ASSERT_EQ(fs.Tree(kFolder).count(kRecordName), 1u);
   ListAgain(fs);
   EXPECT_EQ(fs.Tree(kFolder), afterFirst);
   EXPECT_EQ(Undoable(fs), 3);
-  EXPECT_EQ(UndoInANewWindow(fs).restored, 3);
+  EXPECT_EQ(UndoInANewWindow(fs).renamed, 3);
   EXPECT_EQ(fs.Tree(kFolder), original.Tree(kFolder));
 }
 
@@ -748,12 +863,11 @@ TEST(Crash, ARunPutRightLeavesNothingToUndo) {
   Build(original, kScenes[0]);
   FailingFileSystem stuck(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\4.txt"), 5);
   UndoRecord undo(stuck, kUndoFile);
-  const BatchRenameResult run =
-      BatchRename(stuck, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo));
+  const OperationResult run = BatchRename(stuck, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo));
   ASSERT_EQ(run.renamed, 2);
   ASSERT_FALSE(run.foldersLeft.empty());
   EXPECT_EQ(Undoable(fs), 0) << "a folder with a file in a work folder asks to be put right first";
-  RestoreResult result;
+  OperationResult result;
   ASSERT_TRUE(PutRightIfUnfinished(fs, result));
   EXPECT_TRUE(result.problems.empty());
   EXPECT_EQ(fs.Tree(kFolder), original.Tree(kFolder));
@@ -792,8 +906,8 @@ TEST(Crash, ARunWithoutItsEndMarkCanBeUndone) {
     EXPECT_FALSE(runs.unfinished);
     EXPECT_EQ(runs.undoable, c.renamed);
     EXPECT_EQ(Undoable(fs), c.renamed);
-    const RestoreResult undo = UndoLastRun(fs, kFolder, {}, &record);
-    EXPECT_EQ(undo.restored, c.renamed);
+    const OperationResult undo = UndoLastRun(fs, kFolder, {}, &record);
+    EXPECT_EQ(undo.renamed, c.renamed);
     EXPECT_TRUE(undo.problems.empty());
     EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), original.Tree(kFolder));
   }
@@ -806,7 +920,7 @@ TEST(Crash, TheJournalsNamesAreKept) {
   fs.AddFolder(kFolder);
   fs.AddFile(kFolder + u"\\$_Vorel_$.txt", "user data 1");
   fs.AddFile(kFolder + u"\\b.txt", "b");
-  const BatchRenameResult taken =
+  const OperationResult taken =
       BatchRename(fs, RequestFor(fs, "C:\\target", Extension("txt", "journal.new")));
   ASSERT_EQ(taken.problems.size(), 1u);
   EXPECT_EQ(taken.problems[0].reason, NameProblem::kUnlistedFileHasName);

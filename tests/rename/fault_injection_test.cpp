@@ -12,10 +12,10 @@
 #include "fs/names.h"
 #include "fs/win32_file_system.h"
 #include "rename/batch_rename.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 
@@ -58,7 +58,7 @@ Content SceneTree(const Scene& scene) {
 // What the tree must hold after a run whose result is `result`: everything
 // not reported as moved where it was, each renamed file under its new name,
 // each reported one where the report puts it.  The journal is left out.
-Content Expected(const Scene& scene, const BatchRenameRequest& request, const BatchRenameResult& result,
+Content Expected(const Scene& scene, const BatchRenameRequest& request, const OperationResult& result,
                  const std::string& root) {
   Content expected = SceneTree(scene);
   for (const WideString& folder : result.foldersLeft)
@@ -113,7 +113,7 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
       TempFolder temp;
       temp.Make(SceneTree(scene));
       FailingFileSystem recorder(real);
-      const BatchRenameResult clean = BatchRename(recorder, RequestFor(real, temp / "target", scene.rules));
+      const OperationResult clean = BatchRename(recorder, RequestFor(real, temp / "target", scene.rules));
       ASSERT_EQ(clean.refusal, RenameRefusal::kNone);
       callsOfACleanRun = recorder.calls().size();
     }
@@ -129,7 +129,7 @@ TEST(FaultInjection, EveryCallOfEveryScene) {
 
           FailingFileSystem failing(
               real, sticky ? FailingFileSystem::FromCall(k) : FailingFileSystem::Call(k), error);
-          const BatchRenameResult result = BatchRename(failing, request);
+          const OperationResult result = BatchRename(failing, request);
           ++runs[sticky];
           injected[sticky] += failing.injected();
           for (const RenameProblem& p : result.problems)

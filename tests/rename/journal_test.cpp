@@ -36,10 +36,10 @@ std::string Forged(const std::string& block) {
   return bytes;
 }
 
-std::string Encoded(const Plan& plan, bool secondPass, bool finished) {
+std::string Encoded(const Plan& plan, bool secondPass, bool ended) {
   std::string bytes = EncodePlan(plan);
   if (secondPass) bytes += EncodeSecondPass({1});
-  if (finished) bytes += EncodeFinished({0});
+  if (ended) bytes += EncodeEnd({0});
   return bytes;
 }
 
@@ -59,9 +59,14 @@ TEST(Journal, ReadsBackWhatWasWritten) {
   EXPECT_EQ(journal.plan.keptRecord, plan.keptRecord);
   EXPECT_TRUE(journal.secondPass);
   EXPECT_EQ(journal.stayedInFirstPass, std::vector<std::uint32_t>{1});
-  EXPECT_TRUE(journal.finished);
+  EXPECT_TRUE(journal.ended);
   EXPECT_EQ(journal.renamed, std::vector<std::uint32_t>{0});
+  EXPECT_TRUE(journal.createdAfterTheRun.empty()) << "none given";
   EXPECT_TRUE(LooksLikeAJournal(EncodePlan(plan)));
+  // The end mark with the renamed files' creation times after the run.
+  ASSERT_EQ(DecodeJournal(EncodePlan(plan) + EncodeEnd({1, 0}, {0, 1234}), journal), JournalState::kSound);
+  EXPECT_EQ(journal.renamed, (std::vector<std::uint32_t>{1, 0}));
+  EXPECT_EQ(journal.createdAfterTheRun, (std::vector<std::uint64_t>{0, 1234}));
   EXPECT_FALSE(LooksLikeAJournal("user data"));
 }
 
@@ -83,7 +88,7 @@ TEST(Journal, CutShortAtEveryByte) {
     } else {
       EXPECT_EQ(state, JournalState::kSound);
       EXPECT_EQ(journal.secondPass, cut >= secondPassEnd);
-      EXPECT_EQ(journal.finished, cut == whole.size());
+      EXPECT_EQ(journal.ended, cut == whole.size());
     }
   }
 }
@@ -102,7 +107,7 @@ TEST(Journal, ADamagedByteIsCaught) {
       EXPECT_EQ(state, JournalState::kDamaged) << at;
     } else {
       EXPECT_EQ(state, JournalState::kSound) << at;
-      EXPECT_FALSE(journal.finished) << at;
+      EXPECT_FALSE(journal.ended) << at;
     }
   }
 }
@@ -115,18 +120,18 @@ TEST(Journal, ABlockOutOfPlaceEndsWhatIsSound) {
   const std::string plan = EncodePlan(SomePlan());
   const std::string kept = EncodePlan(keeping).substr(plan.size());
   const std::string second = EncodeSecondPass({1});
-  const std::string finished = EncodeFinished({0});
+  const std::string end = EncodeEnd({0});
   struct Case {
     const char* what;
     std::string bytes;
-    bool keptRecord, secondPass, finished;
+    bool keptRecord, secondPass, ended;
   };
   const Case kCases[] = {
-      {"in order", plan + kept + second + finished, true, true, true},
-      {"a kept record after the second-pass mark", plan + second + kept + finished, false, true, false},
-      {"a second-pass mark after the end mark", plan + finished + second, false, false, true},
+      {"in order", plan + kept + second + end, true, true, true},
+      {"a kept record after the second-pass mark", plan + second + kept + end, false, true, false},
+      {"a second-pass mark after the end mark", plan + end + second, false, false, true},
       {"a second plan", plan + plan + second, false, false, false},
-      {"two second-pass marks", plan + second + second + finished, false, true, false},
+      {"two second-pass marks", plan + second + second + end, false, true, false},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -134,7 +139,7 @@ TEST(Journal, ABlockOutOfPlaceEndsWhatIsSound) {
     ASSERT_EQ(DecodeJournal(c.bytes, journal), JournalState::kSound);
     EXPECT_EQ(journal.plan.keptRecord.empty(), !c.keptRecord);
     EXPECT_EQ(journal.secondPass, c.secondPass);
-    EXPECT_EQ(journal.finished, c.finished);
+    EXPECT_EQ(journal.ended, c.ended);
   }
   Journal journal;
   EXPECT_EQ(DecodeJournal(std::string(kRecordMagic) + kept + plan.substr(kRecordMagic.size()), journal),
@@ -202,10 +207,9 @@ TEST(Journal, AMarkThatNamesNoEntryIsLeftOut) {
   Journal journal;
   ASSERT_EQ(DecodeJournal(plan + EncodeSecondPass({2}), journal), JournalState::kSound);
   EXPECT_FALSE(journal.secondPass);
-  ASSERT_EQ(DecodeJournal(plan + EncodeSecondPass({1}) + EncodeFinished({0, 2}), journal),
-            JournalState::kSound);
+  ASSERT_EQ(DecodeJournal(plan + EncodeSecondPass({1}) + EncodeEnd({0, 2}), journal), JournalState::kSound);
   EXPECT_TRUE(journal.secondPass);
-  EXPECT_FALSE(journal.finished);
+  EXPECT_FALSE(journal.ended);
 }
 
 // The CRC is the standard CRC-32, whose check value this is: the journals of

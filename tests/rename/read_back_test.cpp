@@ -62,7 +62,7 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
           return false;
         },
         0);
-    const BatchRenameResult result = BatchRename(watched, request);
+    const OperationResult result = BatchRename(watched, request);
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].currentName, u"a.txt");
@@ -97,7 +97,7 @@ TEST(ReadBack, ANameTheFileSystemStoredOtherwiseIsItsOwnDoing) {
       const WideString asked = c.asked;
       return to.ends_with(asked) ? to.substr(0, to.size() - 6) + c.stored : to;
     });
-    const BatchRenameResult result = BatchRename(storing, request);
+    const OperationResult result = BatchRename(storing, request);
     EXPECT_EQ(result.renamed, 1);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].currentName, u"b.txt");

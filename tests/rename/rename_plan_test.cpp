@@ -29,6 +29,9 @@ struct Row {
   WideString newName;
   // What the run found of the file since the listing.
   NameProblem found = P::kNone;
+  // The row of the first file of its shot, where the files of one shot are
+  // kept together.
+  std::uint32_t shot = kNoShot;
 };
 
 struct Case {
@@ -52,6 +55,53 @@ RenameRow RowOf(FileSystem& fileSystem, const Row& row, std::size_t index) {
   bool exact = true;
   made.newName = fileSystem.ToAnsi(row.newName, exact);
   if (!made.file.exact) made.exactNewName = row.newName;
+  made.shot = row.shot;
+  return made;
+}
+
+// The moves a plan makes of the rows, and the rows it refuses, with why.
+struct Planned {
+  std::vector<std::string> moves;
+  std::vector<std::pair<std::string, NameProblem>> refused;
+};
+
+Planned PlanOf(const Case& c) {
+  MemoryFileSystem fs;
+  std::vector<UnlistedEntry> unlisted;
+  for (const WideString& folder : c.subfolders)
+    unlisted.push_back({folder, UnlistedKind::kFolder, {}, kAttributeFolder});
+  std::vector<RenameRow> rows;
+  std::vector<NameProblem> found;
+  std::vector<FileIdentity> identities;
+  for (const Row& row : c.rows) {
+    rows.push_back(RowOf(fs, row, rows.size()));
+    found.push_back(row.found);
+    identities.push_back({2000 + identities.size(), 0, 0});
+  }
+  NameChecker checker;
+  std::vector<NameCheck> checks;
+  CheckRows(fs, TakenNamesOf(fs, unlisted), rows, found, checker, checks);
+
+  const RenamePlan planned = PlanTheRename(kFolder, rows, checks, identities);
+
+  EXPECT_EQ(planned.plan.kind, PlanKind::kRename);
+  EXPECT_EQ(planned.plan.folder, kFolder);
+  EXPECT_EQ(planned.rowOf.size(), planned.plan.entries.size());
+  Planned made;
+  for (std::size_t i = 0; i < planned.plan.entries.size() && i < planned.rowOf.size(); ++i) {
+    const PlanEntry& entry = planned.plan.entries[i];
+    const std::size_t row = planned.rowOf[i];
+    EXPECT_LT(row, rows.size());
+    if (row >= rows.size()) break;
+    EXPECT_EQ(entry.place, 0u);
+    EXPECT_EQ(entry.from, rows[row].file.name);
+    EXPECT_TRUE(entry.identity == identities[row]) << "the file the run found, not the one listed";
+    made.moves.push_back(Utf8(entry.from) + " > " + Utf8(entry.target));
+  }
+  for (std::size_t row = 0; row < rows.size(); ++row) {
+    if (checks[row].problem != P::kNone)
+      made.refused.emplace_back(Utf8(rows[row].file.name), checks[row].problem);
+  }
   return made;
 }
 
@@ -126,44 +176,62 @@ TEST(PlanTheRename, ChainsCyclesKeptNamesAndLetterCase) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    MemoryFileSystem fs;
-    std::vector<UnlistedEntry> unlisted;
-    for (const WideString& folder : c.subfolders)
-      unlisted.push_back({folder, UnlistedKind::kFolder, {}, kAttributeFolder});
-    std::vector<RenameRow> rows;
-    std::vector<NameProblem> found;
-    std::vector<FileIdentity> identities;
-    for (const Row& row : c.rows) {
-      rows.push_back(RowOf(fs, row, rows.size()));
-      found.push_back(row.found);
-      identities.push_back({2000 + identities.size(), 0, 0});
-    }
-    NameChecker checker;
-    std::vector<NameCheck> checks;
-    CheckRows(fs, TakenNamesOf(fs, unlisted), rows, found, checker, checks);
+    const Planned planned = PlanOf(c);
+    EXPECT_EQ(planned.moves, c.moves);
+    EXPECT_EQ(planned.refused, c.refused);
+  }
+}
 
-    const RenamePlan planned = PlanTheRename(kFolder, rows, checks, identities);
-
-    EXPECT_EQ(planned.plan.kind, PlanKind::kRename);
-    EXPECT_EQ(planned.plan.folder, kFolder);
-    ASSERT_EQ(planned.rowOf.size(), planned.plan.entries.size());
-    std::vector<std::string> moves;
-    for (std::size_t i = 0; i < planned.plan.entries.size(); ++i) {
-      const PlanEntry& entry = planned.plan.entries[i];
-      const std::size_t row = planned.rowOf[i];
-      ASSERT_LT(row, rows.size());
-      EXPECT_EQ(entry.place, 0u);
-      EXPECT_EQ(entry.from, rows[row].file.name);
-      EXPECT_TRUE(entry.identity == identities[row]) << "the file the run found, not the one listed";
-      moves.push_back(Utf8(entry.from) + " > " + Utf8(entry.target));
-    }
-    EXPECT_EQ(moves, c.moves);
-    std::vector<std::pair<std::string, NameProblem>> refused;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-      if (checks[row].problem != P::kNone)
-        refused.emplace_back(Utf8(rows[row].file.name), checks[row].problem);
-    }
-    EXPECT_EQ(refused, c.refused);
+// The files of one shot move together or not at all: a file refused for any
+// reason, found before the run or by it, holds the others of its shot, and
+// what they keep is then kept for every other row too.
+TEST(PlanTheRename, AShotMovesTogetherOrNotAtAll) {
+  const Case kCases[] = {
+      {"a shot moves whole",
+       {{u"IMG_1.CR2", u"1.CR2", P::kNone, 0}, {u"img_1.jpg", u"1.jpg", P::kNone, 0}, {u"b", u"c"}},
+       {"IMG_1.CR2 > 1.CR2", "img_1.jpg > 1.jpg", "b > c"}},
+      {"a file whose new name a subfolder has holds its shot, and no other",
+       {{u"a.CR2", u"1.CR2", P::kNone, 0},
+        {u"a.JPG", u"1.JPG", P::kNone, 0},
+        {u"a.xmp", u"1.xmp", P::kNone, 0},
+        {u"b.CR2", u"2.CR2", P::kNone, 3}},
+       {"b.CR2 > 2.CR2"},
+       {{"a.CR2", P::kShotHeld}, {"a.JPG", P::kFolderHasName}, {"a.xmp", P::kShotHeld}},
+       {u"1.jpg"}},
+      {"a file the run found replaced holds its shot",
+       {{u"a.CR2", u"1.CR2", P::kNone, 0}, {u"a.JPG", u"1.JPG", P::kReplaced, 0}},
+       {},
+       {{"a.CR2", P::kShotHeld}, {"a.JPG", P::kReplaced}}},
+      {"a file that keeps its own name holds nothing",
+       {{u"x.CR2", u"x.CR2", P::kNone, 0}, {u"x.jpg", u"x.JPG", P::kNone, 0}},
+       {"x.jpg > x.JPG"}},
+      // a.CR2 keeps its name, which c.CR2 wanted: c.CR2 keeps its own, and
+      // holds its shot in turn.
+      {"a held file's name is kept for the others, and holds their shots",
+       {{u"a.CR2", u"b.CR2", P::kNone, 0},
+        {u"a.JPG", u"b:.JPG", P::kNone, 0},
+        {u"c.CR2", u"a.CR2", P::kNone, 2},
+        {u"c.JPG", u"d.JPG", P::kNone, 2},
+        {u"e", u"f"}},
+       {"e > f"},
+       {{"a.CR2", P::kShotHeld},
+        {"a.JPG", P::kInvalidName},
+        {"c.CR2", P::kFileHasName},
+        {"c.JPG", P::kShotHeld}}},
+      {"a row before the shot that wanted a held file's name",
+       {{u"z", u"A.cr2"}, {u"a.CR2", u"b.CR2", P::kNone, 1}, {u"a.JPG", u"NUL.JPG", P::kNone, 1}},
+       {},
+       {{"z", P::kFileHasName}, {"a.CR2", P::kShotHeld}, {"a.JPG", P::kInvalidName}}},
+      {"rows in no shot hold nothing",
+       {{u"a.CR2", u"b:.CR2"}, {u"a.JPG", u"b.JPG"}},
+       {"a.JPG > b.JPG"},
+       {{"a.CR2", P::kInvalidName}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Planned planned = PlanOf(c);
+    EXPECT_EQ(planned.moves, c.moves);
+    EXPECT_EQ(planned.refused, c.refused);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "folder/folder_listing.h"
@@ -42,6 +44,15 @@ inline BatchRenameRequest RequestFor(FileSystem& fileSystem, const std::string& 
   request.unlisted = listing.unlisted;
   request.own = own;
   return request;
+}
+
+// Calls `leaving` with the shown name of each file just before it moves into
+// the work folder (the first pass's moves).
+inline void BeforeEachLeaves(FileSystem& fileSystem, BatchRenameRequest& request,
+                             std::function<void(const std::string& shown)> leaving) {
+  request.watch.progress = [&fileSystem, leaving = std::move(leaving)](const RunProgress& progress) {
+    if (progress.pass == 1) leaving(fileSystem.Shown(progress.name));
+  };
 }
 
 // The same request, keeping its run in undo.

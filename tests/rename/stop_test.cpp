@@ -79,11 +79,11 @@ TEST(StopARun, ProgressCountsEveryMoveOfBothPasses) {
     Build(fs, kScenes[2]);
     BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[2].rules);
     std::vector<RunProgress> seen;
-    request.progress = [&](const RunProgress& progress) { seen.push_back(progress); };
+    request.watch.progress = [&](const RunProgress& progress) { seen.push_back(progress); };
     constexpr std::uint32_t kSharingViolation = 32;
     FailingFileSystem failing(fs, c.failingMove ? FailingFileSystem::Named(c.failingMove) : nullptr,
                               kSharingViolation);
-    const BatchRenameResult result = BatchRename(failing, request);
+    const OperationResult result = BatchRename(failing, request);
     ASSERT_EQ(result.renamed, c.renamed);
     ASSERT_EQ(seen.size(), c.seen.size());
     std::set<std::string> names[2];
@@ -116,7 +116,7 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
       MemoryFileSystem fs;
       Build(fs, scene);
       BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
-      request.progress = [&](const RunProgress&) { ++moves; };
+      request.watch.progress = [&](const RunProgress&) { ++moves; };
       ASSERT_FALSE(BatchRename(fs, request).stopped);
     }
     ASSERT_GT(moves, 0u);
@@ -128,12 +128,12 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
       BatchRenameRequest request = RequestFor(fs, "C:\\target", scene.rules);
       std::size_t asked = 0;
       int moved = 0, wentBack = 0;
-      request.stopRequested = [&] { return asked++ == k; };
-      request.progress = [&](const RunProgress& progress) {
+      request.watch.stopRequested = [&] { return asked++ == k; };
+      request.watch.progress = [&](const RunProgress& progress) {
         moved += progress.pass == 1 && !progress.wayBack ? 1 : 0;
         wentBack += progress.pass == 1 && progress.wayBack ? 1 : 0;
       };
-      const BatchRenameResult result = BatchRename(fs, request);
+      const OperationResult result = BatchRename(fs, request);
       ++stops;
       EXPECT_TRUE(result.stopped);
       EXPECT_EQ(result.refusal, RenameRefusal::kNone);
@@ -161,10 +161,10 @@ TEST(StopARun, TheWayBackCountsOnlyTheFilesThatWentBack) {
   BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[0].rules);
   // 1.txt and 2.txt have left, as 2.txt and 3.txt.
   std::size_t asked = 0;
-  request.stopRequested = [&] { return asked++ == 2; };
+  request.watch.stopRequested = [&] { return asked++ == 2; };
   constexpr std::uint32_t kDiskError = 1117;
   FailingFileSystem failing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\3.txt >"), kDiskError);
-  const BatchRenameResult result = BatchRename(failing, request);
+  const OperationResult result = BatchRename(failing, request);
   EXPECT_TRUE(result.stopped);
   EXPECT_EQ(result.putBack, 1);
   ASSERT_EQ(result.problems.size(), 1u);

@@ -12,10 +12,13 @@
 #include <utility>
 #include <vector>
 
+#include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
 #include "rename/journal.h"
+#include "rename/undo.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/fs/memory_file_system.h"
+#include "tests/rename/rename_request.h"
 
 namespace rename_test {
 
@@ -153,6 +156,65 @@ TEST_F(UndoRecordTest, CutOrDamagedAnywhereKeepsTheEntriesBeforeThatByte) {
   EXPECT_EQ(newestFound(whole), 3);
 }
 
+// One byte changed anywhere in the last entry (the oldest folder's), where
+// no length leads past the file's end: the newer entries still count, the
+// damaged one does not, and the record says it could not be read whole, so
+// that the listing of that folder says so.
+TEST_F(UndoRecordTest, DamageAnywhereInTheLastEntryIsSaid) {
+  const WideString oldest = FolderNumber(0);
+  fs_.AddFolder(oldest);
+  fs_.AddFile(oldest + u"\\a.txt", "a");
+  std::size_t lastEntry = 0;
+  {
+    UndoRecord alone(fs_, kFile);
+    alone.Keep(oldest, RunOf(0));
+    std::string bytes;
+    ASSERT_TRUE(fs_.ReadRecord(kFile, bytes));
+    lastEntry = bytes.size() - 8;
+  }
+  UndoRecord undo(fs_, kFile);
+  for (int n = 1; n < 3; ++n) undo.Keep(FolderNumber(n), RunOf(n));
+  std::string whole;
+  ASSERT_TRUE(fs_.ReadRecord(kFile, whole));
+  for (std::size_t at = whole.size() - lastEntry; at < whole.size(); ++at) {
+    SCOPED_TRACE(at);
+    std::string damaged = whole;
+    damaged[at] ^= 0x01;
+    ASSERT_TRUE(fs_.WriteRecord(kFile, damaged));
+    EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
+    UndoRecord fresh(fs_, kFile);
+    const FolderRuns runs = InspectRuns(fs_, ListFolderAt(fs_, oldest), &fresh);
+    EXPECT_EQ(runs.undoable, 0);
+    EXPECT_TRUE(runs.undoRecordUnreadable);
+  }
+  ASSERT_TRUE(fs_.WriteRecord(kFile, whole));
+  UndoRecord fresh(fs_, kFile);
+  EXPECT_FALSE(InspectRuns(fs_, ListFolderAt(fs_, oldest), &fresh).undoRecordUnreadable) << "sound";
+}
+
+// The record keeps each renamed file's creation time as the disk showed it
+// after the run: an undo gives back the file that was only edited since, and
+// leaves alone the one deleted and made anew, which got the old number.
+TEST_F(UndoRecordTest, AnUndoTellsANewFileWithTheOldNumberFromAnEditedOne) {
+  const WideString photos = u"C:\\photos";
+  for (const char* name : {"a.txt", "b.txt", "c.txt"}) fs_.AddFile(photos + u"\\" + fs_.FromAnsi(name), name);
+  UndoRecord undo(fs_, kFile);
+  BatchRenameRequest request = RequestFor(fs_, "C:\\photos", Prefix("x"));
+  request.undo = &undo;
+  ASSERT_EQ(BatchRename(fs_, request).renamed, 3);
+  fs_.ChangeFile(photos + u"\\xa.txt", "a, edited");
+  fs_.ReplaceReusingItsNumber(photos + u"\\xb.txt", "another b");
+  UndoRecord fresh(fs_, kFile);
+  const OperationResult result = UndoLastRun(fs_, photos, {}, &fresh);
+  EXPECT_EQ(result.renamed, 2);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].currentName, u"xb.txt");
+  EXPECT_EQ(result.problems[0].reason, NameProblem::kChangedSinceRun);
+  EXPECT_EQ(fs_.Tree(photos), (std::map<WideString, std::string>{
+                                  {u"a.txt", "a, edited"}, {u"xb.txt", "another b"}, {u"c.txt", "c.txt"}}));
+}
+
 // Where the file cannot be written, the run lasts as long as the object;
 // what this window forgot stays forgotten although the file still has it.
 TEST_F(UndoRecordTest, WhatTheFileCannotTakeLastsInMemory) {
@@ -202,27 +264,77 @@ TEST_F(UndoRecordTest, TwoWindowsFindTheFoldersLastRunWhicheverMadeIt) {
   EXPECT_EQ(run, "second's later run");
 }
 
-// A record of the older form, without stamps, is still read, and kept.
-TEST_F(UndoRecordTest, ARecordWithoutStampsIsStillRead) {
-  std::string bytes("VorelU1\n", 8);
-  for (const auto& [folder, journal] : {std::pair{FolderNumber(1), RunOf(1)}, {FolderNumber(0), RunOf(0)}}) {
-    const std::size_t start = bytes.size();
-    const auto u32 = [&](std::uint32_t v) {
-      for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
-    };
-    u32(static_cast<std::uint32_t>(folder.size()));
-    for (char16_t c : fs_.FoldCase(folder)) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
-    u32(static_cast<std::uint32_t>(journal.size()));
-    bytes += journal;
-    u32(Crc32(std::string_view(bytes).substr(start)));
+// A record of an older form (without stamps, or without the folders'
+// identities) is still read, and kept: its folders are found by their paths,
+// also where they have identities now.
+TEST_F(UndoRecordTest, ARecordOfAnOlderFormIsStillRead) {
+  for (const bool stamped : {false, true}) {
+    SCOPED_TRACE(stamped ? "without identities" : "without stamps");
+    std::string bytes(stamped ? "VorelU2\n" : "VorelU1\n", 8);
+    for (const int n : {1, 0}) {
+      fs_.AddFolder(FolderNumber(n));
+      const std::string journal = RunOf(n);
+      const WideString folder = fs_.FoldCase(FolderNumber(n));
+      const std::size_t start = bytes.size();
+      const auto u32 = [&](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+      };
+      u32(static_cast<std::uint32_t>(folder.size()));
+      for (char16_t c : folder) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+      if (stamped) {
+        u32(static_cast<std::uint32_t>(n + 1));
+        u32(0);
+      }
+      u32(static_cast<std::uint32_t>(journal.size()));
+      bytes += journal;
+      u32(Crc32(std::string_view(bytes).substr(start)));
+    }
+    ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
+    EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0));
+    UndoRecord undo(fs_, kFile);
+    ASSERT_TRUE(undo.Keep(FolderNumber(2), RunOf(2)));
+    EXPECT_FALSE(undo.unreadable());
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
+    EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+    // A run kept now replaces the older entry of its folder.
+    ASSERT_TRUE(undo.Keep(FolderNumber(1), "again"));
+    EXPECT_EQ(FoundAnew(FolderNumber(1)), "again");
+    undo.Forget(FolderNumber(0));
+    EXPECT_EQ(FoundAnew(FolderNumber(0)), "");
   }
-  ASSERT_TRUE(fs_.WriteRecord(kFile, bytes));
-  EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0));
+}
+
+// A folder is known by its identity: a folder made in the place of the one
+// a run was in has no run to undo.
+TEST_F(UndoRecordTest, AFolderMadeInTheOldOnesPlaceHasNoRun) {
+  const WideString photos = u"C:\\photos";
+  fs_.AddFolder(photos);
   UndoRecord undo(fs_, kFile);
-  ASSERT_TRUE(undo.Keep(FolderNumber(2), RunOf(2)));
-  EXPECT_FALSE(undo.unreadable());
-  EXPECT_EQ(FoundAnew(FolderNumber(1)), RunOf(1));
-  EXPECT_EQ(FoundAnew(FolderNumber(2)), RunOf(2));
+  ASSERT_TRUE(undo.Keep(photos, RunOf(0)));
+  EXPECT_EQ(FoundAnew(photos), RunOf(0));
+  ASSERT_TRUE(fs_.RemoveFolder(photos));
+  fs_.AddFolder(photos);
+  EXPECT_EQ(FoundAnew(photos), "");
+  std::string run;
+  EXPECT_FALSE(undo.Find(photos, run)) << "nor in the memory of the window that kept it";
+}
+
+// While another window holds the file for longer than a window waits, a run
+// is kept in memory only, and the file stays as the other window leaves it.
+TEST_F(UndoRecordTest, ARunIsKeptInMemoryWhileAnotherWindowHoldsTheFile) {
+  UndoRecord other(fs_, kFile);
+  ASSERT_TRUE(other.Keep(FolderNumber(0), RunOf(0)));
+  constexpr std::uint32_t kSharingViolation = 32;
+  FailingFileSystem held(fs_, FailingFileSystem::Named("HoldRecordWaiting C:\\settings\\Vorel.undo"),
+                         kSharingViolation);
+  UndoRecord undo(held, kFile);
+  EXPECT_FALSE(undo.Keep(FolderNumber(1), RunOf(1)));
+  std::string run;
+  ASSERT_TRUE(undo.Find(FolderNumber(1), run));
+  EXPECT_EQ(run, RunOf(1));
+  EXPECT_EQ(FoundAnew(FolderNumber(1)), "");
+  EXPECT_EQ(FoundAnew(FolderNumber(0)), RunOf(0)) << "the other window's run stays";
+  for (const std::string& call : held.calls()) EXPECT_NE(call.rfind("WriteRecord", 0), 0u) << call;
 }
 
 // A record that cannot be read whole says so, and the listing of a folder

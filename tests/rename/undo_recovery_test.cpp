@@ -12,13 +12,14 @@
 #include "fs/win32_file_system.h"
 #include "rename/batch_rename.h"
 #include "rename/earlier_runs.h"
-#include "rename/recovery.h"
+#include "rename/finish.h"
+#include "rename/put_right.h"
 #include "rename/undo.h"
+#include "session/rename_texts.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/rename/cut_off_run.h"
 #include "tests/rename/rename_request.h"
 #include "tests/support/temp_folder.h"
-#include "ui/rename_texts.h"
 
 namespace rename_test {
 
@@ -57,7 +58,7 @@ class RestoreTest : public ::testing::Test {
     if (journal) *journal = had;
     return tree;
   }
-  BatchRenameResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
+  OperationResult Rename(const Rules& rules, FileSystem* fileSystem = nullptr) {
     return BatchRename(fileSystem ? *fileSystem : fs_, WithUndo(RequestFor(fs_, Target(), rules), undo_));
   }
   // The tree without an empty work folder, which a run cut off between its
@@ -121,9 +122,9 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     ASSERT_NE(Read(), before);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, c.renamed);
 
-    const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
+    const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(undo.refusal, RenameRefusal::kNone);
-    EXPECT_EQ(undo.restored, c.renamed);
+    EXPECT_EQ(undo.renamed, c.renamed);
     EXPECT_TRUE(undo.problems.empty());
     EXPECT_TRUE(undo.foldersLeft.empty());
     bool journal = true;
@@ -131,16 +132,18 @@ TEST_F(RestoreTest, UndoGivesEveryRenamedFileItsOldNameBack) {
     EXPECT_FALSE(journal) << "an undo that is done leaves no record";
 
     // A second undo finds nothing to do.
-    const RestoreResult again = UndoLastRun(fs_, Folder(), {}, &undo_);
+    const OperationResult again = UndoLastRun(fs_, Folder(), {}, &undo_);
     EXPECT_TRUE(again.nothingToDo);
-    EXPECT_EQ(again.restored, 0);
+    EXPECT_EQ(again.renamed, 0);
     EXPECT_EQ(Read(), before);
   }
 }
 
 // Only a file that is still as the run left it is undone: one renamed, one
 // deleted and one replaced by another file of the same name since are left
-// alone and reported; a file whose old name was taken since stays too.
+// alone and reported; a file whose old name was taken since stays too.  One
+// only edited since is undone: Wine reports a file's last-write time as its
+// creation time, which is then no creation time to go by.
 TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   Fresh({{"a.txt", "a"}, {"b.txt", "b"}, {"c.txt", "c"}, {"d.txt", "d"}, {"e.txt", "e"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 5);
@@ -148,9 +151,10 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   ASSERT_TRUE(DeleteFileA((Target() + "\\xb.txt").c_str()));
   ReplaceFile(Target() + "\\xc.txt", "another c");
   WriteFile(Target() + "\\e.txt", "a new e");
+  AppendToFile(Target() + "\\xd.txt", ", edited");
 
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(undo.restored, 1);
+  const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(undo.renamed, 1);
   std::map<std::string, NameProblem> why;
   for (const RenameProblem& p : undo.problems)
     why[NameOf(p.currentName) + ">" + NameOf(p.newName)] = p.reason;
@@ -165,7 +169,7 @@ TEST_F(RestoreTest, UndoLeavesAloneWhatChangedSinceTheRun) {
   }
   EXPECT_EQ(Read(), (Content{{"other.txt", "a"},
                              {"xc.txt", "another c"},
-                             {"d.txt", "d"},
+                             {"d.txt", "d, edited"},
                              {"xe.txt", "e"},
                              {"e.txt", "a new e"}}));
 }
@@ -181,7 +185,7 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
   };
   renamedState();
   FailingFileSystem recorder(fs_);
-  ASSERT_EQ(UndoLastRun(recorder, Folder(), {}, &undo_).restored, 3);
+  ASSERT_EQ(UndoLastRun(recorder, Folder(), {}, &undo_).renamed, 3);
   const std::size_t calls = recorder.callCount();
 
   int faults = 0;
@@ -191,9 +195,10 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
                    std::to_string(k));
       renamedState();
       FailingFileSystem failing(fs_, FailingFileSystem::Call(k), ERROR_ACCESS_DENIED, mode);
-      const RestoreResult undo = UndoLastRun(failing, Folder(), {}, &undo_);
+      const OperationResult undo = UndoLastRun(failing, Folder(), {}, &undo_);
       faults += failing.injected();
-      if (mode == FailingFileSystem::Mode::kCrash && Unfinished()) RecoverRun(fs_, Folder(), {}, &undo_);
+      if (mode == FailingFileSystem::Mode::kCrash && Unfinished())
+        PutRightCutOffRun(fs_, Folder(), {}, &undo_);
 
       const Content after = Read();
       std::map<std::string, int> copies;
@@ -205,9 +210,9 @@ TEST_F(RestoreTest, UndoUnderInjectedFaultsLosesNothing) {
         for (const auto& [name, data] : files) home += after.count(name) && after.at(name) == data;
         if (undo.refusal == RenameRefusal::kNone && !undo.nothingToDo) {
           EXPECT_EQ(home + static_cast<int>(undo.problems.size()), 3);
-          EXPECT_LE(undo.restored, home);
+          EXPECT_LE(undo.renamed, home);
         }
-        const std::string report = NameOf(RestoreReport(fs_, undo));
+        const std::string report = NameOf(GiveBackReport(fs_, undo));
         for (const RenameProblem& p : undo.problems) {
           EXPECT_NE(report.find(NameOf(p.currentName) + " → " + NameOf(p.newName)), std::string::npos)
               << report;
@@ -227,15 +232,15 @@ TEST_F(RestoreTest, AnUndoThatCanMoveNothingSaysWhyAndStaysPossible) {
   Fresh({{"a.txt", "a"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
   WriteFile(Target() + "\\a.txt", "a new a");
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
+  const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &undo_);
   EXPECT_FALSE(undo.nothingToDo);
-  EXPECT_EQ(undo.restored, 0);
+  EXPECT_EQ(undo.renamed, 0);
   ASSERT_EQ(undo.problems.size(), 1u);
   EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
   EXPECT_EQ(Read(), (Content{{"a.txt", "a new a"}, {"xa.txt", "a"}}));
 
   ASSERT_TRUE(DeleteFileA((Target() + "\\a.txt").c_str()));
-  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).restored, 1);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).renamed, 1);
   EXPECT_EQ(Read(), (Content{{"a.txt", "a"}}));
 }
 
@@ -250,7 +255,7 @@ TEST_F(RestoreTest, ARunThatRenamedNothingForgetsTheRunBeforeIt) {
   const HANDLE open = CreateFileA((Target() + "\\xa.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(open, INVALID_HANDLE_VALUE);
-  const BatchRenameResult second = Rename(Prefix("y"));
+  const OperationResult second = Rename(Prefix("y"));
   CloseHandle(open);
   EXPECT_EQ(second.renamed, 0);
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
@@ -269,8 +274,8 @@ TEST_F(RestoreTest, ANameTakenDuringTheUndoIsTakenSinceTheRun) {
   watch.progress = [&](const RunProgress& progress) {
     if (progress.pass == 1 && progress.name == u"xb.txt") WriteFile(Target() + "\\a.txt", "a new a");
   };
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, watch);
-  EXPECT_EQ(undo.restored, 1);
+  const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &undo_, watch);
+  EXPECT_EQ(undo.renamed, 1);
   ASSERT_EQ(undo.problems.size(), 1u);
   EXPECT_EQ(undo.problems[0].reason, NameProblem::kTakenSinceRun);
   EXPECT_EQ(NameOf(undo.problems[0].where), Target() + "\\xa.txt");
@@ -283,8 +288,8 @@ TEST_F(RestoreTest, AnUndoWhoseWorkFolderStaysKeepsItsJournal) {
   Fresh({{"a.txt", "a"}});
   ASSERT_EQ(Rename(Prefix("x")).renamed, 1);
   FailingFileSystem keepsFolders(fs_, FailingFileSystem::Named("RemoveFolder"), ERROR_ACCESS_DENIED);
-  const RestoreResult undo = UndoLastRun(keepsFolders, Folder(), {}, &undo_);
-  EXPECT_EQ(undo.restored, 1);
+  const OperationResult undo = UndoLastRun(keepsFolders, Folder(), {}, &undo_);
+  EXPECT_EQ(undo.renamed, 1);
   ASSERT_EQ(undo.foldersLeft.size(), 1u);
   bool journal = false;
   EXPECT_EQ(Read(&journal), (Content{{"a.txt", "a"}, {"$_Temp0_$\\", kFolderMark}}));
@@ -306,9 +311,9 @@ TEST_F(RestoreTest, AnUndoGivesBackTheFoldersLastRunWhicheverWindowMadeIt) {
             1);
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &first).undoable, 1);
 
-  const RestoreResult undo = UndoLastRun(fs_, Folder(), {}, &first);
-  EXPECT_EQ(undo.restored, 1);
-  EXPECT_TRUE(undo.problems.empty()) << NameOf(RestoreReport(fs_, undo));
+  const OperationResult undo = UndoLastRun(fs_, Folder(), {}, &first);
+  EXPECT_EQ(undo.renamed, 1);
+  EXPECT_TRUE(undo.problems.empty()) << NameOf(GiveBackReport(fs_, undo));
   EXPECT_EQ(Read(), (Content{{"x_a.txt", "a"}, {"x_b.jpg", "b"}}));
   for (UndoRecord* window : {&first, &second})
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), window).undoable, 0);
@@ -323,16 +328,16 @@ TEST_F(RestoreTest, WhatAnUndoCouldNotGiveBackStaysToUndo) {
   ASSERT_EQ(Rename(Prefix("x")).renamed, 3);
   ASSERT_TRUE(MoveFileA((Target() + "\\xa.txt").c_str(), (Target() + "\\other.txt").c_str()));
   WriteFile(Target() + "\\b.txt", "a new b");
-  const RestoreResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(first.restored, 1);
-  EXPECT_EQ(first.problems.size(), 2u) << NameOf(RestoreReport(fs_, first));
+  const OperationResult first = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(first.renamed, 1);
+  EXPECT_EQ(first.problems.size(), 2u) << NameOf(GiveBackReport(fs_, first));
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 2);
 
   ASSERT_TRUE(MoveFileA((Target() + "\\other.txt").c_str(), (Target() + "\\xa.txt").c_str()));
   ASSERT_TRUE(DeleteFileA((Target() + "\\b.txt").c_str()));
-  const RestoreResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(second.restored, 2);
-  EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+  const OperationResult second = UndoLastRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(second.renamed, 2);
+  EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
   EXPECT_EQ(Read(), files);
   EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 0);
 }
@@ -391,8 +396,8 @@ TEST_F(RestoreTest, ARunCutOffAtAnyCallIsPutRight) {
       ++crashes;
       if (Unfinished()) {
         ++putRight;
-        const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-        EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+        const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+        EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
         bool journal = true;
         EXPECT_EQ(Read(&journal), before);
         EXPECT_FALSE(journal);
@@ -437,12 +442,12 @@ TEST_F(RestoreTest, ADamagedJournalMovesOnlyWhatIsInAWorkFolder) {
     WriteFile(journalPath, bytes);
     ASSERT_TRUE(Unfinished());
 
-    const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
+    const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
     EXPECT_TRUE(result.journalDamaged);
     ASSERT_EQ(result.problems.size(), 1u);
     EXPECT_EQ(result.problems[0].reason, NameProblem::kTakenSinceRun);
     EXPECT_EQ(NameOf(result.problems[0].where), Target() + "\\$_Temp0_$\\2.txt");
-    EXPECT_NE(NameOf(RestoreReport(fs_, result)).find("作業の記録が壊れていた"), std::string::npos);
+    EXPECT_NE(NameOf(GiveBackReport(fs_, result)).find("作業の記録が壊れていた"), std::string::npos);
     // Nothing in the folder itself moved.
     const Content now = Read();
     EXPECT_EQ(now.at("2.txt"), "two");
@@ -466,13 +471,14 @@ TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
   before["a.txt"] = "a";
   Fresh(before);
   EXPECT_FALSE(Unfinished());
-  const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-  EXPECT_FALSE(result.ran);
-  EXPECT_EQ(result.restored, 0);
-  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+  const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_TRUE(result.nothingToDo);
+  EXPECT_EQ(result.movedOut, 0);
+  EXPECT_EQ(result.renamed, 0);
+  EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
   EXPECT_EQ(Read(), before);
 
-  const BatchRenameResult run = Rename(Prefix("x_"));
+  const OperationResult run = Rename(Prefix("x_"));
   EXPECT_EQ(run.refusal, RenameRefusal::kNone);
   EXPECT_EQ(run.workFolder, "$_Temp1_$");
   EXPECT_EQ(run.renamed, 1);
@@ -498,7 +504,7 @@ TEST_F(RestoreTest, ALinkNamedLikeAWorkFolderIsNoWorkFolder) {
     if (damagedJournal) WriteFile(Target() + "\\" + kJournal, std::string(kRecordMagic) + "damaged");
     const Content elsewhere = TempFolder::ReadTree(temp_ / "elsewhere");
     EXPECT_EQ(Unfinished(), damagedJournal);
-    RecoverRun(fs_, Folder(), {}, &undo_);
+    PutRightCutOffRun(fs_, Folder(), {}, &undo_);
     EXPECT_EQ(TempFolder::ReadTree(temp_ / "elsewhere"), elsewhere);
     EXPECT_FALSE(Unfinished());
     EXPECT_EQ(Rename(Prefix("x")).renamed, 1);
@@ -522,7 +528,7 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
         return call.rfind(outOfTheWorkFolder, 0) == 0;
       },
       ERROR_ACCESS_DENIED);
-  const BatchRenameResult run = Rename(Prefix("x"), &failing);
+  const OperationResult run = Rename(Prefix("x"), &failing);
   EXPECT_EQ(run.renamed, 0);
   ASSERT_EQ(run.foldersLeft.size(), 1u);
   bool journal = false;
@@ -530,8 +536,8 @@ TEST_F(RestoreTest, ARunThatRenamedNothingButLeftAFileKeepsItsJournal) {
   EXPECT_TRUE(journal);
   ASSERT_TRUE(Unfinished());
 
-  const RestoreResult result = RecoverRun(fs_, Folder(), {}, &undo_);
-  EXPECT_TRUE(result.problems.empty()) << NameOf(RestoreReport(fs_, result));
+  const OperationResult result = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_TRUE(result.problems.empty()) << NameOf(GiveBackReport(fs_, result));
   EXPECT_EQ(Read(&journal), before);
   EXPECT_FALSE(journal);
 }
@@ -574,17 +580,17 @@ TEST_F(RestoreTest, AFileWhoseOldNameIsTakenWaitsForIt) {
       WriteFile(taken, scene.taker);
     }
 
-    const RestoreResult first = RecoverRun(fs_, Folder(), {}, &undo_);
-    EXPECT_EQ(first.restored, 1);
+    const OperationResult first = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+    EXPECT_EQ(first.renamed, 1);
     ASSERT_EQ(first.problems.size(), 1u);
     EXPECT_EQ(first.problems[0].reason, scene.reason);
     EXPECT_EQ(NameOf(first.problems[0].where), Target() + "\\$_Temp0_$\\2.txt");
     EXPECT_TRUE(Unfinished());
 
     ASSERT_TRUE(folder ? RemoveDirectoryA(taken.c_str()) : DeleteFileA(taken.c_str()));
-    const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
-    EXPECT_EQ(second.restored, 1);
-    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+    const OperationResult second = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+    EXPECT_EQ(second.renamed, 1);
+    EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
     bool journal = true;
     EXPECT_EQ(Read(&journal), before);
     EXPECT_FALSE(journal);
@@ -621,17 +627,17 @@ TEST_F(RestoreTest, PuttingRightACutOffUndoKeepsItsJournalWhileFilesWait) {
     ASSERT_TRUE(crashing.crashed());
     for (const std::string& name : scene.taken) WriteFile(Target() + "\\" + name, "new " + name);
 
-    const RestoreResult first = RecoverRun(fs_, Folder(), {}, &undo_);
-    EXPECT_EQ(first.restored, scene.restoredFirst);
-    EXPECT_EQ(first.problems.size(), scene.taken.size()) << NameOf(RestoreReport(fs_, first));
+    const OperationResult first = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+    EXPECT_EQ(first.renamed, scene.restoredFirst);
+    EXPECT_EQ(first.problems.size(), scene.taken.size()) << NameOf(GiveBackReport(fs_, first));
     bool journal = false;
     Read(&journal);
     EXPECT_TRUE(journal);
     EXPECT_TRUE(Unfinished());
 
     for (const std::string& name : scene.taken) ASSERT_TRUE(DeleteFileA((Target() + "\\" + name).c_str()));
-    const RestoreResult second = RecoverRun(fs_, Folder(), {}, &undo_);
-    EXPECT_TRUE(second.problems.empty()) << NameOf(RestoreReport(fs_, second));
+    const OperationResult second = PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+    EXPECT_TRUE(second.problems.empty()) << NameOf(GiveBackReport(fs_, second));
     EXPECT_EQ(Read(), renamed);
     EXPECT_EQ(InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_).undoable, 3);
   }
@@ -647,12 +653,12 @@ TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
   Fresh(files);
   BatchRenameRequest request = WithUndo(RequestFor(fs_, Target(), Prefix("x")), undo_);
   HANDLE held = INVALID_HANDLE_VALUE;
-  request.progress = [&](const RunProgress& progress) {
+  request.watch.progress = [&](const RunProgress& progress) {
     if (progress.pass != 2 || held != INVALID_HANDLE_VALUE) return;
     held = CreateFileA((Target() + "\\$_Temp0_$\\xb.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
                        OPEN_EXISTING, 0, nullptr);
   };
-  const BatchRenameResult run = BatchRename(fs_, request);
+  const OperationResult run = BatchRename(fs_, request);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(run.renamed, 2);
   ASSERT_EQ(run.problems.size(), 1u);
@@ -662,15 +668,15 @@ TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
   EXPECT_TRUE(runs.canFinish);
   EXPECT_EQ(runs.waitingFiles, 1);
 
-  const RestoreResult whileHeld = FinishCutOffRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(whileHeld.restored, 0);
+  const OperationResult whileHeld = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(whileHeld.renamed, 0);
   ASSERT_EQ(whileHeld.problems.size(), 1u);
   EXPECT_EQ(whileHeld.problems[0].reason, NameProblem::kInUse);
   EXPECT_TRUE(Unfinished());
 
   CloseHandle(held);
-  const RestoreResult finished = FinishCutOffRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(finished.restored, 1);
+  const OperationResult finished = FinishCutOffRun(fs_, Folder(), {}, &undo_);
+  EXPECT_EQ(finished.renamed, 1);
   EXPECT_TRUE(finished.problems.empty()) << NameOf(FinishReport(fs_, finished));
   EXPECT_TRUE(finished.foldersLeft.empty());
   bool journal = true;
@@ -679,7 +685,7 @@ TEST_F(RestoreTest, ARunWhoseFileWaitsCanBeFinishedOnceTheFileIsFree) {
   runs = InspectRuns(fs_, ListFolderAt(fs_, Folder()), &undo_);
   EXPECT_FALSE(runs.unfinished);
   EXPECT_EQ(runs.undoable, 3);
-  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).restored, 3);
+  EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).renamed, 3);
   EXPECT_EQ(Read(), files);
 }
 
@@ -691,7 +697,7 @@ TEST_F(RestoreTest, ARunIsRefusedUntilTheCutOffOneIsPutRight) {
   EXPECT_EQ(Rename(Prefix("x")).refusal, RenameRefusal::kUnfinishedRun);
   EXPECT_EQ(UndoLastRun(fs_, Folder(), {}, &undo_).refusal, RenameRefusal::kUnfinishedRun);
   EXPECT_EQ(Read(), before);
-  RecoverRun(fs_, Folder(), {}, &undo_);
+  PutRightCutOffRun(fs_, Folder(), {}, &undo_);
   EXPECT_EQ(Rename(Prefix("x")).renamed, 2);
 }
 

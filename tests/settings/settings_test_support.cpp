@@ -5,9 +5,16 @@
 
 namespace settings_test {
 
+std::u16string Wide(const std::string& exactForm) {
+  const std::wstring exact = test_support::ExactName(exactForm);
+  return std::u16string(exact.begin(), exact.end());
+}
+
+CSettingsFile SettingsAt(const std::string& path) { return CSettingsFile(Wide(path)); }
+
 void WriteBytes(const std::string& path, const std::string& content) {
-  HANDLE file =
-      CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = CreateFileW(test_support::ExactName(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot create " + path);
   DWORD written = 0;
   WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
@@ -15,7 +22,8 @@ void WriteBytes(const std::string& path, const std::string& content) {
 }
 
 std::string ReadBytes(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE file = CreateFileW(test_support::ExactName(path).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return "<missing>";
   std::string content;
   char chunk[4096];
@@ -23,6 +31,20 @@ std::string ReadBytes(const std::string& path) {
   while (ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0) content.append(chunk, got);
   CloseHandle(file);
   return content;
+}
+
+bool IsUtf16WithMark(const std::string& path) { return ReadBytes(path).starts_with("\xFF\xFE"); }
+
+std::string ReadIni(const std::string& path) {
+  const std::string bytes = ReadBytes(path);
+  if (!IsUtf16WithMark(path)) return bytes;
+  const auto* units = reinterpret_cast<const wchar_t*>(bytes.data() + 2);
+  const int length = static_cast<int>((bytes.size() - 2) / 2);
+  if (length == 0) return {};
+  std::string text(static_cast<std::size_t>(length) * 2, '\0');
+  text.resize(static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, units, length, text.data(),
+                                                           static_cast<int>(text.size()), nullptr, nullptr)));
+  return text;
 }
 
 namespace {
@@ -42,22 +64,6 @@ std::string UnixPathOf(const std::string& path) {
   return result;
 }
 
-// Wine starts a Linux program like a Windows one, but its process handle is
-// signalled before the program has run and its exit code does not come back:
-// callers wait for the effect instead.
-void RunChattr(const char* flag, const std::string& unixPath) {
-  std::string command = std::string("/usr/bin/chattr ") + flag + " \"" + unixPath + "\"";
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                      &process))
-    return;
-  WaitForSingleObject(process.hProcess, 10000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-}
-
 bool Writable(const std::string& path) {
   HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
@@ -65,31 +71,22 @@ bool Writable(const std::string& path) {
   return true;
 }
 
-bool WaitForWritable(const std::string& path, bool writable) {
-  for (int tries = 0; tries < 100; ++tries) {
-    if (Writable(path) == writable) return true;
-    Sleep(20);
-  }
-  return false;
-}
-
 }  // namespace
 
 ImmutableFile::ImmutableFile(const std::string& path) : path_(path), unixPath_(UnixPathOf(path)) {
   if (unixPath_.empty()) return;
-  RunChattr("+i", unixPath_);
-  made_ = WaitForWritable(path_, false);
+  made_ = test_support::RunNatively("/usr/bin/chattr +i " + test_support::ShellWord(unixPath_)) == 0 &&
+          !Writable(path_);
 }
 
 ImmutableFile::~ImmutableFile() {
-  if (unixPath_.empty()) return;
-  RunChattr("-i", unixPath_);
-  WaitForWritable(path_, true);
+  if (!unixPath_.empty())
+    test_support::RunNatively("/usr/bin/chattr -i " + test_support::ShellWord(unixPath_));
 }
 
 namespace {
 
-using WriteProfileString = BOOL(WINAPI*)(LPCSTR, LPCSTR, LPCSTR, LPCSTR);
+using WriteProfileString = BOOL(WINAPI*)(LPCWSTR, LPCWSTR, LPCWSTR, LPCWSTR);
 
 struct SpyState {
   WriteProfileString real = nullptr;
@@ -98,8 +95,11 @@ struct SpyState {
 };
 SpyState g_spy;
 
-BOOL WINAPI SpiedWrite(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR file) {
-  g_spy.keys.push_back(key ? key : "");
+BOOL WINAPI SpiedWrite(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR file) {
+  // Key names are ASCII.
+  std::string name;
+  for (const wchar_t* c = key; c && *c; ++c) name += static_cast<char>(*c);
+  g_spy.keys.push_back(name);
   if (static_cast<int>(g_spy.keys.size()) == g_spy.failAt) {
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
@@ -138,7 +138,7 @@ void Patch(void** slot, void* value) {
 }  // namespace
 
 ProfileWriteSpy::ProfileWriteSpy(int failAt) {
-  slot_ = ImportSlot("kernel32.dll", "WritePrivateProfileStringA");
+  slot_ = ImportSlot("kernel32.dll", "WritePrivateProfileStringW");
   if (!slot_) return;
   original_ = *slot_;
   g_spy = SpyState{reinterpret_cast<WriteProfileString>(original_), failAt, {}};

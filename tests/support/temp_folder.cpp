@@ -3,11 +3,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
 #include "settings/settings_file.h"
+#include "tests/support/wait.h"
 
 namespace test_support {
 namespace {
@@ -24,25 +25,6 @@ std::string TempRoot() {
   return base;
 }
 
-// Runs a Linux program from the Wine process and waits until `done`.
-bool RunUnixUntil(const std::string& commandLine, const std::function<bool()>& done, int polls = 100) {
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION process{};
-  std::string line = commandLine;
-  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return false;
-  WaitForSingleObject(process.hProcess, 5000);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  // Wine need not wait for a Linux child: poll for its effect.
-  for (int i = 0; i < polls; ++i) {
-    if (done()) return true;
-    Sleep(50);
-  }
-  return false;
-}
-
 bool HasAttributes(const std::string& path, DWORD attributes) {
   return GetFileAttributesA(path.c_str()) == attributes;
 }
@@ -56,6 +38,54 @@ std::string UnixPath(const std::string& path) {
   }
   return unix;
 }
+
+}  // namespace
+
+std::string ShellWord(const std::string& text) {
+  std::string word = "'";
+  for (char c : text) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+int RunNatively(const std::string& script) {
+  if (!UnderWine()) return -1;
+  static unsigned counter = 0;
+  std::string place;
+  do {
+    place =
+        TempRoot() + "vorel-run-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
+  } while (!CreateDirectoryA(place.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
+  const std::string unix = UnixPath(place);
+  // The script runs in a shell of its own, so that its exit ends only that;
+  // the status is written under another name first, so that one seen is
+  // whole.
+  WriteFile(place + "\\run.sh", "(\n" + script + "\n)\necho $? > " + ShellWord(unix + "/status.part") +
+                                    " && /bin/mv " + ShellWord(unix + "/status.part") + " " +
+                                    ShellWord(unix + "/status") + "\n");
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::string line = "/bin/sh " + unix + "/run.sh";
+  int status = -1;
+  if (CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &process)) {
+    // Wine starts a Linux program with no process handle and leaves the rest
+    // of the information undefined: its thread "handle" can be one of this
+    // process's own (closing it once closed a test's standard output, and
+    // every line the test printed after was lost).  Only a Windows
+    // program's handles are closed.
+    if (process.hProcess) {
+      CloseHandle(process.hThread);
+      CloseHandle(process.hProcess);
+    }
+    if (WaitUntil([&] { return Exists(place + "\\status"); }))
+      status = std::atoi(ReadFile(place + "\\status").c_str());
+  }
+  RemoveTree(place);
+  return status;
+}
+
+namespace {
 
 // The "\\?\" form of an absolute path, which Win32 does not parse.
 std::wstring Long(const std::wstring& path) {
@@ -86,12 +116,14 @@ void ReadTreeInto(const std::string& folder, const std::string& relative, Conten
 
 }  // namespace
 
-TempFolder::TempFolder() {
+TempFolder::TempFolder() : TempFolder(TempRoot()) {}
+
+TempFolder::TempFolder(const std::string& base) {
   static unsigned counter = 0;
-  const std::string root = TempRoot();
+  const std::string root = base.ends_with('\\') ? base : base + "\\";
   for (;;) {
     path_ = root + "vorel-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    if (CreateDirectoryA(path_.c_str(), nullptr)) return;
+    if (CreateDirectoryW(LongExact(path_).c_str(), nullptr)) return;
     if (GetLastError() != ERROR_ALREADY_EXISTS) throw std::runtime_error("cannot make " + path_);
   }
 }
@@ -168,6 +200,16 @@ std::string NameOf(const std::wstring& exact) {
   return name;
 }
 
+std::string QuietFolder() {
+  wchar_t module[MAX_PATH] = L"";
+  const DWORD length = GetModuleFileNameW(nullptr, module, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) throw std::runtime_error("no path of the test program");
+  const std::string program = NameOf(std::wstring(module, length));
+  const std::string folder = program.substr(0, program.rfind('\\')) + "\\quiet";
+  if (!Exists(folder)) MakeFolder(folder);
+  return folder;
+}
+
 void WriteFile(const std::string& path, const std::string& content) {
   HANDLE file = CreateFileW(LongExact(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -176,6 +218,16 @@ void WriteFile(const std::string& path, const std::string& content) {
   const BOOL ok = ::WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
   CloseHandle(file);
   if (!ok || written != content.size()) throw std::runtime_error("cannot write " + path);
+}
+
+void AppendToFile(const std::string& path, const std::string& more) {
+  HANDLE file = CreateFileW(LongExact(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
+  DWORD written = 0;
+  const BOOL ok = ::WriteFile(file, more.data(), static_cast<DWORD>(more.size()), &written, nullptr);
+  CloseHandle(file);
+  if (!ok || written != more.size()) throw std::runtime_error("cannot write " + path);
 }
 
 void ReplaceFile(const std::string& path, const std::string& content) {
@@ -233,7 +285,7 @@ std::string CurrentDirectory() {
   return std::string(buffer, length < sizeof buffer ? length : 0);
 }
 
-std::string SettingsFileOfThisProgram() { return CSettingsFile(GetModuleHandleA(nullptr)).Path(); }
+std::string SettingsFileOfThisProgram() { return NameOf(CSettingsFile(GetModuleHandleA(nullptr)).Path()); }
 
 bool MakeReadOnlyFolder(const std::string& path) {
   constexpr DWORD kReadOnlyFolder = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY;
@@ -241,7 +293,7 @@ bool MakeReadOnlyFolder(const std::string& path) {
   if (GetFileAttributesA(path.c_str()) == kReadOnlyFolder) return true;
   const std::string unix = UnixPath(path);
   if (!UnderWine() || unix.empty()) return false;
-  return RunUnixUntil("/bin/chmod 555 " + unix, [&] { return HasAttributes(path, kReadOnlyFolder); });
+  return RunNatively("/bin/chmod 555 " + ShellWord(unix)) == 0 && HasAttributes(path, kReadOnlyFolder);
 }
 
 void UndoReadOnlyFolder(const std::string& path) {
@@ -249,28 +301,22 @@ void UndoReadOnlyFolder(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_READONLY)) return;
   SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   const std::string unix = UnixPath(path);
-  if (UnderWine() && !unix.empty())
-    RunUnixUntil("/bin/chmod 755 " + unix, [&] { return HasAttributes(path, FILE_ATTRIBUTE_DIRECTORY); });
+  if (UnderWine() && !unix.empty()) RunNatively("/bin/chmod 755 " + ShellWord(unix));
 }
 
 bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names) {
   const std::string unix = UnixPath(folder);
   if (!UnderWine() || unix.empty()) return false;
   std::string command = "/usr/bin/touch";
-  for (const std::string& name : names) command += " " + unix + "/" + name;
-  return RunUnixUntil(command, [&] { return TempFolder::ReadTree(folder).size() == names.size(); });
+  for (const std::string& name : names) command += " " + ShellWord(unix + "/" + name);
+  return RunNatively(command) == 0 && TempFolder::ReadTree(folder).size() == names.size();
 }
 
 bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::string& format) {
   const std::string unix = UnixPath(folder);
   if (!UnderWine() || unix.empty()) return false;
-  // A script beside the files, run by the shell; its own name is no file of
-  // the format, and it removes itself.
-  const std::string script = folder + "\\make-files.sh";
-  WriteFile(script, "cd '" + unix + "' && for n in $(seq -f '" + format + "' 1 " + std::to_string(count) +
-                        "); do printf %s \"$n\" > \"$n\"; done; rm make-files.sh\n");
-  return RunUnixUntil(
-      "/bin/sh " + unix + "/make-files.sh", [&] { return !Exists(script); }, 600);
+  return RunNatively("cd " + ShellWord(unix) + " && for n in $(/usr/bin/seq -f " + ShellWord(format) + " 1 " +
+                     std::to_string(count) + "); do printf %s \"$n\" > \"$n\" || exit 1; done") == 0;
 }
 
 bool SetLastWriteTime(const std::string& path, std::uint64_t time) {
@@ -287,13 +333,51 @@ bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link
   const std::string unixLink = UnixPath(link);
   const std::string unixTarget = target.compare(0, 3, "Z:\\") == 0 ? UnixPath(target) : target;
   if (!UnderWine() || unixLink.empty() || unixTarget.empty()) return false;
-  return RunUnixUntil("/bin/ln -s " + unixTarget + " " + unixLink, [&] { return Exists(link); });
+  return RunNatively("/bin/ln -s " + ShellWord(unixTarget) + " " + ShellWord(unixLink)) == 0 && Exists(link);
+}
+
+bool MoveNatively(const std::string& from, const std::string& to) {
+  const std::string unixFrom = UnixPath(from);
+  const std::string unixTo = UnixPath(to);
+  if (!UnderWine() || unixFrom.empty() || unixTo.empty()) return false;
+  return RunNatively("/bin/mv " + ShellWord(unixFrom) + " " + ShellWord(unixTo)) == 0 && Exists(to) &&
+         !Exists(from);
+}
+
+std::string ProgramBesideThisOne(const std::string& name) {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  const std::string self(path, length < MAX_PATH ? length : 0);
+  return self.substr(0, self.rfind('\\') + 1) + name;
+}
+
+void* StartProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  std::string line = "\"" + program + "\"";
+  for (const std::string& argument : arguments) line += " \"" + argument + "\"";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                      &process))
+    return nullptr;
+  CloseHandle(process.hThread);
+  return process.hProcess;
+}
+
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments) {
+  const HANDLE process = StartProgram(program, arguments);
+  if (!process) return -1;
+  DWORD code = 0;
+  const bool ended =
+      WaitForSingleObject(process, kEventDeadlineMs) == WAIT_OBJECT_0 && GetExitCodeProcess(process, &code);
+  CloseHandle(process);
+  return ended ? static_cast<int>(code) : -1;
 }
 
 bool RemoveSymbolicLinkNatively(const std::string& link) {
   const std::string unixLink = UnixPath(link);
   if (!UnderWine() || unixLink.empty()) return false;
-  return RunUnixUntil("/bin/rm -f " + unixLink, [&] { return !Exists(link); });
+  return RunNatively("/bin/rm -f " + ShellWord(unixLink)) == 0 && !Exists(link);
 }
 
 LinkLeadingNowhere::LinkLeadingNowhere(std::string target, const std::string& fromLink, std::string link)
@@ -315,16 +399,16 @@ SmallVolume::SmallVolume(std::size_t bytes) {
   if (unix.empty()) return;
   // Hidden once the volume is mounted over it, seen again once it is gone.
   WriteFile(mountPoint_ / "underneath", "");
-  if (!RunUnixUntil(
-          "/bin/mount -t tmpfs -o size=" + std::to_string(bytes) + " tmpfs " + unix,
-          [&] { return !Exists(mountPoint_ / "underneath"); }, 40))
+  if (RunNatively("/bin/mount -t tmpfs -o size=" + std::to_string(bytes) + " tmpfs " + ShellWord(unix)) !=
+          0 ||
+      Exists(mountPoint_ / "underneath"))
     return;
   path_ = mountPoint_.Path();
 }
 
 SmallVolume::~SmallVolume() {
   if (path_.empty()) return;
-  RunUnixUntil("/bin/umount -l " + UnixPath(path_), [&] { return Exists(mountPoint_ / "underneath"); });
+  RunNatively("/bin/umount -l " + ShellWord(UnixPath(path_)));
 }
 
 bool SmallVolume::Fill() const {
@@ -332,10 +416,9 @@ bool SmallVolume::Fill() const {
   if (unix.empty()) return false;
   // dd stops at the first write the volume refuses; the mark beside it takes
   // no room.
-  return RunUnixUntil(
-      "/bin/sh -c \"/bin/dd if=/dev/zero of=" + unix + "/filler bs=4096 2>/dev/null; : > " + unix +
-          "/filled\"",
-      [&] { return Exists(path_ + "\\filled"); }, 200);
+  return RunNatively("/bin/dd if=/dev/zero of=" + ShellWord(unix + "/filler") + " bs=4096 2>/dev/null; : > " +
+                     ShellWord(unix + "/filled")) == 0 &&
+         Exists(path_ + "\\filled");
 }
 
 }  // namespace test_support

@@ -31,6 +31,8 @@ inline std::string NameOf(const std::u16string& exact) {
 class TempFolder {
  public:
   TempFolder();
+  // The same in `base`.
+  explicit TempFolder(const std::string& base);
   ~TempFolder();
   TempFolder(const TempFolder&) = delete;
   TempFolder& operator=(const TempFolder&) = delete;
@@ -52,8 +54,18 @@ class TempFolder {
   std::string path_;
 };
 
+// A folder beside this test program that only its own tests change, for a
+// TempFolder that the shell's folder browser is to find: Wine's browser goes
+// down its tree to a path by each folder's identity, write time included,
+// and misses a folder on the way that changed since it read the path (the
+// temporary directory, where other programs make files all the time).
+std::string QuietFolder();
+
 // Paths in the exact form above.
 void WriteFile(const std::string& path, const std::string& content);
+// More at the end of the file at path, written in place as an editor may: the
+// file stays the same file.
+void AppendToFile(const std::string& path, const std::string& more);
 // Another file in place of the one at path, made before the old one goes, so
 // that it cannot get the old one's file number: Linux, under Wine, hands a
 // freed number out again at once, and the same number is the same file.
@@ -77,6 +89,22 @@ std::string SettingsFileOfThisProgram();
 bool MakeReadOnlyFolder(const std::string& path);
 void UndoReadOnlyFolder(const std::string& path);
 
+// A program in the folder of this test program.
+std::string ProgramBesideThisOne(const std::string& name);
+// Starts a program with its arguments (each passed whole): its process's
+// handle, or null.
+void* StartProgram(const std::string& program, const std::vector<std::string>& arguments);
+// Runs one to its end: its exit code, or -1 when it could not start or did not
+// end (test_support::kEventDeadlineMs).
+int RunProgram(const std::string& program, const std::vector<std::string>& arguments);
+
+// Runs a shell script (programs named with their full paths) through Linux's
+// /bin/sh from the Wine process and waits for it to end, which Wine gives no
+// process to wait on: its exit status, or -1 when it could not be run.
+int RunNatively(const std::string& script);
+// text as one word of such a script, whatever it holds.
+std::string ShellWord(const std::string& text);
+
 // Makes empty files with plain ASCII names through Linux, for names that
 // differ only in letter case, which Win32 cannot make side by side.
 bool MakeEmptyFilesNatively(const std::string& folder, const std::vector<std::string>& names);
@@ -91,6 +119,9 @@ bool MakeNumberedFilesNatively(const std::string& folder, int count, const std::
 // file looks like that file, and one to a folder is a folder with the
 // reparse-point attribute.  False unless the link leads to a file or folder.
 bool MakeSymbolicLinkNatively(const std::string& target, const std::string& link);
+// Moves a file or folder through Linux, as a program that Wine's sharing
+// rules do not bind; false unless it is at `to` then.
+bool MoveNatively(const std::string& from, const std::string& to);
 // Removes such a link while it still leads somewhere.  Wine's DeleteFile would
 // delete the file it leads to, and cannot find a link that leads nowhere.
 bool RemoveSymbolicLinkNatively(const std::string& link);

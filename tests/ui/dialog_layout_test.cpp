@@ -16,10 +16,10 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/about_box.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -222,9 +222,9 @@ TEST_F(MainDialogLayout, TheListColumnsGrowWithTheDpi) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
   const int dpi = SystemDpi();
   HWND list = Item(IDC_FILES);
-  const int widths[] = {184, 184, 134};
+  const int widths[] = {103, 103, 148, 148};
   int total = 0;
-  for (int column = 0; column < 3; ++column) {
+  for (int column = 0; column < 4; ++column) {
     EXPECT_EQ(ListView_GetColumnWidth(list, column), MulDiv(widths[column], dpi, 96)) << column;
     total += ListView_GetColumnWidth(list, column);
   }
@@ -259,7 +259,7 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   EXPECT_LT(inner.bottom - inner.top, 2 * LineHeight(status)) << "the status line has room for a second line";
   std::vector<std::string> texts = {
       RenamedText(30000),
-      RestoredText(30000),
+      GivenBackText(30000),
       StoppedText(30000),
       UndoStoppedText(),
       kStoppingText,
@@ -270,8 +270,13 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
       kHeldElsewhereText,
       kFolderTextTooLongText,
       kFolderNameEndsInDotOrBlankText,
+      kFolderDevicePathText,
       FinishedText(30000),
       kUndoRecordUnreadableText,
+      SettingTooLongText("SubFrom"),
+      ReadingTimesText(29999, 30000),
+      kReadingTimesStoppedText,
+      UndatedFilesText(30000),
   };
   for (const bool wayBack : {false, true}) {
     for (const int pass : {1, 2})
@@ -282,12 +287,49 @@ TEST_F(MainDialogLayout, EveryStatusTextFitsTheStatusLine) {
   for (NameProblem problem :
        {NameProblem::kFolderHasName, NameProblem::kFileHasName, NameProblem::kUnlistedFileHasName,
         NameProblem::kInvalidName, NameProblem::kTooLong, NameProblem::kStandIn, NameProblem::kUnusableName,
-        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase})
+        NameProblem::kStandsElsewhere, NameProblem::kNameSharedByCase, NameProblem::kShotHeld})
     texts.push_back(RowReasonText(problem));
   for (const std::string& text : texts) {
     SCOPED_TRACE(text);
     EXPECT_LE(NeededWidth(InkOf(status, text), Align::kLeft), inner.right - inner.left) << "the text is cut";
   }
+}
+
+// During a run, a name too long for the status line is shortened in its
+// middle, with an ellipsis there: the count, the start of the name and its
+// end (a number, the extension) show whole on the one line, and nothing
+// wraps onto a second, which the line has no room for.
+TEST_F(MainDialogLayout, ALongNameDuringARunKeepsTheStatusLineOneLine) {
+  ASSERT_NO_FATAL_FAILURE(ExpectTheDpiAsked());
+  const std::string name = "京都旅行_2026年11月_紅葉と寺と庭園をめぐる三日間の記録_0001.jpg";
+  ui_test::TempFolder folder;
+  folder.Make({{name, "photo"}});
+  ClearRules();
+  SetText(IDC_DIR, folder.Path());
+  Prefix("x_");
+  HWND status = Item(IDC_STATUS);
+  ui_test::StatusRecorder recorder;
+  recorder.Attach(status);
+  PressRename();
+  recorder.Detach();
+  ASSERT_EQ(folder.Read().count("x_" + name), 1u);
+  RECT inner{};
+  GetClientRect(status, &inner);
+  int counted = 0;
+  for (const std::string& text : recorder.Texts()) {
+    for (const char* count : {"移動中 1/1：", "改名中 1/1："}) {
+      if (text.rfind(count, 0) != 0) continue;
+      SCOPED_TRACE(text);
+      ++counted;
+      EXPECT_LE(NeededWidth(InkOf(status, text), Align::kLeft), inner.right - inner.left)
+          << "the text is cut";
+      const std::size_t ellipsis = text.find("…");
+      ASSERT_NE(ellipsis, std::string::npos) << "the name fits whole: make it longer";
+      EXPECT_NE(text.find("京都旅行"), std::string::npos) << "the name's start";
+      EXPECT_TRUE(text.ends_with("_0001.jpg")) << "the name's end";
+    }
+  }
+  EXPECT_EQ(counted, 2) << "both passes of the run";
 }
 
 TEST(AboutBoxLayout, NothingCutOrOverlappingAtTheSystemDpi) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
@@ -21,9 +22,9 @@
 #include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -128,7 +129,9 @@ class DropOnTheDialog : public FolderSelection {
 // "k" a folder "k " (from a network share), and beside a folder whose path
 // is 259 bytes one whose path is 260: typed, or dropped as a file in it, the
 // field shows the folder itself, the list stays empty and the status line
-// says why, and the rename button says it again.
+// says why, and the rename button says it again.  So it is for "k" in the
+// device namespace ("\\.\", "//./"), where no file could be renamed; the
+// "\\?\" form of "k" lists it.
 TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothing) {
   TempFolder root;
   const std::string shortName(kMaxFolderTextBytes - root.Path().size() - 1, 'd');
@@ -151,6 +154,10 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
   ASSERT_EQ(Rows(), std::vector<std::string>{"in-k.txt"}) << "the folder without the blank lists";
   SetText(IDC_DIR, sibling);
   ASSERT_EQ(Rows(), std::vector<std::string>{"sibling.txt"}) << "259 bytes fit";
+  SetText(IDC_DIR, "\\\\?\\" + root.Path() + "\\k");
+  ASSERT_EQ(Rows(), std::vector<std::string>{"in-k.txt"}) << "the \\\\?\\ form lists";
+  std::string slashed = "//./" + root.Path() + "/k";
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
 
   struct Case {
     const char* what;
@@ -166,6 +173,9 @@ TEST_F(FolderSelection, AFolderTextThatWin32WouldTakeForAnotherFolderListsNothin
       {"dropped from it", "", blank + "\\in-k-blank.txt", blank, kFolderNameEndsInDotOrBlankText},
       {"typed, 260 bytes", longer, "", longer, kFolderTextTooLongText},
       {"dropped from it", "", longer + "\\long.txt", longer, kFolderTextTooLongText},
+      {"typed, in the device namespace", "\\\\.\\" + root.Path() + "\\k", "", "\\\\.\\" + root.Path() + "\\k",
+       kFolderDevicePathText},
+      {"typed so with slashes", slashed, "", slashed, kFolderDevicePathText},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -233,17 +243,16 @@ TEST_F(DropOnTheDialog, TheFirstItemsFolderGoesIntoTheFieldAndIsListed) {
   }
 }
 
-// A folder whose path the code page cannot hold is refused with a box that
-// says why: the ANSI field would name another folder ("café" a sibling
-// "cafe", "사진" the parent, by best fit).  The field, the list and so the
-// folder a run acts on stay as they were.  A file whose own name is outside
-// the code page still gives its folder.
-TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsRefusedNotTakenForAnother) {
+// A folder whose path the code page cannot hold is taken exactly, dropped as
+// a file in it or as itself: never the look-alike that its code-page form
+// names ("café" a sibling "cafe", "사진" the parent "??", by best fit).  A
+// file whose own name is outside the code page gives its folder.  No box.
+TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsTakenExactlyNotForAnother) {
   TempFolder folder;
   folder.Make({{"cafe\\", kFolderMark},
-               {"cafe\\a.txt", "plain"},
+               {"cafe\\plain.txt", "plain"},
                {"caf{U+00E9}\\", kFolderMark},
-               {"caf{U+00E9}\\a.txt", "accented"},
+               {"caf{U+00E9}\\accented.txt", "accented"},
                {"{U+C0AC}{U+C9C4}\\", kFolderMark},
                {"{U+C0AC}{U+C9C4}\\b.txt", "photo"},
                {"parent.txt", "p"},
@@ -252,44 +261,35 @@ TEST_F(DropOnTheDialog, AFolderTheCodePageCannotHoldIsRefusedNotTakenForAnother)
                {"sub\\s.txt", "s"}});
   const std::string sub = folder / "sub";
   const std::string cafe = folder / "cafe";
+  const std::string accented = folder / "caf{U+00E9}";
+  const std::string korean = folder / "{U+C0AC}{U+C9C4}";
   const std::vector<std::string> subRows = {"{U+C0AC}{U+C9C4}.jpg", "s.txt"};
-  const std::vector<std::string> cafeRows = {"a.txt"};
-  const std::string refused = std::string("Error: ") + kFolderNotInCodePageMessage + "\n" + folder.Path();
+  const std::vector<std::string> accentedRows = {"accented.txt"};
   struct Case {
     const char* what;
-    std::string start;  // the field before the drop
     std::string dropped;
     std::string field;
     std::vector<std::string> rows;
-    std::vector<std::string> boxes;
   };
   const Case kCases[] = {
-      {"a file in the accented folder",
-       sub,
-       folder / "caf{U+00E9}\\a.txt",
-       sub,
-       subRows,
-       {refused + "\\caf{U+00E9}"}},
-      {"the accented folder itself", sub, folder / "caf{U+00E9}", sub, subRows, {refused + "\\caf{U+00E9}"}},
-      {"a file in the Korean folder",
-       sub,
-       folder / "{U+C0AC}{U+C9C4}\\b.txt",
-       sub,
-       subRows,
-       {refused + "\\{U+C0AC}{U+C9C4}"}},
-      {"a file named outside the code page", cafe, folder / "sub\\{U+C0AC}{U+C9C4}.jpg", sub, subRows, {}},
-      {"cafe itself", sub, folder / "cafe\\a.txt", cafe, cafeRows, {}},
+      {"a file in the accented folder", accented + "\\accented.txt", accented, accentedRows},
+      {"the accented folder itself", accented, accented, accentedRows},
+      {"a file in the Korean folder", korean + "\\b.txt", korean, {"b.txt"}},
+      {"the Korean folder itself", korean, korean, {"b.txt"}},
+      {"a file gone from the Korean folder", korean + "\\gone.txt", korean, {"b.txt"}},
+      {"a file named outside the code page", folder / "sub\\{U+C0AC}{U+C9C4}.jpg", sub, subRows},
+      {"cafe itself", cafe + "\\plain.txt", cafe, {"plain.txt"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    SetDlgItemTextA(window_, IDC_DIR, c.start.c_str());
-    ASSERT_EQ(Rows(), c.start == sub ? subRows : cafeRows);
+    SetDlgItemTextA(window_, IDC_DIR, "");
+    ASSERT_TRUE(Rows().empty());
     SendMessageA(window_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeWideDrop({c.dropped})), 0);
     EXPECT_EQ(Text(IDC_DIR), c.field);
     EXPECT_EQ(Rows(), c.rows);
-    EXPECT_EQ(Boxes(), c.boxes);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{});
   }
-  EXPECT_EQ(folder.Read().at("cafe\\a.txt"), "plain");
+  EXPECT_EQ(folder.Read().at("cafe\\plain.txt"), "plain");
 }
 
 // --- The folder browser ------------------------------------------------------
@@ -333,8 +333,12 @@ class RecordingBrowser {
     auto* self = reinterpret_cast<RecordingBrowser*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (self && message >= WM_USER && message < WM_USER + 0x200) {
       const bool isText = message == BFFM_SETSTATUSTEXTA || message == BFFM_SETSELECTIONA;
-      self->sent_.push_back({message, wParam, isText ? 0 : lParam,
-                             isText && lParam ? reinterpret_cast<const char*>(lParam) : ""});
+      const bool isWideText = message == BFFM_SETSELECTIONW;
+      std::string text;
+      if (isText && lParam) text = reinterpret_cast<const char*>(lParam);
+      if (isWideText && lParam)
+        text = test_support::NameOf(std::wstring(reinterpret_cast<const wchar_t*>(lParam)));
+      self->sent_.push_back({message, wParam, isText || isWideText ? 0 : lParam, text});
       return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -417,9 +421,19 @@ TEST_F(FolderSelection, SelectingAFolderAnswersWithTheOkStateAndTheStatusLine) {
   for (PIDLIST_ABSOLUTE item : {withFilesItem, emptyItem, goneItem, accentedItem, computerItem}) ILFree(item);
 }
 
+// The browser opens at the field's folder exactly, whatever its characters;
+// a text longer than the field's room is cut there, at a whole character.
 TEST_F(FolderSelection, OpeningSelectsTheFieldsFolderAndOtherEventsSendNothing) {
   TempFolder folder;
   const std::string kanjiFolder = folder.Path() + "\\" + kBackslashKanji;
+  const std::string koreanFolder = folder.Path() + "\\{U+C0AC}{U+C9C4}\\caf{U+00E9}";
+  std::string accents, kanji, emoji;
+  for (int i = 0; i < 300; ++i) accents += "{U+00E9}";
+  for (int i = 0; i < 200; ++i) kanji += kBackslashKanji;
+  for (int i = 0; i < 300; ++i) emoji += "{U+D83D}{U+DCF7}";
+  const auto first = [](const std::string& text, std::size_t characters, std::size_t width) {
+    return text.substr(0, characters * width);
+  };
   struct Case {
     const char* what;
     std::string field;
@@ -428,15 +442,19 @@ TEST_F(FolderSelection, OpeningSelectsTheFieldsFolderAndOtherEventsSendNothing) 
   const Case kCases[] = {
       {"a folder", folder.Path(), folder.Path()},
       {"a name holding 0x5C", kanjiFolder, kanjiFolder},
+      {"a folder outside the code page", koreanFolder, koreanFolder},
       {"an empty field", "", ""},
       {"a text longer than a path", std::string(300, 'p'), std::string(259, 'p')},
+      {"double-byte characters: as many as 259 bytes hold", kanji, first(kanji, 129, 2)},
+      {"characters outside the code page count one byte each", accents, first(accents, 259, 8)},
+      {"one of two units too, never cut inside", emoji, first(emoji, 259, 16)},
   };
   RecordingBrowser browser;
   for (const Case& c : kCases) {
-    SetDlgItemTextA(window_, IDC_DIR, c.field.c_str());
+    SetDlgItemTextW(window_, IDC_DIR, test_support::ExactName(c.field).c_str());
     EXPECT_EQ(BrowseCallbackProc(browser.Window(), BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(&dialog_)),
               0);
-    EXPECT_EQ(browser.Take(), (std::vector<SentMessage>{{BFFM_SETSELECTIONA, TRUE, 0, c.selected}}))
+    EXPECT_EQ(browser.Take(), (std::vector<SentMessage>{{BFFM_SETSELECTIONW, TRUE, 0, c.selected}}))
         << c.what;
   }
   const UINT kOtherEvents[] = {BFFM_VALIDATEFAILEDA, BFFM_IUNKNOWN, 0, 99};
@@ -475,6 +493,63 @@ TEST_F(FolderSelection, TheRealBrowserOpensWithItsTitleAndACancelChangesNothing)
   EXPECT_TRUE(IsWindowEnabled(window_));
   EXPECT_EQ(Text(IDC_DIR), folder.Path());
   EXPECT_EQ(Rows(), (std::vector<std::string>{"a.txt", "b.txt"}));
+}
+
+// The text of an item of the browser's tree, exactly.
+std::string TreeItemText(HWND tree, HTREEITEM item) {
+  wchar_t text[MAX_PATH] = L"";
+  TVITEMW request{};
+  request.mask = TVIF_TEXT;
+  request.hItem = item;
+  request.pszText = text;
+  request.cchTextMax = MAX_PATH;
+  SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&request));
+  return test_support::NameOf(std::wstring(text));
+}
+
+// The real browser opens at the field's folder outside the code page, and
+// hands back the subfolder chosen in its tree exactly: the field shows it
+// and the list its files, not those of the look-alike beside it.
+TEST_F(FolderSelection, TheRealBrowserOpensAtAndHandsBackAFolderOutsideTheCodePageExactly) {
+  TempFolder folder(test_support::QuietFolder());
+  folder.Make({{"{U+C0AC}{U+C9C4}\\", kFolderMark},
+               {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\", kFolderMark},
+               {"{U+C0AC}{U+C9C4}\\caf{U+00E9}\\accented.txt", "a"},
+               {"{U+C0AC}{U+C9C4}\\cafe\\", kFolderMark},
+               {"{U+C0AC}{U+C9C4}\\cafe\\plain.txt", "p"}});
+  const std::string korean = folder / "{U+C0AC}{U+C9C4}";
+  SetDlgItemTextW(window_, IDC_DIR, test_support::ExactName(korean).c_str());
+  std::string openedAt, chosen;
+  const auto caretOf = [](HWND browser) {
+    HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+    return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+  };
+  ui_test::DialogCloser closer(
+      window_,
+      [&](HWND browser) {
+        HWND tree = FindWindowExW(browser, nullptr, WC_TREEVIEWW, nullptr);
+        const HTREEITEM caret = caretOf(browser);
+        openedAt = caret ? TreeItemText(tree, caret) : "<none>";
+        SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(caret));
+        for (auto item = reinterpret_cast<HTREEITEM>(
+                 SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(caret)));
+             caret && item; item = reinterpret_cast<HTREEITEM>(SendMessageW(
+                                tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+          if (TreeItemText(tree, item) != "caf{U+00E9}") continue;
+          SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+          chosen = TreeItemText(tree, item);
+          // Taken before the closer's cancel.
+          PostMessageW(browser, WM_COMMAND, IDOK, 0);
+        }
+      },
+      [&](HWND browser) { return caretOf(browser) != nullptr; });
+  SendMessageA(window_, WM_COMMAND, MAKEWPARAM(IDC_BROWSE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(Item(IDC_BROWSE)));
+  EXPECT_EQ(closer.Closed(), 1);
+  EXPECT_EQ(openedAt, "{U+C0AC}{U+C9C4}") << "the field's folder";
+  EXPECT_EQ(chosen, "caf{U+00E9}");
+  EXPECT_EQ(Text(IDC_DIR), korean + "\\caf{U+00E9}");
+  EXPECT_EQ(Rows(), std::vector<std::string>{"accented.txt"});
 }
 
 }  // namespace

@@ -27,10 +27,9 @@ namespace {
 using Names = std::vector<std::string>;
 using test_support::Content;
 
-constexpr int kName = 0, kNewName = 1, kTime = 2;
-// 2026-01-01 00:00 UTC in 100 ns steps since 1601, and one minute.
-constexpr std::uint64_t kNewYear = 134115552000000000ull;
-constexpr std::uint64_t kMinute = 600000000ull;
+constexpr int kName = ui_test::kNameColumn, kNewName = ui_test::kNewNameColumn, kTime = ui_test::kTimeColumn;
+using ui_test::kMinute;
+using ui_test::kNewYear;
 
 // A file, what it holds and when it was last written.
 struct TimedFile {
@@ -56,31 +55,9 @@ class ListOrder : public ui_test::MainDialogTest<CRenameDlg> {
     }
   }
 
-  HWND Heads() const { return ListView_GetHeader(Item(IDC_FILES)); }
-
-  // A click of the left button in the middle of a column's head.
-  void ClickHead(int column) {
-    RECT head{};
-    ASSERT_TRUE(SendMessageA(Heads(), HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head)));
-    const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
-    SendMessageA(Heads(), WM_MOUSEMOVE, 0, at);
-    SendMessageA(Heads(), WM_LBUTTONDOWN, MK_LBUTTON, at);
-    SendMessageA(Heads(), WM_LBUTTONUP, 0, at);
-  }
-
+  void ClickHead(int column) { ui_test::ClickHead(Item(IDC_FILES), column); }
   // Per column: '^' for an arrow up, 'v' down, '-' none.
-  std::string Arrows() const {
-    std::string arrows;
-    const int columns = static_cast<int>(SendMessageA(Heads(), HDM_GETITEMCOUNT, 0, 0));
-    for (int column = 0; column < columns; ++column) {
-      HDITEMA head{};
-      head.mask = HDI_FORMAT;
-      SendMessageA(Heads(), HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head));
-      const int arrow = head.fmt & (HDF_SORTUP | HDF_SORTDOWN);
-      arrows += arrow == HDF_SORTUP ? '^' : arrow == HDF_SORTDOWN ? 'v' : arrow ? '?' : '-';
-    }
-    return arrows;
-  }
+  std::string Arrows() const { return ui_test::HeadArrows(Item(IDC_FILES)); }
 
   // Each row's current name and new name.
   std::vector<std::pair<std::string, std::string>> Pairs() const {
@@ -120,15 +97,15 @@ TEST_F(ListOrder, ClicksOnTheHeadsSortTheRowsAndTheNumberingFollows) {
   const Names byName = {"1.jpg", "2.jpg", "10.jpg", "IMG_9.jpg", "IMG_10.jpg", "写真２.jpg"};
   const Names byTime = {"写真２.jpg", "2.jpg", "1.jpg", "10.jpg", "IMG_10.jpg", "IMG_9.jpg"};
   const Step kSteps[] = {
-      {-1, bytes, "---"},
-      {kName, byName, "^--"},
-      {kName, Names(byName.rbegin(), byName.rend()), "v--"},
-      {kName, bytes, "---"},
-      {kTime, byTime, "--^"},
-      {kTime, Names(byTime.rbegin(), byTime.rend()), "--v"},
-      {kNewName, Names(byTime.rbegin(), byTime.rend()), "--v"},  // its head does not sort
-      {kName, byName, "^--"},
-      {kTime, byTime, "--^"},
+      {-1, bytes, "----"},
+      {kName, byName, "^---"},
+      {kName, Names(byName.rbegin(), byName.rend()), "v---"},
+      {kName, bytes, "----"},
+      {kTime, byTime, "--^-"},
+      {kTime, Names(byTime.rbegin(), byTime.rend()), "--v-"},
+      {kNewName, Names(byTime.rbegin(), byTime.rend()), "--v-"},  // its head does not sort
+      {kName, byName, "^---"},
+      {kTime, byTime, "--^-"},
   };
   for (const Step& step : kSteps) {
     if (step.column >= 0) ClickHead(step.column);
@@ -141,7 +118,9 @@ TEST_F(ListOrder, ClicksOnTheHeadsSortTheRowsAndTheNumberingFollows) {
 }
 
 // The 更新日時 column: the local time of the last write, in the user's short
-// date and time formats (under the Japanese locale yyyy/MM/dd and H:mm).
+// date and time formats with the seconds (under the Japanese locale
+// yyyy/MM/dd and H:mm:ss): the order by time tells files of one minute
+// apart, and the list shows why.
 TEST_F(ListOrder, TheTimeColumnShowsTheLastWriteInTheUsersFormat) {
   const std::uint64_t written = kNewYear + 9 * 60 * kMinute + 5 * kMinute + 59 * 10000000ull;
   MakeFiles({{"a.txt", written}});
@@ -152,8 +131,8 @@ TEST_F(ListOrder, TheTimeColumnShowsTheLastWriteInTheUsersFormat) {
   ASSERT_TRUE(FileTimeToSystemTime(&utcTime, &utc));
   ASSERT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
   char expected[64];
-  std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %d:%02d", local.wYear, local.wMonth, local.wDay,
-                local.wHour, local.wMinute);
+  std::snprintf(expected, sizeof expected, "%04d/%02d/%02d %d:%02d:%02d", local.wYear, local.wMonth,
+                local.wDay, local.wHour, local.wMinute, local.wSecond);
   EXPECT_EQ(Column(kTime), Names{expected});
 
   // The column is wide enough for it.
@@ -185,7 +164,7 @@ TEST_F(ListOrder, TheRunGivesTheNamesInTheOrderShown) {
                                {"3.JPG", "IMG_0002.JPG"},
                                {"4.JPG", "DSC_0002.JPG"}}));
   EXPECT_EQ(Column(kName), (Names{"1.JPG", "2.JPG", "3.JPG", "4.JPG"}));
-  EXPECT_EQ(Arrows(), "--^");
+  EXPECT_EQ(Arrows(), "--^-");
 }
 
 // Equal new names are told apart, and the report names the files that kept
@@ -207,7 +186,7 @@ TEST_F(ListOrder, MarksAndTheReportFollowTheOrderShown) {
   Click(IDC_PREFIX, true);
   ClickHead(kName);
   ClickHead(kName);
-  ASSERT_EQ(Arrows(), "v--");
+  ASSERT_EQ(Arrows(), "v---");
   const Names rows = Column(kName);
   ASSERT_EQ(rows, (Names{"g1.dat", "g01.dat", "f7.txt", "f6.txt", "f5.txt", "f4.txt", "f3.txt", "f2.txt",
                          "f1.txt"}));
@@ -241,41 +220,35 @@ TEST_F(ListOrder, TheOrderComesBackAtTheNextStart) {
     std::string arrows;
   };
   const Case kCases[] = {
-      {{kName}, "Name", {"A.txt", "b9.txt", "b10.txt"}, "^--"},
-      {{kName, kName}, "-Name", {"b10.txt", "b9.txt", "A.txt"}, "v--"},
-      {{kName, kName, kName}, "Bytes", {"A.txt", "b10.txt", "b9.txt"}, "---"},
-      {{kTime}, "Time", {"A.txt", "b9.txt", "b10.txt"}, "--^"},
-      {{kTime, kTime}, "-Time", {"b10.txt", "b9.txt", "A.txt"}, "--v"},
+      {{kName}, "Name", {"A.txt", "b9.txt", "b10.txt"}, "^---"},
+      {{kName, kName}, "-Name", {"b10.txt", "b9.txt", "A.txt"}, "v---"},
+      {{kName, kName, kName}, "Bytes", {"A.txt", "b10.txt", "b9.txt"}, "----"},
+      {{kTime}, "Time", {"A.txt", "b9.txt", "b10.txt"}, "--^-"},
+      {{kTime, kTime}, "-Time", {"b10.txt", "b9.txt", "A.txt"}, "--v-"},
   };
   // The test's own dialog goes first, and writes its settings as it goes.
   DestroyWindow(window_);
   const std::string settingsFile = test_support::SettingsFileOfThisProgram();
-  std::unique_ptr<CRenameDlg> dialog;
-  auto start = [&] {
-    dialog = std::make_unique<CRenameDlg>(faults_);
-    window_ = dialog->Create() ? dialog->m_hWnd : nullptr;
-    return window_ != nullptr;
-  };
   for (const Case& c : kCases) {
     settings_test::WriteBytes(settingsFile,
                               "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Bytes\r\n");
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(StartAgain());
     for (int column : c.clicks) ClickHead(column);
     DestroyWindow(window_);
-    const std::string settings = settings_test::ReadBytes(settingsFile);
+    const std::string settings = settings_test::ReadIni(settingsFile);
     EXPECT_NE(settings.find(std::string("\r\nFileOrder=") + c.stored + "\r\n"), std::string::npos)
         << settings;
 
-    ASSERT_TRUE(start());
+    ASSERT_TRUE(StartAgain());
     EXPECT_EQ(Column(kName), c.rows) << c.stored;
     EXPECT_EQ(Arrows(), c.arrows) << c.stored;
     DestroyWindow(window_);
   }
   settings_test::WriteBytes(settingsFile,
                             "[Settings]\r\nDir=" + folder_.Path() + "\r\nFileOrder=Sideways\r\n");
-  ASSERT_TRUE(start());
+  ASSERT_TRUE(StartAgain());
   EXPECT_EQ(Column(kName), (Names{"A.txt", "b10.txt", "b9.txt"}));
-  EXPECT_EQ(Arrows(), "---");
+  EXPECT_EQ(Arrows(), "----");
 }
 
 }  // namespace

@@ -7,16 +7,17 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -192,6 +193,54 @@ TEST_F(PreviewMarks, TheRowsMarkedBeforeTheRunAreTheRowsItReports) {
                  reinterpret_cast<LPARAM>(Item(IDC_RENAME_ALL)));
     ASSERT_EQ(catcher_.boxes.size(), 1u);
     EXPECT_EQ(Reported(catcher_.boxes[0].text), marks) << catcher_.boxes[0].text;
+  }
+}
+
+// Letters of two UTF-16 units (Deseret, Adlam) have a letter case that the
+// file system does not fold: names that differ only in it are two names to
+// the preview as on the disk.  No row gets a mark in brackets or is drawn
+// red, and the run gives every file the name the preview showed.
+TEST_F(PreviewMarks, NamesThatDifferOnlyInTheCaseOfALetterOfTwoUnitsAreTwoNames) {
+  struct Case {
+    const char* what;
+    Content files;
+    std::function<void(PreviewMarks&)> rules;
+    Content renamed;
+  };
+  const Case kCases[] = {
+      {"a number written with two digits beside the name it would take in the other case",
+       {{"g{U+D801}{U+DC00}1.txt", "upper"}, {"g{U+D801}{U+DC28}01.txt", "lower"}},
+       [](PreviewMarks& t) { t.Click(IDC_NUM_FIX, true); },
+       {{"g{U+D801}{U+DC00}01.txt", "upper"}, {"g{U+D801}{U+DC28}01.txt", "lower"}}},
+      {"four names side by side",
+       {{"{U+D801}{U+DC00}.txt", "1"},
+        {"{U+D801}{U+DC28}.txt", "2"},
+        {"{U+D83A}{U+DD00}.txt", "3"},
+        {"{U+D83A}{U+DD22}.txt", "4"}},
+       [](PreviewMarks& t) { t.Prefix("x"); },
+       {{"x{U+D801}{U+DC00}.txt", "1"},
+        {"x{U+D801}{U+DC28}.txt", "2"},
+        {"x{U+D83A}{U+DD00}.txt", "3"},
+        {"x{U+D83A}{U+DD22}.txt", "4"}}},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ui_test::TempFolder folder;
+    folder.Make(c.files);
+    ClearRules();
+    SetText(IDC_DIR, folder.Path());
+    c.rules(*this);
+    std::vector<std::string> shown;
+    for (const auto& [name, content] : c.renamed) shown.push_back(name);
+    std::vector<std::string> preview = Column(1);
+    std::sort(preview.begin(), preview.end());
+    EXPECT_EQ(preview, shown);
+    EXPECT_EQ(Marks(), (std::map<std::string, std::string>{}));
+
+    catcher_.boxes.clear();
+    PressRename();
+    EXPECT_EQ(catcher_.boxes.size(), 0u);
+    EXPECT_EQ(folder.Read(), c.renamed);
   }
 }
 

@@ -15,9 +15,10 @@
 
 #include "framework/app_globals.h"
 #include "res/resource.h"
+#include "session/rename_texts.h"
+#include "tests/settings/settings_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -188,8 +189,16 @@ TEST_F(RenameAll, ChecksRefuseInOrderAndChangeNothing) {
         break;
     }
     if (c.rule) Prefix("x");
-    const std::vector<std::string> names = Column(0), newNames = Column(1);
-    const auto before = ReadFolder(folder.Path());
+    std::vector<std::string> names = Column(0), newNames = Column(1);
+    auto before = ReadFolder(folder.Path());
+    if (c.folderText == kRemovedAfterListing) {
+      // Wine removes a folder that a handle holds (the window's watch of
+      // it) once the handle is closed: at the press at the latest.  The
+      // list shows the folder as the press found it.
+      before.erase("gone\\");
+      names.clear();
+      newNames.clear();
+    }
     SetText(IDC_STATUS, "earlier status");
     recorder_.events.clear();
     std::strcpy(dialog_.m_szWorkDir, "$_Temp7_$");
@@ -311,7 +320,7 @@ class RenameAllRuns : public RenameAll {
     EXPECT_EQ(dialog_.m_session.Rows().ListedFolder(), fileSystem_.FromAnsi(folder.Path()));
     EXPECT_EQ(CurrentDirectory(), directory) << "neither the run nor the rebuild changed it";
     // Before the first move, and nothing else.
-    EXPECT_EQ(test_support::ReadFile(test_support::SettingsFileOfThisProgram()),
+    EXPECT_EQ(settings_test::ReadIni(test_support::SettingsFileOfThisProgram()),
               "[Settings]\r\nDir=" + folder.Path() + "\r\n");
     for (int id : {IDC_NUMBERING, IDC_SUB_STR, IDC_PREFIX, IDC_EXTENT}) Click(id, false);
   }

@@ -9,6 +9,7 @@
 
 #include "framework/app_globals.h"
 #include "res/resource.h"
+#include "tests/support/wait.h"
 #include "tests/ui/ui_test_support.h"
 
 namespace {
@@ -428,8 +429,8 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     const char* caption;
     int width;
   };
-  const ColumnSpec kColumns[] = {{"現在名", 184}, {"改名後", 184}, {"更新日時", 134}};
-  for (int i = 0; i < 3; ++i) {
+  const ColumnSpec kColumns[] = {{"現在名", 103}, {"改名後", 103}, {"更新日時", 148}, {"撮影日時", 148}};
+  for (int i = 0; i < 4; ++i) {
     char caption[64] = "";
     LVCOLUMNA column{};
     column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
@@ -441,9 +442,9 @@ TEST_F(RenameDialog, TitleIconsAndColumns) {
     EXPECT_EQ(column.fmt & LVCFMT_JUSTIFYMASK, LVCFMT_LEFT);
     EXPECT_EQ(column.iSubItem, i);
   }
-  LVCOLUMNA fourth{};
-  fourth.mask = LVCF_WIDTH;
-  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 3, reinterpret_cast<LPARAM>(&fourth)));
+  LVCOLUMNA fifth{};
+  fifth.mask = LVCF_WIDTH;
+  EXPECT_FALSE(SendMessageA(list, LVM_GETCOLUMNA, 4, reinterpret_cast<LPARAM>(&fifth)));
 }
 
 TEST(RenameDialogTitle, IsTheApplicationName) {
@@ -511,20 +512,20 @@ TEST(RenameDialogModal, IsCentredFocusedAndEndsWithCancel) {
     RECT rect{};
     int focus = 0;
     bool visible = false;
-    int ticks = 0;
+    ULONGLONG start = 0;
   };
   static Seen seen;
   seen = Seen{};
+  seen.start = GetTickCount64();
   const UINT_PTR timer = SetTimer(nullptr, 0, 50, [](HWND, UINT, UINT_PTR, DWORD) {
     if (seen.dialog) return;
-    ++seen.ticks;
     EnumThreadWindows(
         GetCurrentThreadId(),
         [](HWND window, LPARAM) -> BOOL {
           if (!GetDlgItem(window, IDC_FILES)) return TRUE;
           // With many programs starting at once the activation, and with it
-          // the focus, can come a little after the window shows.
-          if (!GetFocus() && seen.ticks < 40) return FALSE;
+          // the focus, can come well after the window shows.
+          if (!GetFocus() && GetTickCount64() - seen.start < test_support::kEventDeadlineMs) return FALSE;
           seen.dialog = window;
           GetWindowRect(window, &seen.rect);
           seen.focus = GetDlgCtrlID(GetFocus());

@@ -13,32 +13,18 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
 using test_support::Content;
 using test_support::kFolderMark;
 
-// The dialog with a clock that steps past the serving interval at every
-// look: the window takes its messages between every two moves, so that a
-// test knows which move a click it posted comes before.
-class EveryMoveServedDlg : public CRenameDlg {
- public:
-  using CRenameDlg::CRenameDlg;
-
- protected:
-  std::uint64_t Now() override { return now_ += RenameSession::kServeIntervalMs; }
-
- private:
-  std::uint64_t now_ = 0;
-};
-
-class RunStatus : public ui_test::MainDialogTest<EveryMoveServedDlg> {
+class RunStatus : public ui_test::MainDialogTest<ui_test::EveryStepServedDlg> {
  protected:
   void SetUp() override {
     MainDialogTest::SetUp();
@@ -86,6 +72,12 @@ class RunStatus : public ui_test::MainDialogTest<EveryMoveServedDlg> {
     ListView_SetItemState(Item(IDC_FILES), row, LVIS_FOCUSED | LVIS_SELECTED, LVIS_FOCUSED | LVIS_SELECTED);
   }
   void KeyDown(int id, UINT key) { SendMessageA(Item(id), WM_KEYDOWN, key, 1); }
+  // The question about the cut-off run in the folder, as the box shows it.
+  std::string Question(const CutOffCounts& counts, bool finish = false) {
+    const WideString folder = fileSystem_.FromAnsi(folder_.Path());
+    return fileSystem_.Shown(finish ? PutRightOrFinishQuestion(fileSystem_, folder, counts)
+                                    : PutRightQuestion(fileSystem_, folder, counts));
+  }
 
  public:
   // A click of the left button in the middle of a column's head.
@@ -544,9 +536,9 @@ TEST_F(RunStatus, AfterNoTheUndoCommandPutsTheCutOffRunRight) {
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDYES : 0; });
   SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
-  EXPECT_EQ(catcher_.boxes[1].text, RecoveryQuestion(1));
+  EXPECT_EQ(catcher_.boxes[1].text, Question({1, 1, 0}));
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
-  EXPECT_EQ(Text(IDC_STATUS), RestoredText(1));
+  EXPECT_EQ(Text(IDC_STATUS), GivenBackText(1));
   EXPECT_TRUE(Enabled(IDC_RENAME_ALL));
   GetMenuStringA(menu, IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
   EXPECT_STREQ(text, kUndoItemText);

@@ -13,6 +13,7 @@
 #include "framework/app_globals.h"
 #include "fs/win32_file_system.h"
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/settings/settings_test_support.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
@@ -77,7 +78,7 @@ class SettingsDialog : public ::testing::Test {
   }
 
   void WriteSettings(const std::string& content) { settings_test::WriteBytes(SettingsPath(), content); }
-  std::string ReadSettings() const { return settings_test::ReadBytes(SettingsPath()); }
+  std::string ReadSettings() const { return settings_test::ReadIni(SettingsPath()); }
 
   void Open() {
     dialog_ = std::make_unique<CRenameDlg>(fileSystem_);
@@ -214,6 +215,7 @@ TEST_F(SettingsDialog, EverySettingAndThePositionSurviveARestart) {
       {"Settings/ExtFrom", "txt"},
       {"Settings/ExtTo", "dat"},
       {"Settings/FileOrder", "Bytes"},
+      {"Settings/ShotsTogether", "0"},
       {"Window/X", "123"},
       {"Window/Y", "45"},
       {"Window/CX", std::to_string(before.right - before.left)},
@@ -232,35 +234,60 @@ TEST_F(SettingsDialog, EverySettingAndThePositionSurviveARestart) {
       << "the stored folder is listed";
 }
 
-TEST_F(SettingsDialog, LongTextsAreSavedCutTo259BytesAndExtFromComesBackCutTo255) {
-  struct Case {
-    int id;
-    const char* key;
-    std::size_t loadedBytes;
-  };
-  const Case kCases[] = {
-      {IDC_DIR, "Settings/Dir", 259},        {IDC_SUB_FROM, "Settings/SubFrom", 259},
-      {IDC_SUB_TO, "Settings/SubTo", 259},   {IDC_PRE_STR, "Settings/PreStr", 259},
-      {IDC_SUF_STR, "Settings/SufStr", 259}, {IDC_EXT_FROM, "Settings/ExtFrom", 255},
-      {IDC_EXT_TO, "Settings/ExtTo", 259},
-  };
+TEST_F(SettingsDialog, LongTextsAreSavedWholeAndComeBackWhole) {
+  const int kIds[] = {IDC_DIR, IDC_SUB_FROM, IDC_SUB_TO, IDC_PRE_STR, IDC_SUF_STR, IDC_EXT_FROM, IDC_EXT_TO};
+  const auto text = [](int id) { return std::string(300, static_cast<char>('a' + id % 26)); };
   Open();
-  for (const Case& c : kCases) SetText(c.id, std::string(300, static_cast<char>('a' + c.id % 26)));
+  for (int id : kIds) SetText(id, text(id));
+  Close();
+  Open();
+  for (int id : kIds) EXPECT_EQ(Text(id), text(id)) << id;
+}
+
+// A folder text one byte past the field's room is never cut into the
+// sibling folder that its first 259 bytes name: it is saved whole, comes
+// back whole, and is refused again with the reason; so is one written by
+// hand.  One too long to take at all leaves the field empty and says so.
+TEST_F(SettingsDialog, AFolderTextTooLongIsKeptWholeAndRefusedNeverCutIntoASibling) {
+  TempFolder parent;
+  const std::size_t nameBytes = 260 - parent.Path().size() - 1;
+  ASSERT_LE(nameBytes, 255u) << parent.Path();
+  const std::string tooLong = parent / std::string(nameBytes, 'f');
+  const std::string sibling = tooLong.substr(0, 259);
+  test_support::MakeFolder(tooLong);
+  test_support::MakeFolder(sibling);
+  test_support::WriteFile(sibling + "\\sibling.txt", "");
+  const auto expectRefused = [&](const std::string& shown) {
+    EXPECT_EQ(Text(IDC_DIR), shown);
+    EXPECT_EQ(ui_test::ListColumn(Item(IDC_FILES), 0), std::vector<std::string>{})
+        << "the sibling is not listed";
+    EXPECT_EQ(Text(IDC_STATUS), kFolderTextTooLongText);
+  };
+
+  Open();
+  SetText(IDC_DIR, tooLong);
+  expectRefused(tooLong);
+  Close();
+  EXPECT_EQ(ValueOf(ReadEntries(ReadSettings()), "Settings/Dir"), tooLong);
+  Open();
+  expectRefused(tooLong);
   Close();
 
-  const std::vector<Entry> entries = ReadEntries(ReadSettings());
-  for (const Case& c : kCases) {
-    const std::string written = ValueOf(entries, c.key).value_or("<none>");
-    EXPECT_EQ(written.size(), 259u) << c.key;
-    EXPECT_EQ(written.find_first_not_of(static_cast<char>('a' + c.id % 26)), std::string::npos) << c.key;
-  }
-
+  const std::string byHand = parent / std::string(290, 'h');
+  WriteSettings("[Settings]\r\nDir=" + byHand + "\r\n");
   Open();
-  for (const Case& c : kCases) {
-    const std::string loaded = Text(c.id);
-    EXPECT_EQ(loaded.size(), c.loadedBytes) << c.key;
-    EXPECT_EQ(loaded.find_first_not_of(static_cast<char>('a' + c.id % 26)), std::string::npos) << c.key;
-  }
+  expectRefused(byHand);
+  Close();
+
+  WriteSettings("[Settings]\r\nDir=" + std::string(CSettingsFile::kMaxTextUnits + 1, 'x') +
+                "\r\nPreStr=p\r\n");
+  Open();
+  EXPECT_EQ(Text(IDC_DIR), "");
+  EXPECT_EQ(Text(IDC_PRE_STR), "p");
+  EXPECT_EQ(Text(IDC_STATUS), SettingTooLongText("Dir"));
+  SetText(IDC_PRE_STR, "q");
+  EXPECT_EQ(Text(IDC_STATUS), "") << "the note goes with the first change";
+  Close();
 }
 
 TEST_F(SettingsDialog, NumbersThatAreNoNumbersAreSavedAsZero) {

@@ -9,7 +9,14 @@
 
 namespace ui_test {
 
-void RemoveSettingsFile() { DeleteFileA(test_support::SettingsFileOfThisProgram().c_str()); }
+void RemoveSettingsFile() {
+  const std::string settings = test_support::SettingsFileOfThisProgram();
+  DeleteFileA(settings.c_str());
+  // The undo record beside it would outlive the test too, and a later test's
+  // new folder can be taken for one of its folders: Linux hands a deleted
+  // folder's number to the next folder made.
+  DeleteFileA((settings.substr(0, settings.rfind('.')) + ".undo").c_str());
+}
 
 POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
   static POINT opened;
@@ -29,10 +36,10 @@ POINT ContextMenuCorner(HWND dialog, HWND list, LPARAM where) {
 
 void PumpMessages(HWND dialog) {
   MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsWindow(dialog) && IsDialogMessageW(dialog, &message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 
@@ -57,6 +64,33 @@ std::vector<std::string> ListColumn(HWND list, int column) {
   return cells;
 }
 
+void ClickHead(HWND list, int column) {
+  HWND heads = ListView_GetHeader(list);
+  RECT head{};
+  if (!SendMessageA(heads, HDM_GETITEMRECT, column, reinterpret_cast<LPARAM>(&head))) {
+    ADD_FAILURE() << "the list has no column " << column;
+    return;
+  }
+  const LPARAM at = MAKELPARAM((head.left + head.right) / 2, (head.top + head.bottom) / 2);
+  SendMessageA(heads, WM_MOUSEMOVE, 0, at);
+  SendMessageA(heads, WM_LBUTTONDOWN, MK_LBUTTON, at);
+  SendMessageA(heads, WM_LBUTTONUP, 0, at);
+}
+
+std::string HeadArrows(HWND list) {
+  HWND heads = ListView_GetHeader(list);
+  std::string arrows;
+  const int columns = static_cast<int>(SendMessageA(heads, HDM_GETITEMCOUNT, 0, 0));
+  for (int column = 0; column < columns; ++column) {
+    HDITEMA head{};
+    head.mask = HDI_FORMAT;
+    SendMessageA(heads, HDM_GETITEMA, column, reinterpret_cast<LPARAM>(&head));
+    const int arrow = head.fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    arrows += arrow == HDF_SORTUP ? '^' : arrow == HDF_SORTDOWN ? 'v' : arrow ? '?' : '-';
+  }
+  return arrows;
+}
+
 void InitListViewClass() {
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES};
   InitCommonControlsEx(&classes);
@@ -66,8 +100,9 @@ namespace {
 DialogCloser* g_closer = nullptr;
 }  // namespace
 
-DialogCloser::DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect)
-    : keep_(keep), inspect_(std::move(inspect)) {
+DialogCloser::DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect,
+                           std::function<bool(HWND dialog)> ready)
+    : keep_(keep), inspect_(std::move(inspect)), ready_(std::move(ready)) {
   g_closer = this;
   timer_ = SetTimer(nullptr, 0, 20, OnTimer);
 }
@@ -86,8 +121,11 @@ BOOL CALLBACK DialogCloser::OnWindow(HWND window, LPARAM self) {
   char className[16] = "";
   GetClassNameA(window, className, sizeof className);
   if (window == closer->keep_ || std::strcmp(className, "#32770") != 0 || !IsWindowVisible(window) ||
-      !closer->seen_.insert(window).second)
+      closer->seen_.count(window))
     return TRUE;
+  if (closer->ready_ && !closer->ready_(window) && GetTickCount() - closer->since_ < kReadyTimeoutMs)
+    return TRUE;
+  closer->seen_.insert(window);
   if (closer->inspect_) closer->inspect_(window);
   PostMessageA(window, WM_COMMAND, IDCANCEL, 0);
   return TRUE;

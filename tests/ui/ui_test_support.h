@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,17 +17,28 @@
 #include "res/resource.h"
 #include "tests/fs/failing_file_system.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/wait.h"
+#include "ui/rename_dlg.h"
 
 namespace ui_test {
 
 using TempFolder = test_support::TempFolder;
 
-// Removes the settings file beside this test program, so that a dialog
-// starts from the defaults and leaves nothing for the next test.
+// The file list's columns.
+inline constexpr int kNameColumn = 0, kNewNameColumn = 1, kTimeColumn = 2, kShootingTimeColumn = 3;
+// 2026-01-01 00:00 UTC in 100 ns steps since 1601, and one minute: last-write
+// times a test gives its files.
+inline constexpr std::uint64_t kNewYear = 134115552000000000ull;
+inline constexpr std::uint64_t kMinute = 600000000ull;
+
+// Removes the settings file and the undo record beside this test program,
+// so that a dialog starts from the defaults with no run to undo, and leaves
+// nothing for the next test.
 void RemoveSettingsFile();
 
 // Delivers every posted message, passing those for `dialog` through
-// IsDialogMessage as a dialog's message loop does.
+// IsDialogMessage as a dialog's message loop does, in the wide forms as the
+// dialog manager's own loop: a character posted in UTF-16 arrives so.
 void PumpMessages(HWND dialog);
 // Sends WM_CONTEXTMENU for `list` to `dialog` with `where`, and returns where
 // the menu opened (its top left corner on the screen), closing it at once;
@@ -40,6 +53,28 @@ std::string WindowText(HWND window);
 // same form.
 std::vector<std::string> ListColumn(HWND list, int column);
 
+// A click of the left button in the middle of the head of a list's column,
+// with the mouse messages the header control takes.
+void ClickHead(HWND list, int column);
+// The sort arrows on a list's heads, per column: '^' up, 'v' down, '-' none.
+std::string HeadArrows(HWND list);
+
+// The main dialog with a clock that steps past the serving interval at every
+// look: the window takes its messages between every two moves of a run and
+// before every file the reading of shooting times reads, so that a test
+// knows which one a click it posted comes before.  Its file list in reach.
+class EveryStepServedDlg : public CRenameDlg {
+ public:
+  using CRenameDlg::CRenameDlg;
+  using CRenameDlg::m_lcFiles;
+
+ protected:
+  std::uint64_t Now() override { return now_ += RenameSession::kServeIntervalMs; }
+
+ private:
+  std::uint64_t now_ = 0;
+};
+
 // Registers the list view class, as the program's entry point does.
 void InitListViewClass();
 
@@ -48,9 +83,14 @@ void InitListViewClass();
 // runs inside whatever modal loop the thread is in: `inspect` sees the dialog
 // first, then IDCANCEL is posted to it.  Whatever its owner, so that a box
 // with the wrong one fails a test rather than hangs it.  One at a time.
+// Where `ready` is given, the dialog is inspected once it says so (the
+// browser has shown its first selection, which can come after the window),
+// or after the deadline of every wait for an event.
 class DialogCloser {
  public:
-  DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect);
+  static constexpr DWORD kReadyTimeoutMs = test_support::kEventDeadlineMs;
+  DialogCloser(HWND keep, std::function<void(HWND dialog)> inspect,
+               std::function<bool(HWND dialog)> ready = nullptr);
   ~DialogCloser();
   DialogCloser(const DialogCloser&) = delete;
   DialogCloser& operator=(const DialogCloser&) = delete;
@@ -63,6 +103,8 @@ class DialogCloser {
 
   HWND keep_;
   std::function<void(HWND dialog)> inspect_;
+  std::function<bool(HWND dialog)> ready_;
+  DWORD since_ = GetTickCount();
   std::set<HWND> seen_;
   UINT_PTR timer_ = 0;
 };
@@ -189,10 +231,24 @@ class MainDialogTest : public ::testing::Test {
   std::vector<std::string> Column(int column) const { return ListColumn(Item(IDC_FILES), column); }
 
  protected:
+  // The next start of the program: the dialog that runs is destroyed (and
+  // saves its settings), and a new one is made over the same file system.
+  bool StartAgain() {
+    if (IsWindow(window_)) DestroyWindow(window_);
+    again_ = std::make_unique<Dialog>(faults_);
+    window_ = again_->Create() ? again_->m_hWnd : nullptr;
+    return window_ != nullptr;
+  }
+  // The dialog that runs now.
+  Dialog& Current() { return again_ ? *again_ : dialog_; }
+
   Win32FileSystem fileSystem_;
   fs_test::FailingFileSystem faults_{fileSystem_};
   Dialog dialog_{faults_};
   HWND window_ = nullptr;
+
+ private:
+  std::unique_ptr<Dialog> again_;
 };
 
 }  // namespace ui_test

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "session/rename_texts.h"
 #include "tests/rename/cut_off_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/ui/ui_test_support.h"
 #include "ui/rename_dlg.h"
-#include "ui/rename_texts.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ using test_support::kFolderMark;
 class TestRenameDlg : public CRenameDlg {
  public:
   using CRenameDlg::CRenameDlg;
-  using CRenameDlg::MakeFileListMenu;
+  using CRenameDlg::m_lcFiles;
 };
 
 class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
@@ -44,12 +44,24 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
 
   // All the folder holds: nothing of the program's stays there.
   Content Files() const { return folder_.Read(); }
+  static Content Numbered(int count) {
+    Content files;
+    for (int i = 1; i <= count; ++i)
+      files["f" + std::to_string(100 + i) + ".txt"] = "file " + std::to_string(i);
+    return files;
+  }
   void Undo() { SendMessageA(window_, WM_SYSCOMMAND, IDM_UNDO, 0); }
+  // The question about the cut-off run in the folder, as the box shows it.
+  std::string Question(const CutOffCounts& counts, bool finish = false) {
+    const WideString folder = fileSystem_.FromAnsi(folder_.Path());
+    return fileSystem_.Shown(finish ? PutRightOrFinishQuestion(fileSystem_, folder, counts)
+                                    : PutRightQuestion(fileSystem_, folder, counts));
+  }
 
   HMENU SystemMenu() const { return GetSystemMenu(window_, FALSE); }
   bool UndoGreyed() const { return (GetMenuState(SystemMenu(), IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0; }
   bool ListMenuUndoGreyed() const {
-    HMENU menu = dialog_.MakeFileListMenu();
+    HMENU menu = dialog_.m_lcFiles.MakeMenu();
     const bool greyed = (GetMenuState(menu, IDM_UNDO, MF_BYCOMMAND) & MF_GRAYED) != 0;
     DestroyMenu(menu);
     return greyed;
@@ -74,20 +86,22 @@ class UndoAndRecovery : public ui_test::MainDialogTest<TestRenameDlg> {
 };
 
 // The command sits in the system menu above the About item, which still ends
-// the menu below its separator; it is greyed unless the listed folder has a
-// run to undo, and so is the file list's menu.
+// the menu below its separator, in a group of its own with the switch of
+// shots; it is greyed unless the listed folder has a run to undo, and so is
+// the file list's menu.
 TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
   const int count = GetMenuItemCount(SystemMenu());
-  ASSERT_GE(count, 4);
+  ASSERT_GE(count, 5);
   EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 1), static_cast<UINT>(IDM_ABOUTBOX));
   EXPECT_EQ(GetMenuState(SystemMenu(), count - 2, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
-  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_UNDO));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 3), static_cast<UINT>(IDM_SHOTS_TOGETHER));
+  EXPECT_EQ(GetMenuItemID(SystemMenu(), count - 4), static_cast<UINT>(IDM_UNDO));
   char text[64] = "";
   GetMenuStringA(SystemMenu(), IDM_UNDO, text, sizeof text, MF_BYCOMMAND);
   // It says that it takes back the whole last run, and its key.
   EXPECT_STREQ(text, "前回の一括変更をすべて元に戻す(&U)\tCtrl+Z");
-  EXPECT_EQ(GetMenuState(SystemMenu(), count - 4, MF_BYPOSITION) & MF_SEPARATOR,
+  EXPECT_EQ(GetMenuState(SystemMenu(), count - 5, MF_BYPOSITION) & MF_SEPARATOR,
             static_cast<UINT>(MF_SEPARATOR));
 
   folder_.Make({{"a.txt", "a"}, {"b.txt", "b"}});
@@ -126,7 +140,7 @@ TEST_F(UndoAndRecovery, TheUndoCommandIsThereWhenTheFolderHasARunToUndo) {
 // Where the undo record beside the settings cannot be written (here a
 // folder has its name), a box after the run says so in full (the status line
 // has no room for it), and the run can be undone all the same while the
-// window lasts.
+// window lasts; the undo that cannot be written there is said too.
 TEST_F(UndoAndRecovery, AnUndoRecordThatCannotBeWrittenLastsUntilTheWindowCloses) {
   std::string undoFile = test_support::SettingsFileOfThisProgram();
   undoFile = undoFile.substr(0, undoFile.rfind('.')) + ".undo";
@@ -149,7 +163,10 @@ TEST_F(UndoAndRecovery, AnUndoRecordThatCannotBeWrittenLastsUntilTheWindowCloses
   EXPECT_FALSE(UndoGreyed());
   Undo();
   EXPECT_EQ(Files(), (Content{{"a.txt", "a"}, {"b.txt", "b"}}));
-  ASSERT_EQ(catcher_.boxes.size(), 2u) << "the question, and no report";
+  // The record still holds the run, which is undone: said as after a run.
+  ASSERT_EQ(catcher_.boxes.size(), 3u) << "the question, and the record's box";
+  EXPECT_EQ(catcher_.boxes[2].text, kUndoRecordNotWrittenText);
+  EXPECT_EQ(catcher_.boxes[2].caption, "Error");
 }
 
 TEST_F(UndoAndRecovery, CtrlZUndoesInTheFileListButNotInAnEditField) {
@@ -239,7 +256,7 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   EXPECT_EQ(question.icon, "question");
   EXPECT_EQ(question.buttons, (std::vector<int>{IDYES, IDNO}));
   EXPECT_EQ(question.caption, "VorelUiTest");
-  EXPECT_EQ(question.text, RecoveryQuestion(1));
+  EXPECT_EQ(question.text, Question({1, 1, 0}));
   EXPECT_EQ(Files(), before) << "answered No";
 
   // More keystrokes in the same folder ask nothing.
@@ -247,6 +264,15 @@ TEST_F(UndoAndRecovery, AFolderWithACutOffRunAsksOncePerListing) {
   SetText(IDC_DIR, folder_.Path());
   ui_test::PumpMessages(window_);
   EXPECT_EQ(catcher_.boxes.size(), 1u);
+  EXPECT_EQ(Text(IDC_STATUS), UnfinishedRunText(1)) << "the line names Ctrl+Z";
+
+  // F5 lists the folder again, and asks again, as the question promises.
+  SendMessageA(Item(IDC_FILES), WM_KEYDOWN, VK_F5, 1);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(catcher_.boxes.size(), 2u);
+  EXPECT_EQ(catcher_.boxes[1].text, Question({1, 1, 0}));
+  EXPECT_EQ(Files(), before) << "answered No";
+  catcher_.boxes.erase(catcher_.boxes.begin() + 1);
 
   // A rename waits until the run is put right.
   Prefix("x");
@@ -347,7 +373,7 @@ TEST_F(UndoAndRecovery, ARunWhoseFileWaitsCanBeFinishedFromTheQuestion) {
   ui_test::PumpMessages(window_);
   ASSERT_EQ(catcher_.boxes.size(), 2u);
   EXPECT_EQ(catcher_.boxes[1].buttons, (std::vector<int>{IDYES, IDNO, IDCANCEL}));
-  EXPECT_EQ(catcher_.boxes[1].text, RecoveryQuestion(2, 1));
+  EXPECT_EQ(catcher_.boxes[1].text, Question({2, 1, 1}, true));
 
   catcher_.boxes.clear();
   catcher_.SetAnswer([](const ui_test::SeenBox& box) { return box.icon == "question" ? IDNO : 0; });
@@ -382,6 +408,47 @@ void PressKey(WORD key) {
   HWND focus = GetFocus();
   PostMessageA(focus, WM_KEYDOWN, key, 1);
   PostMessageA(focus, WM_KEYUP, key, 0xC0000001);
+}
+
+// Commands posted to controls that an undo disabled do nothing, during the
+// undo or after it: a click on 参照 opens no browser, a click on 単純連番
+// enables none of its controls while the files move, and the controls come
+// back as they were.
+TEST_F(UndoAndRecovery, CommandsPostedToDisabledControlsDuringAnUndoDoNothing) {
+  folder_.Make(Numbered(40));
+  SetText(IDC_DIR, folder_.Path());
+  Click(IDC_NUMBERING, true);
+  PressRename();
+  ASSERT_TRUE(IsWindowEnabled(Item(IDC_NUM_START)));
+  const std::size_t boxesBefore = catcher_.boxes.size();
+  int moves = 0;
+  bool numStartEnabledMidway = true, numberingEnabledMidway = true;
+  faults_.SetPicker(
+      [&](std::size_t, const std::string& call) {
+        if (call.rfind("Move ", 0) != 0) return false;
+        ++moves;
+        if (moves == 5) {
+          for (int id : {IDC_BROWSE, IDC_NUMBERING})
+            PostMessageA(window_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
+        }
+        // The first pass's last move is served: the posted clicks are taken.
+        if (moves == 45) {
+          numStartEnabledMidway = IsWindowEnabled(Item(IDC_NUM_START)) != FALSE;
+          numberingEnabledMidway = IsWindowEnabled(Item(IDC_NUMBERING)) != FALSE;
+        }
+        return false;
+      },
+      0);
+  Undo();
+  faults_.SetPicker(nullptr, 0);
+  ui_test::PumpMessages(window_);
+  ASSERT_EQ(moves, 80) << "both passes of the undo";
+  EXPECT_FALSE(numStartEnabledMidway);
+  EXPECT_FALSE(numberingEnabledMidway);
+  ASSERT_EQ(catcher_.boxes.size(), boxesBefore + 1) << "the undo's question, and no browser";
+  EXPECT_EQ(Files(), Numbered(40)) << "undone";
+  EXPECT_TRUE(IsWindowEnabled(Item(IDC_NUM_START)));
+  EXPECT_TRUE(IsWindowEnabled(Item(IDC_NUMBERING)));
 }
 
 // An undo of 3,000 files takes seconds.  A click on a check box and Escape
@@ -439,17 +506,19 @@ TEST_F(UndoAndRecovery, InputDuringAnUndoIsNeverCarriedOutAfterIt) {
       return std::count_if(texts.begin(), texts.end(),
                            [&](const std::string& text) { return text.rfind(start, 0) == 0; });
     };
-    EXPECT_GT(count("移動中 1/3000："), 0);
+    // The undo's own words, not the rename's, in both passes.
+    EXPECT_GT(count("元に戻し中 1/3000："), 0);
+    EXPECT_EQ(count("移動中 "), 0);
+    EXPECT_EQ(count("改名中 "), 0);
     if (c.stop) {
       EXPECT_EQ(folder.Read(), renamed) << "as the run left it, and no run after the undo";
       EXPECT_EQ(Text(IDC_STATUS), UndoStoppedText());
-      EXPECT_GT(count("戻す準備 1/"), 0) << "the way back counts";
-      EXPECT_GT(count("元に戻し中 "), 0);
+      EXPECT_GT(count("取り消し中 1/"), 0) << "the way back counts";
       EXPECT_FALSE(UndoGreyed()) << "the run can still be undone";
     } else {
       EXPECT_EQ(folder.Read(), before);
-      EXPECT_EQ(Text(IDC_STATUS), RestoredText(3000));
-      EXPECT_GT(count("改名中 3000/3000："), 0);
+      EXPECT_EQ(Text(IDC_STATUS), GivenBackText(3000));
+      EXPECT_GT(count("元に戻し中 3000/3000："), 0);
     }
     EXPECT_EQ(Text(IDC_RENAME_ALL), "フォルダ内のファイルの名前を一括変更する");
   }
