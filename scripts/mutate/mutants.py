@@ -44,7 +44,7 @@ import re
 import subprocess
 import sys
 
-PRODUCT_DIRS = ("app", "fs", "folder", "framework", "naming", "rename", "settings", "ui")
+PRODUCT_DIRS = ("app", "fs", "folder", "framework", "naming", "photo", "rename", "session", "settings", "ui")
 SOURCE_SUFFIXES = (".cpp", ".h")
 SLOW_SECONDS = 3.0
 
