@@ -112,6 +112,14 @@ prepare() {
     { echo "mutate: configuring $preset in $copy failed; see $copy/configure-$preset.log" >&2; return 1; }
   ninja -C "$copy/src/build/$preset" -j "$build_jobs" >"$copy/build-$preset.log" 2>&1 ||
     { echo "mutate: the $preset build of the unchanged sources failed; see $copy/build-$preset.log" >&2; return 1; }
+  # The samples that some programs read are made by the tests that set up
+  # their fixtures, which CTest runs before them; the programs run here alone.
+  local setups
+  setups=$(ctest --test-dir "$copy/src/build/$preset" --show-only=json-v1 | python3 "$mutants" setups)
+  if [ -n "$setups" ]; then
+    ctest --test-dir "$copy/src/build/$preset" -R "$setups" >"$copy/setups-$preset.log" 2>&1 ||
+      { echo "mutate: the $preset fixtures could not be set up; see $copy/setups-$preset.log" >&2; return 1; }
+  fi
 }
 
 # programs PRESET DIR [NEWER]: the test programs of the build in DIR (those
@@ -211,10 +219,12 @@ baseline() {
 # one program at a time, into build/mutate/PRESET/coverage/.
 cover() {
   local preset="$1" copy="$work/coverage-$1" dir="$work/coverage-$1/src/build/$1" into="$work/$1/coverage"
-  local gcov=gcov program phase
-  [ "$preset" = windows ] && gcov=x86_64-w64-mingw32-gcov
+  local gcov=gcov link=--coverage program phase
+  # The Windows programs are linked static (the toolchain's flags, which
+  # these replace), or Wine finds none of the compiler's libraries.
+  [ "$preset" = windows ] && gcov=x86_64-w64-mingw32-gcov link="-static --coverage"
   prepare "$copy" "$preset" -DVOREL_SANITIZE=OFF -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=--coverage \
-    -DCMAKE_EXE_LINKER_FLAGS=--coverage
+    "-DCMAKE_EXE_LINKER_FLAGS=$link"
   mkdir -p "$into"
   for program in $(programs "$preset" "$dir"); do
     for phase in quick slow; do

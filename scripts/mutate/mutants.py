@@ -13,6 +13,9 @@ the copies it plants them in, which tests run which lines, and the report.
                                    only the files that differ, so that a build
                                    in TREE stays incremental and never keeps an
                                    object of a fault planted earlier
+  mutants.py setups                the tests that set up a fixture (the
+                                   samples some programs read), from CTest's
+                                   JSON listing on stdin, as a regex of names
   mutants.py slow REPORT           the tests that took longer than a few seconds
                                    in a GoogleTest JSON report, as a filter
   mutants.py coverage GCOV BUILD SOURCE OUT
@@ -509,6 +512,12 @@ def command_sync(source, tree):
                 os.remove(os.path.join(folder, name))
 
 
+def command_setups():
+    names = [test["name"] for test in json.load(sys.stdin).get("tests", [])
+             if any(p["name"] == "FIXTURES_SETUP" for p in test.get("properties", []))]
+    print("^(" + "|".join(re.escape(name) for name in names) + ")$" if names else "")
+
+
 def command_slow(report):
     with open(report, encoding="utf-8") as f:
         data = json.load(f)
@@ -602,7 +611,7 @@ def command_report(results):
             for line in f:
                 verdict, fault_text = line.rstrip("\n").split("\t", 1)
                 fault = json.loads(fault_text)
-                verdicts[(fault["file"], fault["start"], fault["after"])] = (verdict, stage, fault)
+                verdicts[(fault["file"], fault["start"], fault["before"], fault["after"])] = (verdict, stage, fault)
     groups = {}
     for verdict, stage, fault in verdicts.values():
         group = "caught" if verdict.startswith(("caught", "timed out")) else verdict
@@ -638,6 +647,8 @@ def main(argv):
         command_apply(argv[2], argv[3])
     elif len(argv) == 4 and argv[1] == "sync":
         command_sync(argv[2], argv[3])
+    elif len(argv) == 2 and argv[1] == "setups":
+        command_setups()
     elif len(argv) == 3 and argv[1] == "slow":
         command_slow(argv[2])
     elif len(argv) == 6 and argv[1] == "coverage":
