@@ -446,6 +446,66 @@ TEST(Crash, AFinishingWhoseNewNameWasTakenGivesTheFileItsOldName) {
   EXPECT_EQ(Undoable(fs), 1);
 }
 
+// Finishing finds nothing to finish, or cannot go on, and moves nothing:
+// where no run was cut off, where a rename was cut off in its first pass or
+// an undo in its second (either is only put right), while another window
+// holds the journal, and where the work folder cannot be read.
+TEST(Crash, AFinishingWithNothingToFinishMovesNothing) {
+  // The rename of a.txt and b.txt cut off at the first call that starts so.
+  const auto cutOff = [](MemoryFileSystem& fs, const char* call) {
+    FailingFileSystem crashing(fs, FailingFileSystem::Named(call), 0, FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  };
+  struct Case {
+    const char* what;
+    void (*cut)(MemoryFileSystem& fs, decltype(cutOff)& cutOff);
+    const char* fails;  // the call that fails while finishing, or none
+    bool nothingToDo;
+    RenameRefusal refusal;
+  };
+  const Case kCases[] = {
+      {"no run cut off", nullptr, nullptr, true, RenameRefusal::kNone},
+      {"a rename cut off in its first pass",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\b.txt"); }, nullptr, true,
+       RenameRefusal::kNone},
+      {"an undo cut off in its second pass",
+       [](MemoryFileSystem& fs, decltype(cutOff)&) {
+         UndoRecord undo(fs, kUndoFile);
+         BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo));
+         FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                                    FailingFileSystem::Mode::kCrash);
+         UndoRecord undoHere(crashing, kUndoFile);
+         UndoLastRun(crashing, kFolder, {}, &undoHere);
+       },
+       nullptr, true, RenameRefusal::kNone},
+      {"the journal held elsewhere",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\$_Temp0_$\\"); },
+       "HoldRecord C:\\target\\", false, RenameRefusal::kHeldElsewhere},
+      {"the work folder unreadable",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\$_Temp0_$\\"); },
+       "ListFolder C:\\target\\$_Temp0_$", false, RenameRefusal::kCannotRead},
+  };
+  constexpr std::uint32_t kSharingViolation = 32;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+    if (c.cut) c.cut(fs, cutOff);
+    ASSERT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished, c.cut != nullptr);
+    const Tree before = fs.Tree(kFolder);
+    const int undoable = Undoable(fs);
+    FailingFileSystem failing(fs, c.fails ? FailingFileSystem::Named(c.fails) : FailingFileSystem::Picker(),
+                              kSharingViolation);
+    UndoRecord undo(fs, kUndoFile);
+    const OperationResult result = FinishCutOffRun(failing, kFolder, {}, &undo);
+    EXPECT_EQ(result.nothingToDo, c.nothingToDo);
+    EXPECT_EQ(result.refusal, c.refusal);
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_EQ(fs.Tree(kFolder), before);
+    EXPECT_EQ(Undoable(fs), undoable);
+  }
+}
+
 // A journal and its work folder copied in from another folder: its files'
 // identities are not the copies', so none of the record's files is found;
 // the copies go into the folder under the names they carry there, counted
