@@ -506,6 +506,40 @@ TEST(Crash, AFinishingWithNothingToFinishMovesNothing) {
   }
 }
 
+// A cut-off run whose waiting files were all taken away meanwhile: putting
+// it right moves nothing and reports each file of the record as not found;
+// the empty work folder goes, and with it the journal, or, where the work
+// folder cannot be removed, both stay and the folder is reported.
+TEST(Crash, PuttingRightARunWhoseFilesWereTakenAwayReportsEachAndClearsAway) {
+  for (const bool removable : {true, false}) {
+    SCOPED_TRACE(removable ? "the work folder removed" : "the work folder cannot be removed");
+    MemoryFileSystem fs;
+    Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+    FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                               FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+    const WideString work = kFolder + u"\\$_Temp0_$";
+    ASSERT_TRUE(fs.DeleteRecord(work + u"\\xa.txt") && fs.DeleteRecord(work + u"\\xb.txt"));
+    constexpr std::uint32_t kAccessDenied = 5;
+    FailingFileSystem failing(
+        fs, removable ? FailingFileSystem::Picker() : FailingFileSystem::Named("RemoveFolder"),
+        kAccessDenied);
+    UndoRecord undo(fs, kUndoFile);
+    const OperationResult result = PutRightCutOffRun(failing, kFolder, {}, &undo);
+    EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+    EXPECT_FALSE(result.nothingToDo);
+    EXPECT_EQ(result.renamed, 0);
+    ASSERT_EQ(result.problems.size(), 2u);
+    for (const RenameProblem& problem : result.problems) EXPECT_EQ(problem.reason, NameProblem::kNotFound);
+    EXPECT_EQ(result.foldersLeft, removable ? std::vector<WideString>{} : std::vector<WideString>{work});
+    EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished) << "nothing waits to be put right";
+    const Tree left = fs.Tree(kFolder);
+    EXPECT_EQ(left.count(kRecordName), removable ? 0u : 1u);
+    EXPECT_EQ(left.count(u"$_Temp0_$\\"), removable ? 0u : 1u);
+    EXPECT_EQ(left.size(), removable ? 0u : 2u);
+  }
+}
+
 // A journal and its work folder copied in from another folder: its files'
 // identities are not the copies', so none of the record's files is found;
 // the copies go into the folder under the names they carry there, counted
