@@ -815,7 +815,8 @@ TEST(Session, AListingThatFindsWhatTheListShowsChangesNothing) {
 
 // A change that the list or the entries beside it would show is listed,
 // also when it leaves as many rows and as many entries as before: the rows
-// and the entries beside them are the folder's as it is now.
+// and the entries beside them are the folder's as it is now, and the user
+// stays on the first row where they were.
 TEST(Session, AListingThatFindsAnyChangeListsIt) {
   struct Change {
     const char* what;
@@ -841,12 +842,15 @@ TEST(Session, AListingThatFindsAnyChangeListsIt) {
     if (change.systemFile) w.disk.AddFile(kFolder + u"\\s.sys", "s", kAttributeSystem);
     w.List();
     w.host.step = 0;
+    w.host.place = {{0}, 0, 0};  // a.txt, the first row, selected, in focus and at the top
     const std::uint64_t rows = w.host.view.rowsMade;
     change.make(w.disk);
     w.session.FolderChanged();
     w.host.now += RenameSession::kSettleMs;
     w.session.FolderSettled();
     EXPECT_GT(w.host.view.rowsMade, rows);
+    ASSERT_TRUE(w.host.view.place.has_value());
+    EXPECT_EQ(*w.host.view.place, (ListPlace{{0}, 0, 0})) << "the user stays on a.txt";
     // Each name with its identity, in the order of names.
     using Shown = std::map<WideString, FileIdentity>;
     Shown rowsNow, rowsShown, besideNow, besideShown;
