@@ -54,6 +54,7 @@ TEST_F(DroppedPath, IsWalkedUpAtSeparatorsOnlyAndNeverAboveItsRoot) {
   const std::string korean = Utf8(u"\uc0ac\uc9c4");
   const Case kCases[] = {
       {"a folder", u"C:\\d", "C:\\d", {"FolderExists C:\\d"}},
+      {"a folder with backslashes at its end", u"C:\\d\\\\", "C:\\d", {"FolderExists C:\\d"}},
       {"a file", u"C:\\d\\x.txt", "C:\\d", {"FolderExists C:\\d\\x.txt", "FolderExists C:\\d"}},
       {"a folder whose name holds 0x5C in CP932",
        u"C:\\d\\\u8868",
@@ -83,6 +84,7 @@ TEST_F(DroppedPath, IsWalkedUpAtSeparatorsOnlyAndNeverAboveItsRoot) {
        u"\\\\nowhere\\share\\x.txt",
        "",
        {"FolderExists \\\\nowhere\\share\\x.txt", "FolderExists \\\\nowhere\\share"}},
+      {"such a share itself", u"\\\\nowhere\\share", "", {"FolderExists \\\\nowhere\\share"}},
       {"a path without a root: nothing", u"d\\x.txt", "", {}},
   };
   for (const Case& c : kCases) {

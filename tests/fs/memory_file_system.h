@@ -39,8 +39,8 @@ class MemoryFileSystem final : public FileSystem {
   void KeepFileIds(bool keep) { keepFileIds_ = keep; }
 
   // Setting up: a file with its content (its folders made as needed), a folder.
-  // A file of a name that another entry has in another letter case is made
-  // beside it.
+  // A file or folder of a name that another entry has in another letter case
+  // is made beside it.
   void AddFile(const WideString& path, const std::string& content, std::uint32_t attributes = 0) {
     Folder& folder = MakeFolders(Parent(path));
     Entry file = NewEntry(Leaf(path), false);
@@ -48,7 +48,7 @@ class MemoryFileSystem final : public FileSystem {
     file.attributes = attributes;
     folder.Put(std::move(file));
   }
-  void AddFolder(const WideString& path) { MakeFolders(path); }
+  void AddFolder(const WideString& path) { MakeFolders(path, true); }
   // A file written over in place: the same file, with new content and time.
   void ChangeFile(const WideString& path, const std::string& content) {
     Entry* entry = FileAt(path);
@@ -351,13 +351,16 @@ class MemoryFileSystem final : public FileSystem {
     const auto found = folder->Find(Leaf(path));
     return found == folder->entries.end() || found->second.folder ? nullptr : &found->second;
   }
-  // The folder at path, with every folder above it.  A drive ("C:") is a
+  // The folder at path, with every folder above it; `beside`, beside an entry
+  // whose name differs from its own only in letter case.  A drive ("C:") is a
   // folder with no entry of its own.
-  Folder& MakeFolders(const WideString& path) {
+  Folder& MakeFolders(const WideString& path, bool beside = false) {
     const WideString parent = Parent(path);
     if (!parent.empty()) {
       Folder& above = MakeFolders(parent);
-      if (above.Find(Leaf(path)) == above.entries.end()) above.Put(NewEntry(Leaf(path), true));
+      const WideString leaf = Leaf(path);
+      const bool there = beside ? above.entries.count(leaf) != 0 : above.Find(leaf) != above.entries.end();
+      if (!there) above.Put(NewEntry(leaf, true));
     }
     return folders_[Key(path)];
   }

@@ -62,6 +62,10 @@ TEST(ResolvePath, AgainstOtherBases) {
       {u"\\\\server\\share\\dir", u"\\x", u"\\\\server\\share\\x"},
       {u"\\\\server\\share", u"..", u"\\\\server\\share"},
       {u"\\\\?\\C:\\dir", u"..\\x", u"\\\\?\\C:\\x"},
+      // The drive's current folder is the base's on the base's drive in
+      // either letter case.
+      {u"A:\\dir", u"a:x", u"A:\\dir\\x"},
+      {u"Z:\\dir", u"z:x", u"Z:\\dir\\x"},
       {u"", u"a", u""},  // no base
       {u"", u"C:\\a", u"C:\\a"},
   };
@@ -80,14 +84,29 @@ TEST(RootLength, Table) {
       {u"C:", 0},
       {u"C:a", 0},
       {u"a\\b", 0},
+      {u"ab\\c", 0},
       {u"\\a", 0},
       {u"\\\\server\\share\\a", 15},
       {u"\\\\server\\share", 14},
       {u"\\\\server", 0},
       {u"\\\\?\\C:\\a", 7},
       {u"\\\\?\\UNC\\server\\share\\a", 21},
+      {u"\\\\?\\unc\\server\\share\\a", 21},
+      {u"\\\\?\\XNC\\server\\share\\a", 4},
+      {u"\\\\\\share\\a", 0},  // no server
+      // Drive letters are A to Z in either case, and nothing next to them.
+      {u"A:\\a", 3},
+      {u"Z:\\a", 3},
+      {u"a:\\a", 3},
+      {u"z:\\a", 3},
+      {u"@:\\a", 0},
+      {u"[:\\a", 0},
+      {u"`:\\a", 0},
+      {u"{:\\a", 0},
   };
   for (const Case& c : kCases) EXPECT_EQ(RootLength(c.path), c.root) << Utf8(c.path);
+  // A drive's name at the end of a view is no root, whatever follows it.
+  EXPECT_EQ(RootLength(WideView(u"C:\\a").substr(0, 2)), 0u);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The records of a run (the journal, the undo record) over real files: made,
 // written and removed only as themselves, never through a Unix link that has
-// their name or their draft's, which Wine follows without saying so.  Under
-// Wine.
+// their name or their draft's, which Wine follows without saying so; a draft
+// left behind leaves nothing of itself.  Under Wine.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +52,9 @@ TEST(RecordLinks, NoRecordIsMadeOrWrittenThroughALink) {
   std::string bytes;
   EXPECT_TRUE(fs.ReadRecord(path("plain.rec"), bytes));
   EXPECT_EQ(bytes, "VorelJ1\nmore");
+  // A draft left by a write that was cut off, longer than the next one: it
+  // is emptied before it is written, so that no tail of it stays.
+  test_support::WriteFile(temp / "f\\plain.rec.new", "VorelJ1\nthe draft of a write cut off");
   EXPECT_TRUE(fs.WriteRecord(path("plain.rec"), "VorelJ1\nagain"));
   EXPECT_TRUE(fs.AppendRecord(path("plain.rec"), "!"));
   EXPECT_TRUE(fs.ReadRecord(path("plain.rec"), bytes));

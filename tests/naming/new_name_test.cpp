@@ -72,6 +72,11 @@ struct NameCase {
 
 const NameCase kNameCases[] = {
     {"photo.jpg", Prefix("x_"), "x_photo.jpg"},
+    // The texts of an unticked rule do nothing.
+    {"a.txt",
+     Numbering(5) + NumFix(3) + Replace("a", "b") + Suffix("_s") + Extension("txt", "md") + Unticked() +
+         Prefix("x"),
+     "xa.txt"},
     {"README", Prefix("x"), "xREADME."},
     {".profile", Numbering(), "1.profile"},
     {".profile", NumFix(3), ".profile"},
@@ -198,12 +203,15 @@ TEST(MakeNewName, OverlongNamesAreFittedInto259Bytes) {
 
   // A double-byte character across the cut goes whole, whatever its lead
   // byte: 表 (95 5C), 漾 (E0 40), and the IBM extensions
-  // 髙 (FB FC) and ⅰ (FA 40).
+  // 髙 (FB FC) and ⅰ (FA 40); also as the last character of the stem.
   for (const char* character : {"\x95\x5C", "\xE0\x40", "\xFB\xFC", "\xFA\x40"}) {
     RenameOptions wide;
     wide.Prefix = true;
     wide.PreStr = std::string(254, 'p') + character;
     EXPECT_EQ(MakeNewName(wide, "a.jpg", next, never), std::string(254, 'p') + ".jpg") << character;
+    wide.PreStr = std::string(254, 'p');
+    EXPECT_EQ(MakeNewName(wide, std::string(character) + ".jpg", next, never), std::string(254, 'p') + ".jpg")
+        << character;
   }
 
   // A huge digit count is written only as far as the room goes.
@@ -316,6 +324,10 @@ TEST(MakeNewName, Utf16ListsInOrder) {
             (std::vector<std::u16string>{u"1.txt", u"1(1).txt", u"1(2).txt"}));
 }
 
+// Surrogate pairs: 😀, and the first and the last pair there is (U+10000,
+// D800 DC00; U+10FFFF, DBFF DFFF).
+const char16_t* const kPairs[] = {u"\U0001F600", u"\U00010000", u"\U0010FFFF"};
+
 // A replacement takes whole characters: a text that is half a surrogate
 // pair (which no field of the code page gives, but the form takes any
 // texts) never matches inside the pair.
@@ -326,16 +338,22 @@ TEST(MakeNewName, Utf16ReplacementNeverSplitsAPair) {
   texts.SubTo = u"x";
   std::int32_t next = 1;
   const auto never = [](std::u16string_view) { return false; };
-  for (const char16_t* half : {u"\xD83D", u"\xDE00"}) {
-    texts.SubFrom = half;
-    EXPECT_EQ(MakeNewName(options, texts, u"\U0001F600\U0001F600.txt", next, never),
-              u"\U0001F600\U0001F600.txt")
-        << Units(half);
-    // A lone half is a character of its own, and matches.
-    EXPECT_EQ(MakeNewName(options, texts, std::u16string(half) + u"a.txt", next, never), u"xa.txt");
+  for (const std::u16string pair : kPairs) {
+    SCOPED_TRACE(Units(pair));
+    for (const std::u16string& half : {pair.substr(0, 1), pair.substr(1)}) {
+      texts.SubFrom = half;
+      EXPECT_EQ(MakeNewName(options, texts, pair + pair + u".txt", next, never), pair + pair + u".txt")
+          << Units(half);
+      // A lone half is a character of its own, and matches: at the start of
+      // a name (long enough to be a block of its own, so that the sanitizer
+      // sees a read before it) and after a letter.
+      EXPECT_EQ(MakeNewName(options, texts, half + u"abcdefghijklmnop.txt", next, never),
+                u"xabcdefghijklmnop.txt");
+      EXPECT_EQ(MakeNewName(options, texts, u"a" + half + u".txt", next, never), u"ax.txt");
+    }
+    texts.SubFrom = pair;
+    EXPECT_EQ(MakeNewName(options, texts, u"a" + pair + pair + u".txt", next, never), u"axx.txt");
   }
-  texts.SubFrom = u"\U0001F600";
-  EXPECT_EQ(MakeNewName(options, texts, u"a\U0001F600\U0001F600.txt", next, never), u"axx.txt");
 }
 
 // The room of the UTF-16 form is the file system's 255 units; the stem is cut
@@ -351,14 +369,36 @@ TEST(MakeNewName, OverlongUtf16NamesAreFittedInto255Units) {
   texts.PreStr = std::u16string(259, u'p');
   EXPECT_EQ(MakeNewName(longPrefix, texts, u"\u00E9.jpg", next, never), std::u16string(251, u'p') + u".jpg");
 
-  // 😀 across the cut goes whole: with 250 units before it, it would end at
-  // 252 of the stem's 251.
+  // A pair across the cut goes whole: with 250 units before it, it would end
+  // at 252 of the stem's 251; also as the last character of the stem.
+  for (const std::u16string pair : kPairs) {
+    SCOPED_TRACE(Units(pair));
+    texts.PreStr = std::u16string(250, u'p');
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
+              std::u16string(250, u'p') + u".jpg");
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + u".jpg", next, never),
+              std::u16string(250, u'p') + u".jpg");
+    texts.PreStr = std::u16string(249, u'p');
+    EXPECT_EQ(MakeNewName(longPrefix, texts, pair + pair + u".jpg", next, never),
+              std::u16string(249, u'p') + pair + u".jpg");
+  }
+  // A half of a pair without its other half is a character of its own: the
+  // cut after 250 units keeps it.
+  struct Halves {
+    const char16_t* stem;
+    const char16_t* kept;
+  };
+  const Halves kHalves[] = {
+      {u"\xDC00\xDC00", u"\xDC00"},  // two second halves
+      {u"\xD83D\x0061", u"\xD83D"},  // a first half before a letter (a)
+      {u"\xD83D\xE000", u"\xD83D"},  // and before the first unit past the halves
+  };
   texts.PreStr = std::u16string(250, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
-            std::u16string(250, u'p') + u".jpg");
-  texts.PreStr = std::u16string(249, u'p');
-  EXPECT_EQ(MakeNewName(longPrefix, texts, u"\U0001F600\U0001F600.jpg", next, never),
-            std::u16string(249, u'p') + u"\U0001F600.jpg");
+  for (const Halves& c : kHalves) {
+    EXPECT_EQ(MakeNewName(longPrefix, texts, std::u16string(c.stem) + u".jpg", next, never),
+              std::u16string(250, u'p') + c.kept + u".jpg")
+        << Units(c.stem);
+  }
 
   // The byte form keeps 259 bytes of the same prefix: the two rooms differ.
   longPrefix.PreStr = std::string(259, 'p');

@@ -185,6 +185,8 @@ TEST(ComputePreview, CounterStartsAtNumStartAndStaysWithoutRules) {
 
 // The indexed pass gives exactly what the plain algorithm gives: every row's
 // builder call with a scan over all earlier rows' new names as its lookup.
+// Also with names long enough that the pass keeps them in more than one
+// block.
 TEST(PreviewPass, MatchesThePlainScanWhenNamesCollide) {
   std::vector<std::string> names;
   for (int i = 0; i < 300; ++i)
@@ -192,21 +194,26 @@ TEST(PreviewPass, MatchesThePlainScanWhenNamesCollide) {
   names.push_back("2(1).jpg");
   names.push_back("2(3).jpg");
 
-  RenameOptions options;
-  options.NumOnly = true;  // every row wants one of seven names
-  std::int32_t next = 1;
-  const std::vector<std::string> indexed = ComputePreview(options, names, next);
+  for (const std::string& prefix : {std::string(), std::string(200, 'p')}) {
+    SCOPED_TRACE(prefix.size());
+    RenameOptions options;
+    options.NumOnly = true;  // every row wants one of seven names
+    options.Prefix = !prefix.empty();
+    options.PreStr = prefix;
+    std::int32_t next = 1;
+    const std::vector<std::string> indexed = ComputePreview(options, names, next);
 
-  std::vector<std::string> plain;
-  std::int32_t plainNext = 1;
-  for (const std::string& name : names) {
-    plain.push_back(MakeNewName(options, name, plainNext, [&](std::string_view candidate) {
-      return std::find(plain.begin(), plain.end(), candidate) != plain.end();
-    }));
+    std::vector<std::string> plain;
+    std::int32_t plainNext = 1;
+    for (const std::string& name : names) {
+      plain.push_back(MakeNewName(options, name, plainNext, [&](std::string_view candidate) {
+        return std::find(plain.begin(), plain.end(), candidate) != plain.end();
+      }));
+    }
+    EXPECT_EQ(indexed, plain);
+    EXPECT_EQ(indexed[2], prefix + "2.jpg");
+    EXPECT_EQ(indexed[9], prefix + "2(1).jpg");
   }
-  EXPECT_EQ(indexed, plain);
-  EXPECT_EQ(indexed[2], "2.jpg");
-  EXPECT_EQ(indexed[9], "2(1).jpg");
 }
 
 // The same over rows of both forms and in every letter case, with the folded

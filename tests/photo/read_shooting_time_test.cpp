@@ -147,6 +147,39 @@ TEST(ReadShootingTime, AFailedReadGivesUnreadable) {
   EXPECT_EQ(ReadShootingTime(later.Reader()).kind, kUnreadable);
 }
 
+// Segments put before the EXIF block of a JPEG: the markers that have no
+// length are stepped over, as are an empty segment and a segment other than
+// APP1 that begins like an EXIF block; a length too short to hold itself
+// makes the file unreadable.
+TEST(ReadShootingTime, SegmentsBeforeTheExifBlock) {
+  const struct {
+    const char* what;
+    std::string segments;
+    ShootingTimeKind kind;
+  } kCases[] = {
+      {"a marker of fill bytes", std::string("\xFF\xFF\xFF\xE2\x00\x02", 6), kTaken},
+      {"the markers without a length", std::string("\xFF\x01\xFF\xD8\xFF\xD0\xFF\xD7", 8), kTaken},
+      {"an empty segment", std::string("\xFF\xE2\x00\x02", 4), kTaken},
+      {"an APP2 segment that begins like an EXIF block",
+       std::string("\xFF\xE2\x00\x10"
+                   "Exif\0\0"
+                   "XXXXXXXX",
+                   18),
+       kTaken},
+      {"a segment of length 1", std::string("\xFF\xE2\x00\x01", 4), kUnreadable},
+      {"a segment of length 0", std::string("\xFF\xE2\x00\x00", 4), kUnreadable},
+  };
+  for (const auto& c : kCases) {
+    std::string jpeg = SampleBytes("jpeg-ii.jpg");
+    jpeg.insert(2, c.segments);
+    const ShootingTime time = Read(jpeg);
+    EXPECT_EQ(time.kind, c.kind) << c.what;
+    if (c.kind == kTaken) {
+      EXPECT_EQ(ShootingTimeText(time), "2026/05/01 10:20:30") << c.what;
+    }
+  }
+}
+
 // --- Faults put into real files ---
 
 // Where the entry of a tag lies in the IFD at ifd of a TIFF structure at

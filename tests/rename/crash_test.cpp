@@ -262,7 +262,8 @@ TEST(Crash, PuttingRightCutOffIsPutRightNextTime) {
 // leaves the folder as the first left it, and the first the run to undo;
 // cut off once it was done, it is the run to undo itself, also while its
 // journal is still in the folder, and the next listing takes its journal
-// away.  Either way the undo gives the names before the last run back.
+// away.  Either way the undo gives the names before the last run back; it is
+// refused while the cut-off run waits to be put right.
 TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
   const Scene& scene = kScenes[0];
   const auto renamedOnce = [&](MemoryFileSystem& fs) {
@@ -290,6 +291,12 @@ TEST(Crash, TheRunBeforeOneCutOffStaysTheOneToUndo) {
     renamedOnce(fs);
     FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
     renameAgain(crashing, fs);
+    // Until the cut-off run is put right, an undo is refused and moves nothing.
+    const Tree cut = fs.Tree(kFolder);
+    if (InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished) {
+      EXPECT_EQ(UndoInANewWindow(fs).refusal, RenameRefusal::kUnfinishedRun);
+      EXPECT_EQ(fs.Tree(kFolder), cut);
+    }
     OperationResult result;
     if (PutRightIfUnfinished(fs, result)) {
       ++putRight;
@@ -439,6 +446,100 @@ TEST(Crash, AFinishingWhoseNewNameWasTakenGivesTheFileItsOldName) {
   EXPECT_EQ(Undoable(fs), 1);
 }
 
+// Finishing finds nothing to finish, or cannot go on, and moves nothing:
+// where no run was cut off, where a rename was cut off in its first pass or
+// an undo in its second (either is only put right), while another window
+// holds the journal, and where the work folder cannot be read.
+TEST(Crash, AFinishingWithNothingToFinishMovesNothing) {
+  // The rename of a.txt and b.txt cut off at the first call that starts so.
+  const auto cutOff = [](MemoryFileSystem& fs, const char* call) {
+    FailingFileSystem crashing(fs, FailingFileSystem::Named(call), 0, FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+  };
+  struct Case {
+    const char* what;
+    void (*cut)(MemoryFileSystem& fs, decltype(cutOff)& cutOff);
+    const char* fails;  // the call that fails while finishing, or none
+    bool nothingToDo;
+    RenameRefusal refusal;
+  };
+  const Case kCases[] = {
+      {"no run cut off", nullptr, nullptr, true, RenameRefusal::kNone},
+      {"a rename cut off in its first pass",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\b.txt"); }, nullptr, true,
+       RenameRefusal::kNone},
+      {"an undo cut off in its second pass",
+       [](MemoryFileSystem& fs, decltype(cutOff)&) {
+         UndoRecord undo(fs, kUndoFile);
+         BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo));
+         FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                                    FailingFileSystem::Mode::kCrash);
+         UndoRecord undoHere(crashing, kUndoFile);
+         UndoLastRun(crashing, kFolder, {}, &undoHere);
+       },
+       nullptr, true, RenameRefusal::kNone},
+      {"the journal held elsewhere",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\$_Temp0_$\\"); },
+       "HoldRecord C:\\target\\", false, RenameRefusal::kHeldElsewhere},
+      {"the work folder unreadable",
+       [](MemoryFileSystem& fs, decltype(cutOff)& cut) { cut(fs, "Move C:\\target\\$_Temp0_$\\"); },
+       "ListFolder C:\\target\\$_Temp0_$", false, RenameRefusal::kCannotRead},
+  };
+  constexpr std::uint32_t kSharingViolation = 32;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+    if (c.cut) c.cut(fs, cutOff);
+    ASSERT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished, c.cut != nullptr);
+    const Tree before = fs.Tree(kFolder);
+    const int undoable = Undoable(fs);
+    FailingFileSystem failing(fs, c.fails ? FailingFileSystem::Named(c.fails) : FailingFileSystem::Picker(),
+                              kSharingViolation);
+    UndoRecord undo(fs, kUndoFile);
+    const OperationResult result = FinishCutOffRun(failing, kFolder, {}, &undo);
+    EXPECT_EQ(result.nothingToDo, c.nothingToDo);
+    EXPECT_EQ(result.refusal, c.refusal);
+    EXPECT_EQ(result.renamed, 0);
+    EXPECT_EQ(fs.Tree(kFolder), before);
+    EXPECT_EQ(Undoable(fs), undoable);
+  }
+}
+
+// A cut-off run whose waiting files were all taken away meanwhile: putting
+// it right moves nothing and reports each file of the record as not found;
+// the empty work folder goes, and with it the journal, or, where the work
+// folder cannot be removed, both stay and the folder is reported.
+TEST(Crash, PuttingRightARunWhoseFilesWereTakenAwayReportsEachAndClearsAway) {
+  for (const bool removable : {true, false}) {
+    SCOPED_TRACE(removable ? "the work folder removed" : "the work folder cannot be removed");
+    MemoryFileSystem fs;
+    Build(fs, {"", {"a.txt", "b.txt"}, {}, Prefix("x")});
+    FailingFileSystem crashing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\"), 0,
+                               FailingFileSystem::Mode::kCrash);
+    BatchRename(crashing, RequestFor(fs, "C:\\target", Prefix("x")));
+    const WideString work = kFolder + u"\\$_Temp0_$";
+    ASSERT_TRUE(fs.DeleteRecord(work + u"\\xa.txt") && fs.DeleteRecord(work + u"\\xb.txt"));
+    constexpr std::uint32_t kAccessDenied = 5;
+    FailingFileSystem failing(
+        fs, removable ? FailingFileSystem::Picker() : FailingFileSystem::Named("RemoveFolder"),
+        kAccessDenied);
+    UndoRecord undo(fs, kUndoFile);
+    const OperationResult result = PutRightCutOffRun(failing, kFolder, {}, &undo);
+    EXPECT_EQ(result.refusal, RenameRefusal::kNone);
+    EXPECT_FALSE(result.nothingToDo);
+    EXPECT_EQ(result.renamed, 0);
+    ASSERT_EQ(result.problems.size(), 2u);
+    for (const RenameProblem& problem : result.problems) EXPECT_EQ(problem.reason, NameProblem::kNotFound);
+    EXPECT_EQ(result.foldersLeft, removable ? std::vector<WideString>{} : std::vector<WideString>{work});
+    EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinished) << "nothing waits to be put right";
+    const Tree left = fs.Tree(kFolder);
+    EXPECT_EQ(left.count(kRecordName), removable ? 0u : 1u);
+    EXPECT_EQ(left.count(u"$_Temp0_$\\"), removable ? 0u : 1u);
+    EXPECT_EQ(left.size(), removable ? 0u : 2u);
+  }
+}
+
 // A journal and its work folder copied in from another folder: its files'
 // identities are not the copies', so none of the record's files is found;
 // the copies go into the folder under the names they carry there, counted
@@ -466,44 +567,58 @@ TEST(Crash, PuttingRightARunCopiedInFromElsewhereCountsWhatItReports) {
   EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, copy)).unfinished);
 }
 
-// An undo leaves alone a file whose name another file has got since in
-// another letter case (a host that keeps case): cut off after that file
-// left, the undo could not be put right, the file system finding the other
-// file under the name.  The file stays to undo; cut off at any call, the undo
-// of the others is put right.
+// An undo leaves alone a file whose name another entry has got since in
+// another letter case (a host that keeps case): a listed file, a subfolder, a
+// file the list does not show.  Cut off after that file left, the undo could
+// not be put right, the file system finding the other entry under the name.
+// The file stays to undo; cut off at any call, the undo of the others is put
+// right.
 TEST(Crash, AnUndoLeavesAloneAFileWhoseNameAnotherHasInAnotherCase) {
-  const auto renamed = [](MemoryFileSystem& fs) {
-    Build(fs, kScenes[0]);
-    UndoRecord undo(fs, kUndoFile);
-    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
-    fs.AddFile(kFolder + u"\\4.TXT", "another");
+  struct Other {
+    const char* what;
+    void (*make)(MemoryFileSystem& fs, const WideString& path);
   };
-  MemoryFileSystem probe;
-  renamed(probe);
-  const Tree afterTheRun = probe.Tree(kFolder);
-  FailingFileSystem recorder(probe);
-  UndoRecord probeUndo(recorder, kUndoFile);
-  const OperationResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
-  EXPECT_EQ(undo.renamed, 2);
-  ASSERT_EQ(undo.problems.size(), 1u);
-  EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
-  EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
-  EXPECT_EQ(Undoable(probe), 1);
-  const Tree undone = probe.Tree(kFolder);
-  for (std::size_t k = 0; k < recorder.callCount(); ++k) {
-    SCOPED_TRACE("undo cut at " + std::to_string(k));
-    MemoryFileSystem fs;
-    renamed(fs);
-    FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
-    UndoRecord undoHere(crashing, kUndoFile);
-    UndoLastRun(crashing, kFolder, {}, &undoHere);
-    OperationResult result;
-    if (PutRightIfUnfinished(fs, result)) {
-      EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
-      EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
-    } else {
-      const Tree now = WithoutLitter(fs.Tree(kFolder));
-      EXPECT_TRUE(now == afterTheRun || now == undone);
+  const Other kOthers[] = {
+      {"a file", [](MemoryFileSystem& fs, const WideString& path) { fs.AddFile(path, "another"); }},
+      {"a subfolder", [](MemoryFileSystem& fs, const WideString& path) { fs.AddFolder(path); }},
+      {"a system file",
+       [](MemoryFileSystem& fs, const WideString& path) { fs.AddFile(path, "system", kAttributeSystem); }},
+  };
+  for (const Other& other : kOthers) {
+    SCOPED_TRACE(other.what);
+    const auto renamed = [&](MemoryFileSystem& fs) {
+      Build(fs, kScenes[0]);
+      UndoRecord undo(fs, kUndoFile);
+      ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo)).renamed, 3);
+      other.make(fs, kFolder + u"\\4.TXT");
+    };
+    MemoryFileSystem probe;
+    renamed(probe);
+    const Tree afterTheRun = probe.Tree(kFolder);
+    FailingFileSystem recorder(probe);
+    UndoRecord probeUndo(recorder, kUndoFile);
+    const OperationResult undo = UndoLastRun(recorder, kFolder, {}, &probeUndo);
+    EXPECT_EQ(undo.renamed, 2);
+    ASSERT_EQ(undo.problems.size(), 1u);
+    EXPECT_EQ(undo.problems[0].currentName, u"4.txt");
+    EXPECT_EQ(undo.problems[0].reason, NameProblem::kNameSharedByCase);
+    EXPECT_EQ(Undoable(probe), 1);
+    const Tree undone = probe.Tree(kFolder);
+    for (std::size_t k = 0; k < recorder.callCount(); ++k) {
+      SCOPED_TRACE("undo cut at " + std::to_string(k));
+      MemoryFileSystem fs;
+      renamed(fs);
+      FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
+      UndoRecord undoHere(crashing, kUndoFile);
+      UndoLastRun(crashing, kFolder, {}, &undoHere);
+      OperationResult result;
+      if (PutRightIfUnfinished(fs, result)) {
+        EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+        EXPECT_EQ(WithoutLitter(fs.Tree(kFolder)), afterTheRun);
+      } else {
+        const Tree now = WithoutLitter(fs.Tree(kFolder));
+        EXPECT_TRUE(now == afterTheRun || now == undone);
+      }
     }
   }
 }
@@ -579,10 +694,11 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
   struct Cut {
     const char* what;
     const char* call;  // the run dies at the first call that begins so
+    int waiting;       // files in the work folder then
   };
   const Cut kCuts[] = {
-      {"files in the work folder", "Move C:\\target\\$_Temp0_$"},
-      {"the work folder empty", "RemoveFolder"},
+      {"files in the work folder", "Move C:\\target\\$_Temp0_$", 3},
+      {"the work folder empty", "RemoveFolder", 0},
   };
   for (const Cut& cut : kCuts) {
     SCOPED_TRACE(cut.what);
@@ -595,7 +711,9 @@ TEST(Crash, AJournalThatCannotBeReadIsNotTakenForNone) {
     // Access denied: a sharing violation says that another window holds it.
     constexpr std::uint32_t kAccessDenied = 5;
     FailingFileSystem busy(fs, FailingFileSystem::Named("ReadRecord"), kAccessDenied);
-    EXPECT_TRUE(InspectRuns(busy, ListFolderAt(busy, kFolder)).unfinished);
+    const FolderRuns runs = InspectRuns(busy, ListFolderAt(busy, kFolder));
+    EXPECT_TRUE(runs.unfinished);
+    EXPECT_EQ(runs.inWorkFolders, cut.waiting) << "the journal may name any work folder";
     EXPECT_EQ(PutRightCutOffRun(busy, kFolder, {}).refusal, RenameRefusal::kCannotRead);
     EXPECT_EQ(BatchRename(busy, RequestFor(busy, "C:\\target", Prefix("x"))).refusal,
               RenameRefusal::kUnfinishedRun);
@@ -615,6 +733,26 @@ TEST(Crash, TheQuestionCountsTheFilesOfThePlan) {
   EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 3);
   ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
   EXPECT_EQ(InspectRuns(fs, ListFolderAt(fs, kFolder)).unfinishedFiles, 1);
+}
+
+// A damaged journal whose work folders hold nothing has nothing left to put
+// right: putting it right removes it (and an empty work folder), so that the
+// folder does not ask again.
+TEST(Crash, ADamagedJournalWithEmptyWorkFoldersGoesOncePutRight) {
+  for (const bool workFolder : {true, false}) {
+    SCOPED_TRACE(workFolder ? "an empty work folder" : "no work folder");
+    MemoryFileSystem fs;
+    Build(fs, kScenes[0]);
+    const Tree before = fs.Tree(kFolder);
+    if (workFolder) fs.AddFolder(kFolder + u"\\$_Temp0_$");
+    ASSERT_TRUE(fs.WriteRecord(kFolder + u"\\" + kRecordName, std::string(kRecordMagic) + "damaged"));
+    OperationResult result;
+    ASSERT_TRUE(PutRightIfUnfinished(fs, result));
+    EXPECT_TRUE(result.journalDamaged);
+    EXPECT_TRUE(result.problems.empty()) << result.problems.size() << " problems";
+    EXPECT_EQ(fs.Tree(kFolder), before);
+    EXPECT_FALSE(PutRightIfUnfinished(fs, result)) << "the question comes again";
+  }
 }
 
 // An undo whose journal can be neither marked finished nor removed at its end
@@ -764,6 +902,8 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     FailingFileSystem crashing(fs, FailingFileSystem::Call(k), 0, FailingFileSystem::Mode::kCrash);
     UndoRecord undo(crashing, kUndoFile);
     UndoLastRun(crashing, kFolder, {}, &undo);
+    EXPECT_FALSE(InspectRuns(fs, ListFolderAt(fs, kFolder)).canFinish)
+        << "an undo is put right, never finished";
     OperationResult result;
     if (!PutRightIfUnfinished(fs, result)) continue;
     ++putRight;
@@ -771,6 +911,41 @@ TEST(Crash, AnUndoCutOffAndPutRightLeavesTheRunUndoable) {
     EXPECT_EQ(Undoable(fs), 3);
   }
   EXPECT_GT(putRight, 0);
+}
+
+// Putting right killed at its very end, its files home but its journal not
+// yet gone, is done: the next listing removes the journal and leaves the run
+// before the cut-off one to undo.
+TEST(Crash, PuttingRightKilledAtItsEndLeavesTheRunBeforeToUndo) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  MemoryFileSystem original;
+  Build(original, kScenes[0]);
+  {
+    UndoRecord undo(fs, kUndoFile);
+    ASSERT_EQ(BatchRename(fs, WithUndo(RequestFor(fs, "C:\\target", Prefix("x")), undo)).renamed, 3);
+  }
+  const Tree afterFirst = fs.Tree(kFolder);
+  FailingFileSystem cutting(fs, FailingFileSystem::Named("Move C:\\target\\x2.txt >"), 0,
+                            FailingFileSystem::Mode::kCrash);
+  {
+    UndoRecord undo(cutting, kUndoFile);
+    BatchRename(cutting, WithUndo(RequestFor(fs, "C:\\target", Numbering(2)), undo));
+  }
+  ASSERT_TRUE(cutting.crashed());
+  FailingFileSystem dying(fs, FailingFileSystem::Named("DeleteRecord C:\\target"), 0,
+                          FailingFileSystem::Mode::kCrash);
+  {
+    UndoRecord undo(dying, kUndoFile);
+    PutRightCutOffRun(dying, kFolder, {}, &undo);
+  }
+  ASSERT_TRUE(dying.crashed());
+  ASSERT_EQ(fs.Tree(kFolder).count(kRecordName), 1u);
+  ListAgain(fs);
+  EXPECT_EQ(fs.Tree(kFolder), afterFirst);
+  EXPECT_EQ(Undoable(fs), 3);
+  EXPECT_EQ(UndoInANewWindow(fs).renamed, 3);
+  EXPECT_EQ(fs.Tree(kFolder), original.Tree(kFolder));
 }
 
 // A run that left a file in its work folder keeps its journal; putting it

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "rename/batch_rename.h"
@@ -67,6 +68,42 @@ TEST(ReadBack, AFileTakenAwayAfterItsMoveBackIsReportedAsTheFolderShowsIt) {
     EXPECT_EQ(result.problems[0].currentName, u"a.txt");
     EXPECT_EQ(result.problems[0].reason, c.reason);
     EXPECT_EQ(Utf8(result.problems[0].where), c.where);
+  }
+}
+
+// A file the file system stored under another name than the one asked for,
+// in the work folder or back in the folder, is said to be under the name the
+// file system gave it, and by the file system's doing, not another
+// program's.
+TEST(ReadBack, ANameTheFileSystemStoredOtherwiseIsItsOwnDoing) {
+  struct Case {
+    const char* what;
+    const char16_t* asked;   // the end of the path of the move that stores otherwise
+    const char16_t* stored;  // the name stored instead
+  };
+  const Case kCases[] = {
+      {"in another letter case, back in the folder", u"target\\xb.txt", u"XB.TXT"},
+      {"in another letter case, in the work folder", u"$_Temp0_$\\xb.txt", u"XB.TXT"},
+      {"cut at the length the file system holds", u"target\\xb.txt", u"xb"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem fs;
+    fs.AddFile(u"C:\\target\\a.txt", "a");
+    fs.AddFile(u"C:\\target\\b.txt", "b");
+    const BatchRenameRequest request = RequestFor(fs, "C:\\target", Prefix("x"));
+    FailingFileSystem storing(fs);
+    storing.StoreNamesAs([&](const WideString& to) {
+      const WideString asked = c.asked;
+      return to.ends_with(asked) ? to.substr(0, to.size() - 6) + c.stored : to;
+    });
+    const OperationResult result = BatchRename(storing, request);
+    EXPECT_EQ(result.renamed, 1);
+    ASSERT_EQ(result.problems.size(), 1u);
+    EXPECT_EQ(result.problems[0].currentName, u"b.txt");
+    EXPECT_EQ(result.problems[0].reason, NameProblem::kStoredOtherName);
+    EXPECT_EQ(result.problems[0].where, c.stored);
+    EXPECT_EQ(fs.Tree(u"C:\\target"), (std::map<WideString, std::string>{{u"xa.txt", "a"}, {c.stored, "b"}}));
   }
 }
 

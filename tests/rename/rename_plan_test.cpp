@@ -152,6 +152,27 @@ TEST(PlanTheRename, ChainsCyclesKeptNamesAndLetterCase) {
       {"a name outside the code page moves by its exact names",
        {{u"caf\u00e9.txt", u"x_caf\u00e9.txt"}},
        {"caf\xC3\xA9.txt > x_caf\xC3\xA9.txt"}},
+      // Two files whose names differ only in letter case (a host that keeps
+      // case holds both) keep them; one that keeps its own anyway is not
+      // refused.
+      {"names that differ only in letter case",
+       {{u"a.txt", u"x.txt"}, {u"A.TXT", u"y.txt"}},
+       {},
+       {{"a.txt", P::kNameSharedByCase}, {"A.TXT", P::kNameSharedByCase}}},
+      {"names outside ASCII that differ only in letter case",
+       {{u"\u00e9", u"x"}, {u"\u00c9", u"y"}},
+       {},
+       {{"\xC3\xA9", P::kNameSharedByCase}, {"\xC3\x89", P::kNameSharedByCase}}},
+      {"names that differ only in letter case, one of them kept",
+       {{u"a.txt", u"b.txt"}, {u"A.TXT", u"A.TXT"}},
+       {},
+       {{"a.txt", P::kNameSharedByCase}}},
+      {"names that differ in more than letter case",
+       {{u"a{.txt", u"x{.txt"}, {u"a[.txt", u"x[.txt"}},
+       {"a{.txt > x{.txt", "a[.txt > x[.txt"}},
+      {"names outside ASCII that differ in more than letter case",
+       {{u"caf\u00e9.txt", u"1.txt"}, {u"caf\u00e8.txt", u"2.txt"}},
+       {"caf\xC3\xA9.txt > 1.txt", "caf\xC3\xA8.txt > 2.txt"}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

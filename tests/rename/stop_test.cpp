@@ -152,5 +152,32 @@ TEST(StopARun, BeforeEveryMovePutsEveryFileBack) {
   std::printf("stop: %d stopped runs\n", stops);
 }
 
+// The count of files put back is of those that went back: a file whose move
+// on the way back fails waits in the work folder, is reported, and is not
+// counted.
+TEST(StopARun, TheWayBackCountsOnlyTheFilesThatWentBack) {
+  MemoryFileSystem fs;
+  Build(fs, kScenes[0]);
+  BatchRenameRequest request = RequestFor(fs, "C:\\target", kScenes[0].rules);
+  // 1.txt and 2.txt have left, as 2.txt and 3.txt.
+  std::size_t asked = 0;
+  request.watch.stopRequested = [&] { return asked++ == 2; };
+  constexpr std::uint32_t kDiskError = 1117;
+  FailingFileSystem failing(fs, FailingFileSystem::Named("Move C:\\target\\$_Temp0_$\\3.txt >"), kDiskError);
+  const OperationResult result = BatchRename(failing, request);
+  EXPECT_TRUE(result.stopped);
+  EXPECT_EQ(result.putBack, 1);
+  ASSERT_EQ(result.problems.size(), 1u);
+  EXPECT_EQ(result.problems[0].currentName, u"3.txt");
+  EXPECT_EQ(result.problems[0].newName, u"2.txt");
+  EXPECT_EQ(result.problems[0].reason, NameProblem::kFailed);
+  EXPECT_EQ(fs.Tree(kFolder), (Tree{{u"$_Temp0_$\\", "<folder>"},
+                                    {u"$_Temp0_$\\3.txt", "content of 2.txt"},
+                                    {u"1.txt", "content of 1.txt"},
+                                    {u"3.txt", "content of 3.txt"},
+                                    {u"keep\\", "<folder>"},
+                                    {kRecordName, fs.Tree(kFolder).at(kRecordName)}}));
+}
+
 }  // namespace
 }  // namespace rename_test

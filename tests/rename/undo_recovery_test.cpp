@@ -489,22 +489,30 @@ TEST_F(RestoreTest, AWorkFolderNamedByNoJournalIsTheUsers) {
 }
 
 // A link named like a work folder (under Windows also a junction), leading
-// to a folder with files, is no work folder: the listing finds no run to put
-// right, putting right (Yes, had it asked) moves nothing of that folder in,
-// and a run leaves it alone.
+// to a folder with files, is no work folder: with no journal the listing
+// finds no run to put right, and beside a damaged journal (which may name
+// any work folder) putting right moves nothing of that folder in, and the
+// journal goes.  A run leaves it alone.
 TEST_F(RestoreTest, ALinkNamedLikeAWorkFolderIsNoWorkFolder) {
-  Fresh({{"a.txt", "a"}});
-  temp_.Make({{"elsewhere\\", kFolderMark}, {"elsewhere\\o.txt", "o"}});
-  const std::string link = Target() + "\\$_Temp0_$";
-  ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / "elsewhere", link));
-  const Content elsewhere = TempFolder::ReadTree(temp_ / "elsewhere");
-  EXPECT_FALSE(Unfinished());
-  PutRightCutOffRun(fs_, Folder(), {}, &undo_);
-  EXPECT_EQ(Rename(Prefix("x")).renamed, 1);
-  EXPECT_EQ(TempFolder::ReadTree(temp_ / "elsewhere"), elsewhere);
-  EXPECT_TRUE(Exists(link));
-  ASSERT_TRUE(RemoveSymbolicLinkNatively(link));
-  EXPECT_EQ(Read(), (Content{{"xa.txt", "a"}}));
+  for (const bool damagedJournal : {false, true}) {
+    SCOPED_TRACE(damagedJournal ? "beside a damaged journal" : "with no journal");
+    Fresh({{"a.txt", "a"}});
+    RemoveTree(temp_ / "elsewhere");
+    temp_.Make({{"elsewhere\\", kFolderMark}, {"elsewhere\\o.txt", "o"}});
+    const std::string link = Target() + "\\$_Temp0_$";
+    ASSERT_TRUE(MakeSymbolicLinkNatively(temp_ / "elsewhere", link));
+    if (damagedJournal) WriteFile(Target() + "\\" + kJournal, std::string(kRecordMagic) + "damaged");
+    const Content elsewhere = TempFolder::ReadTree(temp_ / "elsewhere");
+    EXPECT_EQ(Unfinished(), damagedJournal);
+    PutRightCutOffRun(fs_, Folder(), {}, &undo_);
+    EXPECT_EQ(TempFolder::ReadTree(temp_ / "elsewhere"), elsewhere);
+    EXPECT_FALSE(Unfinished());
+    EXPECT_EQ(Rename(Prefix("x")).renamed, 1);
+    EXPECT_EQ(TempFolder::ReadTree(temp_ / "elsewhere"), elsewhere);
+    EXPECT_TRUE(Exists(link));
+    ASSERT_TRUE(RemoveSymbolicLinkNatively(link));
+    EXPECT_EQ(Read(), (Content{{"xa.txt", "a"}}));
+  }
 }
 
 // A run that renamed nothing but left a file in its work folder keeps its

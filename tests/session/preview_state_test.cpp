@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "naming/name_form.h"
 #include "tests/fs/memory_file_system.h"
 #include "tests/support/rules.h"
 
@@ -534,6 +535,40 @@ TEST_F(PreviewStateTest, ShotsStandTogetherInEveryOrderWithOneNumberEach) {
   preview_.Update(OptionsOf(Numbering(1)));
   EXPECT_EQ(NewNames(),
             (std::vector<std::string>{"1.CR2", "2.CR2.xmp", "3.CR2", "4.JPG", "5.jpg", "6.jpg", "7"}));
+}
+
+// Rows without a shooting time are counted as undated in an order by
+// shooting time only; in any other order none is.
+TEST_F(PreviewStateTest, OnlyAnOrderByShootingTimeCountsTheUndated) {
+  AddFiles({u"a.jpg", u"b.jpg"});
+  Load();
+  const struct {
+    FileOrder order;
+    std::size_t undated;
+  } kOrders[] = {{FileOrder::kNameAscending, 0},
+                 {FileOrder::kShootingTimeAscending, 2},
+                 {FileOrder::kTimeDescending, 0},
+                 {FileOrder::kShootingTimeDescending, 2},
+                 {FileOrder::kBytes, 0}};
+  for (const auto& o : kOrders) {
+    SCOPED_TRACE(static_cast<int>(o.order));
+    preview_.SetOrder(o.order);
+    EXPECT_EQ(preview_.Undated(), o.undated);
+  }
+}
+
+// A new name as long as a name can be (259 bytes) is shown whole, whether
+// the files of a shot are named together or each on its own.
+TEST_F(PreviewStateTest, ANameOfTheLongestLengthIsShownWholeAlsoForAShot) {
+  AddFiles({u"IMG_1.CR2", u"IMG_1.JPG"});
+  const std::string prefix(kMaxNameBytes - 9, 'a');
+  Load();
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "a shot" : "each on its own");
+    preview_.SetShotsTogether(together);
+    preview_.Update(OptionsOf(Prefix(prefix)));
+    EXPECT_EQ(NewNames(), (std::vector<std::string>{prefix + "IMG_1.CR2", prefix + "IMG_1.JPG"}));
+  }
 }
 
 // Where a shot's names are taken by an earlier shot's, all its files take

@@ -813,6 +813,58 @@ TEST(Session, AListingThatFindsWhatTheListShowsChangesNothing) {
   EXPECT_EQ(w.host.view.rowsMade, rows);
 }
 
+// A change that the list or the entries beside it would show is listed,
+// also when it leaves as many rows and as many entries as before: the rows
+// and the entries beside them are the folder's as it is now, and the user
+// stays on the first row where they were.
+TEST(Session, AListingThatFindsAnyChangeListsIt) {
+  struct Change {
+    const char* what;
+    bool systemFile;  // the folder holds s.sys beside a.txt and b.txt
+    void (*make)(MemoryFileSystem& disk);
+  };
+  const Change kChanges[] = {
+      {"a file taken away", false, [](MemoryFileSystem& disk) { disk.DeleteRecord(kFolder + u"\\b.txt"); }},
+      {"a file renamed", false,
+       [](MemoryFileSystem& disk) { disk.Move(kFolder + u"\\b.txt", kFolder + u"\\c.txt", nullptr); }},
+      {"a file written over in place", false,
+       [](MemoryFileSystem& disk) { disk.ChangeFile(kFolder + u"\\b.txt", "written over"); }},
+      {"a subfolder made", false, [](MemoryFileSystem& disk) { disk.AddFolder(kFolder + u"\\sub"); }},
+      {"a system file renamed", true,
+       [](MemoryFileSystem& disk) { disk.Move(kFolder + u"\\s.sys", kFolder + u"\\t.sys", nullptr); }},
+      {"a system file written over in place", true,
+       [](MemoryFileSystem& disk) { disk.ChangeFile(kFolder + u"\\s.sys", "written over"); }},
+  };
+  for (const Change& change : kChanges) {
+    SCOPED_TRACE(change.what);
+    World w;
+    w.Files({"a.txt", "b.txt"});
+    if (change.systemFile) w.disk.AddFile(kFolder + u"\\s.sys", "s", kAttributeSystem);
+    w.List();
+    w.host.step = 0;
+    w.host.place = {{0}, 0, 0};  // a.txt, the first row, selected, in focus and at the top
+    const std::uint64_t rows = w.host.view.rowsMade;
+    change.make(w.disk);
+    w.session.FolderChanged();
+    w.host.now += RenameSession::kSettleMs;
+    w.session.FolderSettled();
+    EXPECT_GT(w.host.view.rowsMade, rows);
+    ASSERT_TRUE(w.host.view.place.has_value());
+    EXPECT_EQ(*w.host.view.place, (ListPlace{{0}, 0, 0})) << "the user stays on a.txt";
+    // Each name with its identity, in the order of names.
+    using Shown = std::map<WideString, FileIdentity>;
+    Shown rowsNow, rowsShown, besideNow, besideShown;
+    const FolderListing now = ListFolderAt(w.disk, kFolder);
+    for (const ListedFile& file : now.files) rowsNow.emplace(file.name, file.identity);
+    for (const UnlistedEntry& entry : now.unlisted) besideNow.emplace(entry.name, entry.identity);
+    for (const RenameRow& row : w.session.Rows().Rows()) rowsShown.emplace(row.file.name, row.file.identity);
+    for (const UnlistedEntry& entry : w.session.Rows().Unlisted())
+      besideShown.emplace(entry.name, entry.identity);
+    EXPECT_TRUE(rowsShown == rowsNow);
+    EXPECT_TRUE(besideShown == besideNow);
+  }
+}
+
 // While the folder goes on changing, it is listed at the longest wait all
 // the same, and the wait starts again after that listing.
 TEST(Session, AFolderThatGoesOnChangingIsListedAtTheLongestWait) {

@@ -61,6 +61,14 @@ inline Rules Extension(std::string from, std::string to) {
   };
 }
 
+// Every rule so far unticked, its texts and numbers kept, as the dialog keeps
+// them.
+inline Rules Unticked() {
+  return [](RenameOptions& o) {
+    o.Numbering = o.NumFix = o.NumOnly = o.SubStr = o.Prefix = o.Suffix = o.Extent = false;
+  };
+}
+
 inline Rules operator+(Rules first, Rules second) {
   return [first = std::move(first), second = std::move(second)](RenameOptions& o) {
     first(o);
