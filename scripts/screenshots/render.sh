@@ -569,9 +569,10 @@ render_long_names() {
   write_settings 紅葉 Prefix=1 PreStr=紅葉_
   start_vorel
   expect_main_dialog 紅葉 96 >/dev/null
-  poke click "$button_id"
-  # Held there, so that the kill finds it in that pass however late it comes.
-  poke hold "$status_id" "改名中 " >/dev/null || fail "the run to be killed was not held in its second pass"
+  # Held halfway through that pass, so that the kill finds it there however
+  # late it comes: half the files have their new names, the list shows them.
+  poke hold "$button_id" "$status_id" "改名中 " $((long_files / 2)) "$renamed" >/dev/null ||
+    fail "the run to be killed was not held in its second pass"
   kill_vorel
   local waiting
   waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
