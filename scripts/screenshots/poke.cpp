@@ -10,6 +10,11 @@
 //   vorel_poke wait ID TEXT...
 //                         waits until the text of control ID starts with one
 //                         of the TEXTs and prints it; exits 1 if it never does
+//   vorel_poke hold BUTTON ID TEXT COUNT END
+//                         clicks the button BUTTON and holds the program (its
+//                         dialog's thread suspended, for a kill) once the text
+//                         of control ID starts with TEXT and a number of at
+//                         least COUNT; exits 1 if it starts with END first
 //   vorel_poke enabled    the main dialog's controls that take input and are
 //                         enabled, one identifier a line
 //   vorel_poke rows       each row of the file list in view: its geometry,
@@ -48,6 +53,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -382,13 +388,14 @@ int Text(HWND dialog, const Arguments& arguments) {
   return 0;
 }
 
-int Wait(HWND dialog, const Arguments& arguments) {
+// Waits until the text of control arguments[0] starts with one of the
+// other arguments; false, said on stderr, if it never does.
+bool WaitForText(HWND dialog, const Arguments& arguments, std::string& text) {
   HWND control = Control(dialog, arguments[0]);
   if (!control) {
     std::fprintf(stderr, "vorel_poke: the main dialog has no control %s\n", arguments[0]);
-    return 1;
+    return false;
   }
-  std::string text;
   const auto shown = [&] {
     text = WindowText(control);
     for (std::size_t i = 1; i < arguments.size(); ++i)
@@ -397,6 +404,63 @@ int Wait(HWND dialog, const Arguments& arguments) {
   };
   if (!WaitUntil(shown, kRunWaitMs)) {
     std::fprintf(stderr, "vorel_poke: control %s still shows \"%s\"\n", arguments[0], text.c_str());
+    return false;
+  }
+  return true;
+}
+
+int Wait(HWND dialog, const Arguments& arguments) {
+  std::string text;
+  if (!WaitForText(dialog, arguments, text)) return 1;
+  std::printf("%s\n", text.c_str());
+  return 0;
+}
+
+// Clicks the button arguments[0] and holds the program as soon as control
+// arguments[1] shows arguments[2] at its start followed by a count of at
+// least arguments[3] (moves of the pass done or under way): the dialog's
+// thread, which
+// moves the files of the run the click starts, suspended until the program
+// is killed, however long the kill takes to come.  One command from the
+// click on, watching closely: a short run could pass the text while another
+// command started.  Exits 1 at once if the text shows arguments[4] (the
+// run's end) first.  The text is read once more while the thread is held,
+// from the window system (a message would wait for the held thread).
+int Hold(HWND dialog, const Arguments& arguments) {
+  HWND control = Control(dialog, arguments[1]);
+  if (!control) {
+    std::fprintf(stderr, "vorel_poke: the main dialog has no control %s\n", arguments[1]);
+    return 1;
+  }
+  const int least = std::atoi(arguments[3]);
+  PostMessageA(Control(dialog, arguments[0]), BM_CLICK, 0, 0);
+  const ULONGLONG start = GetTickCount64();
+  std::string text;
+  for (;;) {
+    text = WindowText(control);
+    if (text.rfind(arguments[2], 0) == 0 && std::atoi(text.c_str() + std::strlen(arguments[2])) >= least)
+      break;
+    if (text.rfind(arguments[4], 0) == 0 || GetTickCount64() - start > kRunWaitMs) {
+      std::fprintf(stderr, "vorel_poke: control %s shows \"%s\", not %s\n", arguments[1], text.c_str(),
+                   arguments[2]);
+      return 1;
+    }
+    Sleep(1);
+  }
+  HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, GetWindowThreadProcessId(dialog, nullptr));
+  if (!thread || SuspendThread(thread) == static_cast<DWORD>(-1)) {
+    std::fprintf(stderr, "vorel_poke: cannot hold the main dialog's thread (error %lu)\n", GetLastError());
+    if (thread) CloseHandle(thread);
+    return 1;
+  }
+  CloseHandle(thread);
+  wchar_t held[4096] = L"";
+  InternalGetWindowText(control, held, static_cast<int>(std::size(held)));
+  char ansi[4096 * 2] = "";
+  WideCharToMultiByte(CP_ACP, 0, held, -1, ansi, sizeof ansi, nullptr, nullptr);
+  text = ansi;
+  if (text.rfind(arguments[2], 0) != 0) {
+    std::fprintf(stderr, "vorel_poke: control %s shows \"%s\" once held\n", arguments[1], text.c_str());
     return 1;
   }
   std::printf("%s\n", text.c_str());
@@ -442,7 +506,7 @@ constexpr Command kCommands[] = {
     {"cancel", nullptr, 0, false, true, Cancel},   {"close", nullptr, 0, false, true, Close},
     {"font", "NAME", 1, false, false, Font},       {"pictures", nullptr, 0, false, false, Pictures},
     {"cells", "COLUMN", 1, false, true, Cells},    {"menu", nullptr, 0, false, true, Menu},
-    {"escape", nullptr, 0, false, true, Escape},
+    {"escape", nullptr, 0, false, true, Escape},   {"hold", "BUTTON ID TEXT COUNT END", 5, false, true, Hold},
 };
 
 }  // namespace

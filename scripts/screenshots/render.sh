@@ -575,19 +575,11 @@ render_long_names() {
   write_settings 紅葉 Prefix=1 PreStr=紅葉_
   start_vorel
   expect_main_dialog 紅葉 96 >/dev/null
-  # Killed from here the moment its second pass has given a file its new
-  # name: the second pass of 1,500 files takes a few tens of milliseconds,
-  # less than the remote control (a Wine program of its own) takes to look,
-  # or than finding the program's processes.
-  local work="$pictures/紅葉/\$_Temp0_\$" until=$((SECONDS + 600)) processes
-  processes="$(vorel_processes)"
-  [ -n "$processes" ] || fail "no process of the program to kill"
-  poke click "$button_id"
-  until [ -d "$work" ] && compgen -G "$pictures/紅葉/紅葉_*" >/dev/null; do
-    [ "$SECONDS" -lt "$until" ] || fail "the run to be killed did not reach its second pass"
-  done
-  kill -9 $processes 2>/dev/null || true
-  wait "$vorel_pid" 2>/dev/null || true
+  # Held halfway through that pass, so that the kill finds it there however
+  # late it comes: half the files have their new names, the list shows them.
+  poke hold "$button_id" "$status_id" "改名中 " $((long_files / 2)) "$renamed" >/dev/null ||
+    fail "the run to be killed was not held in its second pass"
+  kill_vorel
   local waiting
   waiting="$(find "$pictures/紅葉/\$_Temp0_\$" -type f | wc -l)"
   [ "$waiting" -gt 0 ] || fail "the killed run left no file in its work folder"
