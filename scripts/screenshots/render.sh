@@ -12,7 +12,11 @@ root="$(pwd)"
 self="$root/scripts/screenshots/render.sh"
 
 fail() {
-  echo "screenshots: $*" >&2
+  local vorel=""
+  if [ -n "${vorel_pid:-}" ]; then
+    if kill -0 "$vorel_pid" 2>/dev/null; then vorel=" (Vorel.exe runs)"; else vorel=" (Vorel.exe has ended)"; fi
+  fi
+  echo "screenshots: $*$vorel" >&2
   exit 1
 }
 
@@ -64,8 +68,10 @@ capture() {
     fi
     mv "$picture.next" "$picture"
   done
-  # Where the last two pictures differ, and how bright the window was.
+  # Where the last two pictures differ, and how bright the window was; the
+  # screen kept beside the pictures' folder for a look.
   import -window root "ppm:$picture.next"
+  convert "$picture.next" "$out/../not-settled-$(basename "$picture" .ppm).png" 2>/dev/null || true
   local changed
   changed="$(convert "$picture" "$picture.next" -compose difference -composite -trim info:- 2>/dev/null | cut -d' ' -f3,4)"
   fail "the window at $geometry was not drawn, or its drawing did not settle (brightness $(brightness "$picture" "$geometry")%, the last pictures differ in ${changed:-nothing})"
