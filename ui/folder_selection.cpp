@@ -21,6 +21,11 @@ namespace {
 constexpr char kHasFilesText[] = "◎ このフォルダにファイルがあります。";
 constexpr char kNoFilesText[] = "このフォルダにはファイルがありません。";
 
+// The selections the browser of this thread has told so far, and how often
+// it is asked to open at the field's folder.
+thread_local unsigned g_selectionsTold = 0;
+constexpr int kSelectionTries = 3;
+
 // The exact path of a shell item: the A form turns characters outside the
 // code page into look-alikes ("café" into "cafe", another folder).
 bool ExactPathOf(PCIDLIST_ABSOLUTE item, WideString& path) {
@@ -52,13 +57,23 @@ int CALLBACK BrowseCallbackProc(HWND browser, UINT event, LPARAM parameter, LPAR
       // changed since it was last read (just made from Linux, say) or not
       // read for a day; the tree, filled after the parse, holds the new time,
       // and the browser opens at no folder.  A parse beforehand renews them.
-      PIDLIST_ABSOLUTE parsed = nullptr;
-      if (SUCCEEDED(SHParseDisplayName(WideChars(folder), nullptr, &parsed, 0, nullptr)))
-        CoTaskMemFree(parsed);
-      SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(WideChars(folder)));
+      // A folder on the way that changes all the time (the temporary
+      // directory) can change again between the two parses: the selection
+      // is tried again while the browser selects nothing (it tells a
+      // selection at once, from within the message; its answer to the
+      // message is 0 either way).
+      for (int tries = 0; tries < kSelectionTries; ++tries) {
+        PIDLIST_ABSOLUTE parsed = nullptr;
+        if (SUCCEEDED(SHParseDisplayName(WideChars(folder), nullptr, &parsed, 0, nullptr)))
+          CoTaskMemFree(parsed);
+        const unsigned before = g_selectionsTold;
+        SendMessageW(browser, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(WideChars(folder)));
+        if (g_selectionsTold != before) break;
+      }
       break;
     }
     case BFFM_SELCHANGED: {
+      ++g_selectionsTold;
       WideString folder;
       const auto item = reinterpret_cast<PCIDLIST_ABSOLUTE>(parameter);
       if (!item || !ExactPathOf(item, folder)) break;

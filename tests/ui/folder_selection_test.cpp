@@ -327,6 +327,9 @@ class RecordingBrowser {
 
   HWND Window() const { return window_; }
   std::vector<SentMessage> Take() { return std::exchange(sent_, {}); }
+  // Whether a selection asked for is made, and told back at once as the
+  // real browser tells it (from within the message).
+  void SetSelects(bool selects) { selects_ = selects; }
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -339,12 +342,14 @@ class RecordingBrowser {
       if (isWideText && lParam)
         text = test_support::NameOf(std::wstring(reinterpret_cast<const wchar_t*>(lParam)));
       self->sent_.push_back({message, wParam, isText || isWideText ? 0 : lParam, text});
+      if (isWideText && self->selects_) BrowseCallbackProc(window, BFFM_SELCHANGED, 0, 0);
       return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
   }
   HWND window_ = nullptr;
   std::vector<SentMessage> sent_;
+  bool selects_ = true;
 };
 
 std::vector<SentMessage> SelectionAnswer(bool hasFiles) {
@@ -457,6 +462,13 @@ TEST_F(FolderSelection, OpeningSelectsTheFieldsFolderAndOtherEventsSendNothing) 
     EXPECT_EQ(browser.Take(), (std::vector<SentMessage>{{BFFM_SETSELECTIONW, TRUE, 0, c.selected}}))
         << c.what;
   }
+  // A browser that selects nothing (Wine's, when a folder on the way changed
+  // between the parses) is asked again, a few times and no more.
+  browser.SetSelects(false);
+  SetDlgItemTextW(window_, IDC_DIR, test_support::ExactName(koreanFolder).c_str());
+  BrowseCallbackProc(browser.Window(), BFFM_INITIALIZED, 0, reinterpret_cast<LPARAM>(&dialog_));
+  EXPECT_EQ(browser.Take(), std::vector<SentMessage>(3, {BFFM_SETSELECTIONW, TRUE, 0, koreanFolder}));
+  browser.SetSelects(true);
   const UINT kOtherEvents[] = {BFFM_VALIDATEFAILEDA, BFFM_IUNKNOWN, 0, 99};
   for (UINT event : kOtherEvents) {
     EXPECT_EQ(BrowseCallbackProc(browser.Window(), event, 0, reinterpret_cast<LPARAM>(&dialog_)), 0);
