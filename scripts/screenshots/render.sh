@@ -14,7 +14,13 @@ self="$root/scripts/screenshots/render.sh"
 fail() {
   local vorel=""
   if [ -n "${vorel_pid:-}" ]; then
-    if kill -0 "$vorel_pid" 2>/dev/null; then vorel=" (Vorel.exe runs)"; else vorel=" (Vorel.exe has ended)"; fi
+    if kill -0 "$vorel_pid" 2>/dev/null; then
+      vorel=" (Vorel.exe runs)"
+    else
+      local status=0
+      wait "$vorel_pid" 2>/dev/null || status=$?
+      vorel=" (Vorel.exe has ended, with status $status)"
+    fi
   fi
   echo "screenshots: $*$vorel" >&2
   exit 1
@@ -273,11 +279,14 @@ kill_vorel() {
   wait "$vorel_pid" 2>/dev/null || true
 }
 
-# The Linux processes of the running program's Wine process.
+# The Linux processes of the running program's Wine process: of this
+# rendering's prefix alone, since another rendering on the machine (another
+# tree's suite) runs a Vorel.exe of the same path in a prefix of its own.
 vorel_processes() {
   local process
   for process in /proc/[0-9]*; do
-    if { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'Program Files\\Vorel\\Vorel\.exe'; then
+    if { tr '\0' ' ' <"$process/cmdline"; } 2>/dev/null | grep -q 'Program Files\\Vorel\\Vorel\.exe' &&
+      { tr '\0' '\n' <"$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
       echo "${process#/proc/}"
     fi
   done
